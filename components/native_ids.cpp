@@ -1,0 +1,2 @@
+// (Numbers only; see native_ids.h.)
+#include "components/native_ids.h"

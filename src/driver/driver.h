@@ -1,0 +1,79 @@
+// The program driver: the start-up and shutdown sequence, the title screen
+// and the word query loop, with the driver's fixed storage.
+#pragma once
+
+#include <cstdint>
+
+#include "hyphen/hyphen.h"
+#include "resident/resident.h"
+
+constexpr int16_t message_count = 31;
+constexpr int16_t word_buffer_size = 50;
+constexpr int16_t result_buffer_size = 50;
+constexpr int16_t line_buffer_size = 256;
+
+// Message numbers.
+constexpr int16_t msg_resident_cannot_serve = 0;
+constexpr int16_t msg_no_resident = 1;
+constexpr int16_t msg_title = 10;
+constexpr int16_t msg_prompt = 11;
+constexpr int16_t msg_description_label = 12;
+constexpr int16_t msg_min_word_label = 13;
+constexpr int16_t msg_min_before_label = 14;
+constexpr int16_t msg_min_after_label = 15;
+constexpr int16_t msg_row_19 = 16;
+constexpr int16_t msg_row_21 = 17;
+constexpr int16_t msg_row_14 = 18;
+constexpr int16_t msg_row_15 = 19;
+constexpr int16_t msg_no_result = 25;
+constexpr int16_t msg_word_too_short = 26;
+constexpr int16_t msg_options_0_1 = 27;
+constexpr int16_t msg_options_1_0 = 28;
+constexpr int16_t msg_options_0_0 = 29;
+constexpr int16_t msg_options_1_1 = 30;
+
+// Screen rows.
+constexpr int16_t row_title = 2;
+constexpr int16_t row_description = 4;
+constexpr int16_t row_options = 5;
+constexpr int16_t row_statistics = 7;
+constexpr int16_t row_prompt = 10;
+constexpr int16_t row_word = 12;
+constexpr int16_t row_word_overflow = 13;
+constexpr int16_t row_end = 23;
+constexpr int16_t column_prompt = 10;
+constexpr int16_t column_word = 20;
+constexpr int16_t screen_width = 80;
+
+// Result bytes of the hyphenation module.
+constexpr uint8_t mark_suppressed = 20;
+constexpr uint8_t mark_hyphen = 22;
+constexpr uint8_t mark_hyphen_2 = 23;
+
+// Everything the driver owns. It lies in the data segment, where the
+// resident and the module reach it by segment:offset; zero at entry.
+struct DriverState {
+    ResidentBlock live_block;
+    ResidentBlock saved_block;
+    CharacterTable table;
+    HyphenRequest request;
+    int16_t message_group;
+    int16_t loop_result;
+    char line[line_buffer_size];
+    char word_characters[257];
+    char word[word_buffer_size];
+    char result[result_buffer_size];
+    char module_path[32];
+};
+
+DriverState& driver_state();
+
+// The program's entry: runs the whole sequence; never returns.
+int program_main();
+
+// The first column of a centred text of length characters (0 when wider
+// than the row).
+int16_t centred_column(int16_t length);
+
+int16_t word_query_loop();
+int16_t break_ignorer();

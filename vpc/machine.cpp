@@ -1,0 +1,180 @@
+// The virtual PC's core: native routines and thunks, far calls, the
+// interrupt vector table, and running a program.
+#include "vpc/machine.h"
+
+#include <cstdio>
+
+#include "platform/core.h"
+
+namespace vpc {
+
+namespace {
+
+constexpr uint16_t psp_size = 0x100;
+constexpr uint16_t program_paragraphs = 0x1000;  // 64 KiB
+constexpr uint16_t psp_environment_segment = 0x2C;
+constexpr uint16_t psp_int20 = 0x20CD;
+constexpr uint16_t initial_stack_pointer = 0xFFFE;
+constexpr uint16_t stack_reserve = 0x1000;
+constexpr uint16_t return_thunk_offset = 0x0000;  // F000:0000, RETF target
+
+std::string address_text(FarAddress a) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04X:%04X", a.segment, a.offset);
+    return text;
+}
+
+Machine* bound = nullptr;
+
+}  // namespace
+
+Machine::Machine(const MachineOptions& opts) : options(opts) {
+    video.mode = options.video_mode;
+    // the address far calls return to: a plain RETF
+    memory.write8(rom_segment, return_thunk_offset, retf_opcode);
+    install_video_bios(*this);
+    install_dos(*this);
+}
+
+uint16_t Machine::register_native(NativeRoutine routine) {
+    while (routines_.count(next_number_) != 0) {
+        ++next_number_;
+    }
+    const uint16_t number = next_number_++;
+    routines_[number] = std::move(routine);
+    return number;
+}
+
+void Machine::register_native_at(uint16_t number, NativeRoutine routine) {
+    routines_[number] = std::move(routine);
+}
+
+void Machine::write_thunk(uint16_t segment, uint16_t offset, uint16_t number) {
+    const uint8_t bytes[thunk_size] = {thunk_byte_0, thunk_byte_1, static_cast<uint8_t>(number & 0xFF),
+                                       static_cast<uint8_t>(number >> 8), retf_opcode};
+    memory.write_block(segment, offset, bytes, thunk_size);
+}
+
+FarAddress Machine::rom_thunk(NativeRoutine routine) {
+    const uint16_t number = register_native(std::move(routine));
+    const FarAddress at{next_rom_offset_, rom_segment};
+    write_thunk(at.segment, at.offset, number);
+    next_rom_offset_ = static_cast<uint16_t>(next_rom_offset_ + 8);
+    return at;
+}
+
+void Machine::far_call(FarAddress target, Registers& regs) {
+    if (memory.read8(target.segment, target.offset) != thunk_byte_0 ||
+        memory.read8(target.segment, static_cast<uint16_t>(target.offset + 1)) != thunk_byte_1) {
+        throw MachineFault("far call to " + address_text(target) + ": no code the machine can run there");
+    }
+    const uint16_t number = memory.read16(target.segment, static_cast<uint16_t>(target.offset + 2));
+    const auto found = routines_.find(number);
+    if (found == routines_.end()) {
+        throw MachineFault("far call to " + address_text(target) + ": native routine " +
+                           std::to_string(number) + " is not registered");
+    }
+    // CALL FAR: push CS, then IP
+    regs.sp = static_cast<uint16_t>(regs.sp - 4);
+    memory.write16(regs.ss, regs.sp, return_thunk_offset);
+    memory.write16(regs.ss, static_cast<uint16_t>(regs.sp + 2), rom_segment);
+    const NativeRoutine routine = found->second;  // the routine may register others
+    routine(*this, regs, target);
+    // RETF from wherever the callee left its stack
+    regs.sp = static_cast<uint16_t>(regs.sp + 4);
+}
+
+FarAddress Machine::vector(uint8_t number) const {
+    return FarAddress{memory.read16(0, static_cast<uint16_t>(number * 4)),
+                      memory.read16(0, static_cast<uint16_t>(number * 4 + 2))};
+}
+
+void Machine::set_vector(uint8_t number, FarAddress address) {
+    memory.write16(0, static_cast<uint16_t>(number * 4), address.offset);
+    memory.write16(0, static_cast<uint16_t>(number * 4 + 2), address.segment);
+}
+
+void Machine::interrupt(uint8_t number, Registers& regs) {
+    // INT pushes the flags as well; the thunk returns like IRET would, with
+    // the flags the routine left (as services that return status in CF do)
+    regs.sp = static_cast<uint16_t>(regs.sp - 2);
+    far_call(vector(number), regs);
+    regs.sp = static_cast<uint16_t>(regs.sp + 2);
+}
+
+void Machine::install_service(uint8_t number, NativeRoutine routine) {
+    set_vector(number, rom_thunk(std::move(routine)));
+}
+
+bool load_program(Machine& machine, const std::vector<std::string>& environment) {
+    std::vector<uint8_t> block;
+    for (const std::string& entry : environment) {
+        block.insert(block.end(), entry.begin(), entry.end());
+        block.push_back(0);
+    }
+    block.push_back(0);
+    // DOS 3+: a word count and the program's name follow the entries
+    block.push_back(1);
+    block.push_back(0);
+    const std::string name = "C:\\SILBORA.COM";
+    block.insert(block.end(), name.begin(), name.end());
+    block.push_back(0);
+    if (block.size() > 0x8000) {
+        return false;
+    }
+    uint16_t largest = 0;
+    const auto env_paragraphs = static_cast<uint16_t>((block.size() + paragraph_size - 1) / paragraph_size);
+    const uint16_t env = machine.dos_memory.allocate(env_paragraphs, largest);
+    if (env == 0) {
+        return false;
+    }
+    machine.memory.write_block(env, 0, block.data(), block.size());
+    const uint16_t psp = machine.dos_memory.allocate(program_paragraphs, largest);
+    if (psp == 0) {
+        machine.dos_memory.release(env);
+        return false;
+    }
+    machine.memory.fill(psp, 0, 0, 0x10000);
+    machine.memory.write16(psp, 0, psp_int20);
+    machine.memory.write16(psp, 2, static_cast<uint16_t>(psp + program_paragraphs));
+    machine.memory.write16(psp, psp_environment_segment, env);
+    machine.program.psp_segment = psp;
+    machine.program.environment_segment = env;
+    machine.program.stack_pointer = initial_stack_pointer;
+    machine.program.arena_start = psp_size;
+    const uint32_t limit = 0x10000u - stack_reserve;
+    const uint32_t end = static_cast<uint32_t>(psp_size) + machine.options.arena_bytes;
+    machine.program.arena_end = static_cast<uint16_t>(end < limit ? end : limit);
+    return true;
+}
+
+Machine& active_machine() {
+    if (bound == nullptr) {
+        throw MachineFault("no machine is running a program");
+    }
+    return *bound;
+}
+
+void bind_machine(Machine* machine) { bound = machine; }
+
+RunResult run_program(Machine& machine, int (*entry)()) {
+    if (machine.program.psp_segment == 0 && !load_program(machine, {})) {
+        throw MachineFault("not enough memory to load the program");
+    }
+    struct Binding {
+        explicit Binding(Machine* m) { bind_machine(m); }
+        ~Binding() { bind_machine(nullptr); }
+        Binding(const Binding&) = delete;
+        Binding& operator=(const Binding&) = delete;
+    } binding(&machine);
+    try {
+        platform::runtime_start();
+        const int code = entry();
+        platform::exit_program(static_cast<int16_t>(code));
+    } catch (const ProgramExit& exit) {
+        machine.trace_event("exit " + std::to_string(exit.code) + (exit.by_break ? " break" : ""));
+        return RunResult{exit.code, exit.by_break};
+    }
+}
+
+}  // namespace vpc

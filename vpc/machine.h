@@ -1,0 +1,158 @@
+// The virtual PC: memory, native code reached through thunks, interrupt
+// vectors, the state of the BIOS and DOS services, the keyboard, and the
+// program that runs on it.
+//
+// Native code. The only code the machine runs is a native thunk: the bytes
+// FE 38, a 16-bit routine number, then CB (RETF). A far call or an
+// interrupt whose target holds a thunk of a registered routine runs that
+// routine with the register image; any other target stops the machine with
+// a MachineFault naming segment:offset.
+//
+// Memory map: 0000:0000 interrupt vectors; 0040:0000 BIOS data; DOS memory
+// blocks from paragraph 0100h to 9FFFh (the resident and the program live
+// there); B800:0000 the 80x25 text screen; F000:0000 the ROM thunks of the
+// BIOS and DOS services.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "vpc/dos_files.h"
+#include "vpc/dos_memory.h"
+#include "vpc/keyboard.h"
+#include "vpc/memory.h"
+#include "vpc/video_bios.h"
+
+namespace vpc {
+
+using platform::FarAddress;
+using platform::Registers;
+
+class Machine;
+
+constexpr uint8_t thunk_byte_0 = 0xFE;
+constexpr uint8_t thunk_byte_1 = 0x38;
+constexpr uint8_t retf_opcode = 0xCB;
+constexpr uint16_t thunk_size = 5;
+
+constexpr uint16_t rom_segment = 0xF000;
+constexpr uint16_t first_dos_paragraph = 0x0100;
+constexpr uint16_t end_of_conventional = 0xA000;  // first paragraph past it
+
+constexpr uint8_t video_interrupt = 0x10;
+constexpr uint8_t dos_interrupt = 0x21;
+constexpr uint8_t break_interrupt = 0x23;
+
+// A native routine: gets the machine, the register image (changes are what
+// the caller sees) and the address it was entered at.
+using NativeRoutine = std::function<void(Machine&, Registers&, FarAddress entered_at)>;
+
+// The machine stopped as a crash would stop real hardware.
+struct MachineFault : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The program ended through INT 21h 4Ch (or DOS's Ctrl-C handling).
+struct ProgramExit {
+    uint8_t code;
+    bool by_break;
+};
+
+// The program waited for a key and no more keys will come.
+struct KeysExhausted {};
+
+// Where the running program lives.
+struct ProgramInfo {
+    uint16_t psp_segment;          // also its data, code and stack segment
+    uint16_t environment_segment;
+    uint16_t stack_pointer;        // SP while the program runs
+    uint16_t arena_start;          // offsets of the run-time's arena
+    uint16_t arena_end;
+};
+
+struct MachineOptions {
+    uint8_t video_mode = 3;
+    // bytes of the program's data segment given to the run-time's arena
+    uint16_t arena_bytes = 0x8000;
+};
+
+class Machine {
+public:
+    explicit Machine(const MachineOptions& options = {});
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    Memory memory;
+    VideoState video;
+    Keyboard keyboard;
+    DosMemory dos_memory;
+    DosFiles dos_files;
+    ProgramInfo program{};
+    MachineOptions options;
+
+    // Event log (--trace); empty when nobody listens.
+    std::function<void(const std::string&)> trace;
+    void trace_event(const std::string& line) {
+        if (trace) {
+            trace(line);
+        }
+    }
+
+    // ---- native code
+    // Registers a routine under a fresh number and returns the number.
+    uint16_t register_native(NativeRoutine routine);
+    // Registers a routine under a fixed number (for images kept in files).
+    void register_native_at(uint16_t number, NativeRoutine routine);
+    void write_thunk(uint16_t segment, uint16_t offset, uint16_t number);
+    // A thunk in the ROM area for routine; returns its address.
+    FarAddress rom_thunk(NativeRoutine routine);
+
+    // Far call: pushes the return address on SS:SP of the image, runs the
+    // code at target, pops it again as RETF would.
+    void far_call(FarAddress target, Registers& regs);
+
+    // ---- interrupts, through the vector table
+    FarAddress vector(uint8_t number) const;
+    void set_vector(uint8_t number, FarAddress address);
+    // Software interrupt: runs the code the vector points at.
+    void interrupt(uint8_t number, Registers& regs);
+    // Points vector number at a ROM thunk of routine.
+    void install_service(uint8_t number, NativeRoutine routine);
+
+private:
+    std::map<uint16_t, NativeRoutine> routines_;
+    uint16_t next_number_ = 0x1000;
+    uint16_t next_rom_offset_ = 0x0800;
+};
+
+// Installs the BIOS and DOS services (video_bios.cpp, dos.cpp).
+void install_video_bios(Machine& machine);
+void install_dos(Machine& machine);
+
+// Builds the program's memory: the environment block from entries
+// ("NAME=VALUE", in order) and a 64 KiB block whose first 256 bytes are the
+// PSP; the data segment is the PSP's segment. Returns false when memory is
+// short.
+bool load_program(Machine& machine, const std::vector<std::string>& environment);
+
+// How a run ended.
+struct RunResult {
+    int exit_code;       // 0 to 255
+    bool by_break;       // ended by DOS's own Ctrl-C handling
+};
+
+// Runs entry as the program on machine: binds the platform core to it,
+// starts the run-time and calls entry; a return from entry exits with its
+// value. MachineFault and KeysExhausted pass through to the caller.
+RunResult run_program(Machine& machine, int (*entry)());
+
+// The machine the platform core is bound to while a program runs.
+Machine& active_machine();
+void bind_machine(Machine* machine);
+
+}  // namespace vpc

@@ -1,0 +1,50 @@
+// Conventional memory of the virtual PC.
+#include "vpc/memory.h"
+
+namespace vpc {
+
+Memory::Memory() : bytes_(new uint8_t[memory_size]()) {}
+
+uint16_t Memory::read16(uint16_t segment, uint16_t offset) const {
+    return static_cast<uint16_t>(read8(segment, offset) |
+                                 (read8(segment, static_cast<uint16_t>(offset + 1)) << 8));
+}
+
+void Memory::write16(uint16_t segment, uint16_t offset, uint16_t value) {
+    write8(segment, offset, static_cast<uint8_t>(value & 0xFF));
+    write8(segment, static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
+}
+
+void Memory::read_block(uint16_t segment, uint16_t offset, void* out, std::size_t count) const {
+    auto* p = static_cast<uint8_t*>(out);
+    for (std::size_t i = 0; i < count; ++i) {
+        p[i] = read8(segment, static_cast<uint16_t>(offset + i));
+    }
+}
+
+void Memory::write_block(uint16_t segment, uint16_t offset, const void* in, std::size_t count) {
+    const auto* p = static_cast<const uint8_t*>(in);
+    for (std::size_t i = 0; i < count; ++i) {
+        write8(segment, static_cast<uint16_t>(offset + i), p[i]);
+    }
+}
+
+void Memory::fill(uint16_t segment, uint16_t offset, uint8_t value, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        write8(segment, static_cast<uint16_t>(offset + i), value);
+    }
+}
+
+std::string Memory::read_text(uint16_t segment, uint16_t offset, std::size_t limit) const {
+    std::string text;
+    for (std::size_t i = 0; i < limit; ++i) {
+        const uint8_t c = read8(segment, static_cast<uint16_t>(offset + i));
+        if (c == 0) {
+            break;
+        }
+        text.push_back(static_cast<char>(c));
+    }
+    return text;
+}
+
+}  // namespace vpc
