@@ -1,0 +1,38 @@
+// The resident dictionary stand-in: a resident program on the virtual PC,
+// found by its marker and entered through a native thunk.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "vpc/machine.h"
+
+namespace components {
+
+struct ResidentSettings {
+    int16_t min_word_length = 5;
+    int16_t min_before_hyphen = 2;
+    int16_t min_after_hyphen = 3;
+    int16_t status = 0;
+    int16_t option_1 = 0;
+    int16_t option_2 = 0;
+    std::string description;       // empty: the default description
+    std::string characters;        // empty: the default set (syntax in the .cpp)
+    uint16_t segment = 0;          // 0: wherever DOS gives memory
+};
+
+// Applies one --resident FIELD=VALUE; false with error set when the field
+// or value is not understood.
+bool apply_resident_setting(ResidentSettings& settings, const std::string& field, const std::string& value,
+                            std::string& error);
+
+// Starts the stand-in before the program, as a resident program is started:
+// memory from DOS, marker in place, far entry registered. False with error.
+bool start_resident(vpc::Machine& machine, const ResidentSettings& settings, std::string& error);
+
+// The parameters the stand-in holds now, as one line for the trace, e.g.
+// "resident holds min_word_length=5 min_before_hyphen=2 min_after_hyphen=3".
+// Empty when no stand-in was started on machine.
+std::string resident_holdings(const vpc::Machine& machine);
+
+}  // namespace components
