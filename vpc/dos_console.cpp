@@ -1,10 +1,76 @@
-// DOS console functions 06h and 08h and the CON device. (Being written.)
+// DOS console: 06h direct console I/O (DL = FFh reads without waiting, any
+// other DL is written), 08h input without echo (a Ctrl-C read raises
+// INT 23h; when that returns, the read goes on waiting), and the CON device
+// that handle 1 writes to (tabs to the next multiple of 8, everything else
+// through the BIOS teletype at the cursor).
 #include "vpc/dos_services.h"
 
 namespace vpc {
 
-void dos_direct_console(Machine&, Registers& regs) { dos_fail(regs, platform::dos_error_invalid_function); }
-void dos_input_no_echo(Machine&, Registers& regs) { dos_fail(regs, platform::dos_error_invalid_function); }
-void console_write(Machine&, const uint8_t*, std::size_t) {}
+namespace {
+
+constexpr uint8_t direct_input_request = 0xFF;
+constexpr uint8_t ctrl_c = 3;
+constexpr uint8_t tab = 9;
+constexpr uint8_t tab_width = 8;
+
+// The next byte of console input; waits through the keyboard's callback.
+uint8_t next_key(Machine& m) {
+    while (m.keyboard.queue.empty()) {
+        const bool more = m.keyboard.wait_for_input && m.keyboard.wait_for_input(m);
+        if (m.keyboard.queue.empty() && !more) {
+            throw KeysExhausted{};
+        }
+    }
+    const uint8_t key = m.keyboard.queue.front();
+    m.keyboard.queue.pop_front();
+    return key;
+}
+
+}  // namespace
+
+void console_write(Machine& m, const uint8_t* bytes, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (bytes[i] == tab) {
+            do {
+                video_teletype(m, ' ');
+            } while (m.video.cursor_column % tab_width != 0);
+        } else {
+            video_teletype(m, bytes[i]);
+        }
+    }
+}
+
+void dos_direct_console(Machine& m, Registers& regs) {
+    if (regs.dl() != direct_input_request) {
+        const uint8_t c = regs.dl();
+        console_write(m, &c, 1);
+        regs.set_al(c);
+        return;
+    }
+    if (m.keyboard.queue.empty()) {
+        regs.set_al(0);
+        regs.flags = static_cast<uint16_t>(regs.flags | platform::flag_zero);
+        return;
+    }
+    regs.set_al(next_key(m));
+    regs.flags = static_cast<uint16_t>(regs.flags & ~platform::flag_zero);
+}
+
+void dos_input_no_echo(Machine& m, Registers& regs) {
+    for (;;) {
+        const uint8_t key = next_key(m);
+        if (key != ctrl_c) {
+            regs.set_al(key);
+            return;
+        }
+        m.trace_event("break");
+        Registers r = regs;
+        m.interrupt(break_interrupt, r);
+        if (r.carry()) {
+            throw ProgramExit{0, true};
+        }
+    }
+}
 
 }  // namespace vpc

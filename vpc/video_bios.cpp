@@ -1,10 +1,182 @@
-// Video BIOS, INT 10h. (Being written: 01h 02h 03h 06h 07h 08h 09h 0Eh 0Fh.)
+// Video BIOS, INT 10h, on display page 0 of an 80x25 text screen:
+// 01h set cursor type, 02h set cursor position, 03h read cursor position
+// and type, 06h/07h scroll window up/down (AL = 0 blanks it), 08h read
+// character and attribute at the cursor, 09h write character and attribute
+// CX times, 0Eh teletype output, 0Fh read video mode. Other pages are
+// accepted and ignored; other functions do nothing.
 #include "vpc/machine.h"
 
 namespace vpc {
 
+namespace {
+
+constexpr uint8_t fn_set_cursor_type = 0x01;
+constexpr uint8_t fn_set_cursor_position = 0x02;
+constexpr uint8_t fn_read_cursor = 0x03;
+constexpr uint8_t fn_scroll_up = 0x06;
+constexpr uint8_t fn_scroll_down = 0x07;
+constexpr uint8_t fn_read_char_attr = 0x08;
+constexpr uint8_t fn_write_char_attr = 0x09;
+constexpr uint8_t fn_teletype = 0x0E;
+constexpr uint8_t fn_video_mode = 0x0F;
+
+constexpr uint8_t bell = 7;
+constexpr uint8_t backspace = 8;
+constexpr uint8_t line_feed = 10;
+constexpr uint8_t carriage_return = 13;
+constexpr uint8_t blank = ' ';
+
+// Offset in the page of (row, column); past the page when out of it.
+uint32_t cell_offset(uint32_t row, uint32_t column) { return (row * screen_columns + column) * 2; }
+
+void put_cell(Machine& m, uint32_t offset, uint8_t character, uint8_t attribute) {
+    if (offset + 1 < screen_bytes) {
+        m.memory.write8(text_segment, static_cast<uint16_t>(offset), character);
+        m.memory.write8(text_segment, static_cast<uint16_t>(offset + 1), attribute);
+    }
+}
+
+uint8_t attribute_at(const Machine& m, uint32_t offset) {
+    return offset + 1 < screen_bytes ? m.memory.read8(text_segment, static_cast<uint16_t>(offset + 1))
+                                     : default_attribute;
+}
+
+void scroll(Machine& m, bool up, uint8_t lines, uint8_t attribute, int top, int left, int bottom, int right) {
+    if (bottom >= screen_rows) {
+        bottom = screen_rows - 1;
+    }
+    if (right >= screen_columns) {
+        right = screen_columns - 1;
+    }
+    if (top > bottom || left > right) {
+        return;
+    }
+    const int height = bottom - top + 1;
+    const int count = (lines == 0 || lines >= height) ? height : lines;
+    for (int i = 0; i < height; ++i) {
+        const int row = up ? top + i : bottom - i;
+        const int from = up ? row + count : row - count;
+        for (int column = left; column <= right; ++column) {
+            const uint32_t to_cell = cell_offset(static_cast<uint32_t>(row), static_cast<uint32_t>(column));
+            if (i < height - count) {
+                const uint32_t from_cell = cell_offset(static_cast<uint32_t>(from), static_cast<uint32_t>(column));
+                put_cell(m, to_cell, m.memory.read8(text_segment, static_cast<uint16_t>(from_cell)),
+                         m.memory.read8(text_segment, static_cast<uint16_t>(from_cell + 1)));
+            } else {
+                put_cell(m, to_cell, blank, attribute);
+            }
+        }
+    }
+    ++m.video.generation;
+}
+
+void bios(Machine& m, Registers& regs) {
+    VideoState& v = m.video;
+    switch (regs.ah()) {
+    case fn_set_cursor_type:
+        v.cursor_start = regs.ch();
+        v.cursor_end = regs.cl();
+        ++v.generation;
+        break;
+    case fn_set_cursor_position:
+        if (regs.bh() == 0) {
+            v.cursor_row = regs.dh();
+            v.cursor_column = regs.dl();
+            ++v.generation;
+        }
+        break;
+    case fn_read_cursor:
+        regs.ax = 0;
+        regs.set_ch(v.cursor_start);
+        regs.set_cl(v.cursor_end);
+        regs.set_dh(v.cursor_row);
+        regs.set_dl(v.cursor_column);
+        break;
+    case fn_scroll_up:
+    case fn_scroll_down:
+        scroll(m, regs.ah() == fn_scroll_up, regs.al(), regs.bh(), regs.ch(), regs.cl(), regs.dh(), regs.dl());
+        break;
+    case fn_read_char_attr: {
+        const uint32_t at = cell_offset(v.cursor_row, v.cursor_column);
+        regs.set_al(at + 1 < screen_bytes ? m.memory.read8(text_segment, static_cast<uint16_t>(at)) : 0);
+        regs.set_ah(attribute_at(m, at));
+        break;
+    }
+    case fn_write_char_attr: {
+        const uint32_t at = cell_offset(v.cursor_row, v.cursor_column);
+        for (uint32_t i = 0; i < regs.cx; ++i) {
+            put_cell(m, at + 2 * i, regs.al(), regs.bl());
+        }
+        ++v.generation;
+        break;
+    }
+    case fn_teletype:
+        video_teletype(m, regs.al());
+        break;
+    case fn_video_mode:
+        regs.set_al(v.mode);
+        regs.set_ah(screen_columns);
+        regs.set_bh(0);
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+void video_teletype(Machine& m, uint8_t character) {
+    VideoState& v = m.video;
+    uint32_t row = v.cursor_row;
+    uint32_t column = v.cursor_column;
+    switch (character) {
+    case bell:
+        ++v.bells;
+        return;
+    case backspace:
+        if (column > 0) {
+            --column;
+        }
+        break;
+    case carriage_return:
+        column = 0;
+        break;
+    case line_feed:
+        ++row;
+        break;
+    default: {
+        const uint32_t at = cell_offset(row, column);
+        put_cell(m, at, character, attribute_at(m, at));
+        if (++column >= screen_columns) {
+            column = 0;
+            ++row;
+        }
+        break;
+    }
+    }
+    if (row >= screen_rows) {
+        // the new line takes the attribute found at the cursor
+        const uint8_t attribute = attribute_at(m, cell_offset(screen_rows - 1, column < screen_columns ? column : 0));
+        scroll(m, true, 1, attribute, 0, 0, screen_rows - 1, screen_columns - 1);
+        row = screen_rows - 1;
+    }
+    v.cursor_row = static_cast<uint8_t>(row);
+    v.cursor_column = static_cast<uint8_t>(column);
+    ++v.generation;
+}
+
+void video_reset(Machine& m) {
+    for (uint32_t at = 0; at < screen_bytes; at += 2) {
+        put_cell(m, at, blank, default_attribute);
+    }
+    m.video.cursor_row = 0;
+    m.video.cursor_column = 0;
+    ++m.video.generation;
+}
+
 void install_video_bios(Machine& machine) {
-    machine.install_service(video_interrupt, [](Machine&, Registers&, FarAddress) {});
+    video_reset(machine);
+    machine.install_service(video_interrupt, [](Machine& m, Registers& regs, FarAddress) { bios(m, regs); });
 }
 
 }  // namespace vpc

@@ -5,10 +5,15 @@
 
 namespace vpc {
 
+class Machine;
+
 constexpr uint16_t text_segment = 0xB800;
 constexpr int screen_rows = 25;
 constexpr int screen_columns = 80;
+constexpr uint16_t screen_bytes = screen_rows * screen_columns * 2;
 constexpr uint8_t default_attribute = 0x07;
+constexpr uint8_t cursor_off_bit = 0x20;  // in the start scan line
+constexpr uint8_t monochrome_mode = 7;
 
 struct VideoState {
     uint8_t mode = 3;
@@ -16,8 +21,17 @@ struct VideoState {
     uint8_t cursor_column = 0;
     uint8_t cursor_start = 6;  // scan lines; bit 5 of start is cursor-off
     uint8_t cursor_end = 7;
+    uint32_t bells = 0;        // BEL characters written as teletype
     // counts every change of the screen or the cursor, for renderers
     uint32_t generation = 0;
 };
+
+// The BIOS teletype (INT 10h 0Eh) for one character: CR, LF, backspace,
+// bell, line wrap and scrolling as a PC does.
+void video_teletype(Machine& machine, uint8_t character);
+
+// Blanks the screen with the default attribute and homes the cursor, as
+// the BIOS leaves it after setting a text mode.
+void video_reset(Machine& machine);
 
 }  // namespace vpc
