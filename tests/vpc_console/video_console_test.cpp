@@ -133,8 +133,9 @@ TEST(DosConsole, WaitForInputFeedsTheQueue) {
     vpc::Machine m;
     int asked = 0;
     m.keyboard.wait_for_input = [&asked](vpc::Machine& machine) {
-        ++asked;
-        machine.keyboard.queue.push_back(static_cast<uint8_t>('0' + asked));
+        if (++asked <= 3) {
+            machine.keyboard.queue.push_back(static_cast<uint8_t>('0' + asked));
+        }
         return asked < 3;
     };
     EXPECT_EQ(call(m, 0x21, 0x0800).al(), '1');
