@@ -1,4 +1,118 @@
-// The word query loop. (Being written.)
+// The word query loop: prompts for a word on row 10, lets the user edit it,
+// shows it on row 12, has the hyphenation module mark it (function 0), turns
+// the marks too near either end into suppressed points and shows the result,
+// until Esc.
+//
+// Screen: INT 10h through clear_window and set_cursor; keys through
+// edit_line (INT 21h 08h, 06h); texts through standard output.
+#include "console/line_editor.h"
+#include "console/screen.h"
 #include "driver/driver.h"
+#include "messages/messages.h"
+#include "platform/platform.h"
 
-int16_t word_query_loop() { return 0; }
+namespace {
+
+constexpr int16_t last_column = screen_width - 1;
+constexpr int16_t no_start_at_end = 0;
+constexpr int16_t loop_done = 0;
+constexpr char chosen_terminators[] = {static_cast<char>(key_escape), static_cast<char>(key_enter), '\0'};
+constexpr const char* word_gap = "     ";
+
+constexpr char shown_hyphen = '-';
+constexpr char shown_suppressed = '~';
+
+// Bytes before the terminator, never past the buffer's end.
+uint16_t text_length(const char* text, uint16_t size) {
+    uint16_t n = 0;
+    while (n < size && text[n] != '\0') {
+        ++n;
+    }
+    return n;
+}
+
+bool is_hyphen_mark(char byte) {
+    const auto b = static_cast<uint8_t>(byte);
+    return b == mark_hyphen || b == mark_hyphen_2;
+}
+
+// Suppresses the marks among the first before characters (forward) and the
+// last after characters (backward) of the result's first length bytes.
+void suppress_marks(char* result, uint16_t length, uint16_t before, uint16_t after) {
+    uint16_t count = 0;
+    for (uint16_t i = 0; count < before && i < length; ++i) {
+        if (is_hyphen_mark(result[i])) {
+            result[i] = static_cast<char>(mark_suppressed);
+        } else {
+            ++count;
+        }
+    }
+    count = 0;
+    for (uint16_t i = length; count < after && i > 0; --i) {
+        char& byte = result[i - 1];
+        if (is_hyphen_mark(byte)) {
+            byte = static_cast<char>(mark_suppressed);
+        } else {
+            ++count;
+        }
+    }
+}
+
+void show_result(const char* result, uint16_t length) {
+    for (uint16_t i = 0; i < length; ++i) {
+        const char byte = result[i];
+        if (is_hyphen_mark(byte)) {
+            platform::put_char(shown_hyphen);
+        } else if (static_cast<uint8_t>(byte) == mark_suppressed) {
+            platform::put_char(shown_suppressed);
+        } else {
+            platform::put_char(byte);
+        }
+    }
+}
+
+}  // namespace
+
+int16_t word_query_loop() {
+    DriverState& s = driver_state();
+    const auto word_column =
+        static_cast<int16_t>(column_prompt + platform::string_length(get_message(s.message_group, msg_prompt)));
+
+    for (;;) {
+        clear_window(row_prompt, 0, row_prompt, last_column);
+        set_cursor(row_prompt, column_prompt);
+        platform::print("%s", get_message(s.message_group, msg_prompt));
+        platform::fill_bytes(s.word, 0, sizeof s.word);
+
+        const int16_t key = edit_line(s.word, word_buffer_size, row_prompt, word_column, s.word_characters,
+                                      chosen_terminators, no_start_at_end);
+        if (key == key_escape) {
+            set_cursor(row_end, 0);
+            return loop_done;
+        }
+
+        // a long word and its result run on into row 13: blank both rows
+        clear_window(row_word, 0, row_word_overflow, last_column);
+        set_cursor(row_word, column_word);
+        const uint16_t word_length = text_length(s.word, sizeof s.word);
+        for (uint16_t i = 0; i < word_length; ++i) {
+            platform::put_char(s.word[i]);
+        }
+        platform::print("%s", word_gap);
+
+        s.request.word_length = word_length;
+        if (word_length < static_cast<uint16_t>(s.live_block.min_word_length)) {
+            platform::print("%s", get_message(s.message_group, msg_word_too_short));
+            continue;
+        }
+        if (hyphen_call(hyphen_function_hyphenate, s.request) == 0) {
+            platform::print("%s", get_message(s.message_group, msg_no_result));
+            continue;
+        }
+
+        const uint16_t result_length = text_length(s.result, sizeof s.result);
+        suppress_marks(s.result, result_length, static_cast<uint16_t>(s.saved_block.min_before_hyphen),
+                       static_cast<uint16_t>(s.saved_block.min_after_hyphen));
+        show_result(s.result, result_length);
+    }
+}
