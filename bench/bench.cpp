@@ -1,0 +1,281 @@
+// The benchmark of the whole program, side by side with a plain libhyphen
+// baseline: start to the first prompt and out again, cost per word through
+// the whole word loop, bytes the interactive renderer sends per typed
+// character, and peak resident memory. Prints one table; not a test.
+//
+//   silbora_bench [--runs N] [--words N]
+//
+// The interactive figure runs the launcher in a pseudo-terminal (80x25 and
+// more) and counts what it writes after each key, once the output is quiet.
+#include <poll.h>
+#include <pty.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint8_t key_enter = 13;
+constexpr uint8_t key_escape = 27;
+constexpr int longest_word = 49;
+constexpr unsigned short pty_rows = 30;
+constexpr unsigned short pty_columns = 100;
+constexpr int settle_ms = 1500;  // first screen: wait this long for quiet
+constexpr int quiet_ms = 150;    // after a key
+constexpr int exit_wait_ms = 3000;
+
+struct Run {
+    double seconds = 0;
+    long peak_kib = 0;
+    int status = -1;
+};
+
+// Runs argv with standard output and error sent to /dev/null; the wall time,
+// the exit status and the peak resident set of the child.
+Run run_process(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    Run run;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::FILE* null = std::fopen("/dev/null", "w");
+        if (null != nullptr) {
+            dup2(fileno(null), STDOUT_FILENO);
+            dup2(fileno(null), STDERR_FILENO);
+        }
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.peak_kib = usage.ru_maxrss;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// The median wall time and the largest peak over runs of args.
+Run measure(const std::vector<std::string>& args, int runs) {
+    std::vector<double> times;
+    Run out;
+    for (int i = 0; i < runs; ++i) {
+        const Run r = run_process(args);
+        times.push_back(r.seconds);
+        out.peak_kib = std::max(out.peak_kib, r.peak_kib);
+        out.status = r.status;
+    }
+    std::sort(times.begin(), times.end());
+    out.seconds = times[times.size() / 2];
+    return out;
+}
+
+bool write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+    return static_cast<bool>(out);
+}
+
+// count words of plain lower-case letters, spread evenly over the list
+std::vector<std::string> pick_words(const std::string& list, std::size_t count) {
+    std::vector<std::string> all;
+    std::ifstream in(list);
+    for (std::string w; std::getline(in, w);) {
+        const bool plain = !w.empty() && static_cast<int>(w.size()) <= longest_word &&
+                           std::all_of(w.begin(), w.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+        if (plain) {
+            all.push_back(w);
+        }
+    }
+    std::vector<std::string> picked;
+    if (all.empty()) {
+        return picked;
+    }
+    const double step = static_cast<double>(all.size()) / static_cast<double>(count);
+    for (std::size_t i = 0; i < count && i < all.size(); ++i) {
+        picked.push_back(all[static_cast<std::size_t>(static_cast<double>(i) * step)]);
+    }
+    return picked;
+}
+
+// Reads what the pseudo-terminal gives until it has been quiet for quiet
+// milliseconds; returns the byte count (-1 at end of file with nothing read).
+long drain(int fd, int quiet) {
+    long total = 0;
+    char buffer[4096];
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, quiet) <= 0) {
+            return total;
+        }
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0) {
+            return total == 0 ? -1 : total;
+        }
+        total += n;
+    }
+}
+
+struct Interactive {
+    bool ran = false;
+    long first_screen = 0;
+    double per_character = 0;
+    long most = 0;
+    int status = -1;
+};
+
+Interactive measure_interactive(const std::string& binary, int characters) {
+    Interactive result;
+    int master = -1;
+    winsize size{pty_rows, pty_columns, 0, 0};
+    const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    if (pid < 0) {
+        return result;
+    }
+    if (pid == 0) {
+        setenv("TERM", "xterm", 1);
+        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    result.first_screen = drain(master, settle_ms);
+    long sum = 0;
+    for (int i = 0; i < characters; ++i) {
+        const char c = static_cast<char>('a' + i % 26);
+        if (write(master, &c, 1) != 1) {
+            break;
+        }
+        const long n = drain(master, quiet_ms);
+        if (n < 0) {
+            break;
+        }
+        sum += n;
+        result.most = std::max(result.most, n);
+    }
+    const char esc = static_cast<char>(key_escape);
+    if (write(master, &esc, 1) == 1) {
+        drain(master, exit_wait_ms);
+    }
+    int status = 0;
+    for (int tries = 0; tries < 50 && waitpid(pid, &status, WNOHANG) == 0; ++tries) {
+        usleep(100 * 1000);
+    }
+    if (waitpid(pid, &status, WNOHANG) == 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, &status, 0);
+    }
+    close(master);
+    result.ran = true;
+    result.per_character = static_cast<double>(sum) / characters;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+void row(const char* what, const std::string& silbora, const std::string& baseline, const std::string& ratio,
+         const char* aim) {
+    std::printf("%-38s %16s %16s %10s  %s\n", what, silbora.c_str(), baseline.c_str(), ratio.c_str(), aim);
+}
+
+std::string fixed(double v, const char* unit, int decimals = 2) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f %s", decimals, v, unit);
+    return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int runs = 15;
+    std::size_t word_count = 1000;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--runs") == 0) {
+            runs = std::max(1, std::atoi(argv[i + 1]));
+        } else if (std::strcmp(argv[i], "--words") == 0) {
+            word_count = static_cast<std::size_t>(std::max(1, std::atoi(argv[i + 1])));
+        }
+    }
+    const std::string binary = SILBORA_BINARY;
+    const std::string baseline = SILBORA_BASELINE;
+    const std::string patterns = SILBORA_PATTERNS;
+    const std::string dir = std::string(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") +
+                            "/silbora-bench-" + std::to_string(getpid());
+    if (std::system(("mkdir -p '" + dir + "'").c_str()) != 0) {
+        std::fprintf(stderr, "silbora_bench: cannot make %s\n", dir.c_str());
+        return 1;
+    }
+
+    const std::vector<std::string> words = pick_words(SILBORA_WORDS, word_count);
+    if (words.size() != word_count) {
+        std::fprintf(stderr, "silbora_bench: only %zu words in %s\n", words.size(), SILBORA_WORDS);
+        return 1;
+    }
+    std::string word_keys;
+    std::string word_lines;
+    for (const std::string& w : words) {
+        word_keys += w;
+        word_keys.push_back(static_cast<char>(key_enter));
+        word_lines += w + "\n";
+    }
+    word_keys.push_back(static_cast<char>(key_escape));
+    const std::string esc_file = dir + "/esc.keys";
+    const std::string words_file = dir + "/words.keys";
+    const std::string list_file = dir + "/words.txt";
+    write_file(esc_file, std::string(1, static_cast<char>(key_escape)));
+    write_file(words_file, word_keys);
+    write_file(list_file, word_lines);
+
+    const Run esc_run = measure({binary, "--keys", esc_file, "--screen", "/dev/null"}, runs);
+    const Run base_once = measure({baseline, "once", patterns, "hyphenation"}, runs);
+    const Run word_run = measure({binary, "--keys", words_file, "--screen", "/dev/null"}, std::max(3, runs / 3));
+
+    // libhyphen's own cost per word, in the baseline process
+    double base_per_word_ns = 0;
+    {
+        const std::string command = "'" + baseline + "' loop '" + patterns + "' '" + list_file + "' 200";
+        std::FILE* pipe = popen(command.c_str(), "r");
+        if (pipe != nullptr) {
+            if (std::fscanf(pipe, "%lf", &base_per_word_ns) != 1) {
+                base_per_word_ns = 0;
+            }
+            pclose(pipe);
+        }
+    }
+    const double loop_per_word_ns =
+        (word_run.seconds - esc_run.seconds) * 1e9 / static_cast<double>(words.size());
+    const Interactive tty = measure_interactive(binary, 20);
+
+    std::printf("silbora benchmark: median of %d runs (word loop: %d), %zu words from %s\n\n", runs,
+                std::max(3, runs / 3), words.size(), SILBORA_WORDS);
+    row("", "silbora", "baseline", "ratio", "aim");
+    row("start to first prompt and out (Esc)", fixed(esc_run.seconds * 1e3, "ms"),
+        fixed(base_once.seconds * 1e3, "ms"), fixed(esc_run.seconds / base_once.seconds, "x"), "<= 1.3x");
+    row("cost per word, whole word loop", fixed(loop_per_word_ns / 1e3, "us"), fixed(base_per_word_ns / 1e3, "us"),
+        base_per_word_ns > 0 ? fixed(loop_per_word_ns / base_per_word_ns, "x") : "-", "<= 10x");
+    row("peak resident memory (Esc run)", fixed(static_cast<double>(esc_run.peak_kib) / 1024, "MiB"),
+        fixed(static_cast<double>(base_once.peak_kib) / 1024, "MiB"),
+        fixed(static_cast<double>(esc_run.peak_kib) / static_cast<double>(base_once.peak_kib), "x"), "<= 1.5x");
+    row("peak resident memory (word run)", fixed(static_cast<double>(word_run.peak_kib) / 1024, "MiB"), "", "", "");
+    if (tty.ran) {
+        row("terminal bytes per typed character", fixed(tty.per_character, "B", 1), "", "", "< 64 B");
+        std::printf("  (first screen %ld bytes, most for one character %ld bytes, exit status %d)\n",
+                    tty.first_screen, tty.most, tty.status);
+    } else {
+        row("terminal bytes per typed character", "no pty", "", "", "< 64 B");
+    }
+    std::printf("\nexit statuses: Esc run %d, word run %d, baseline %d\n", esc_run.status, word_run.status,
+                base_once.status);
+    std::system(("rm -rf '" + dir + "'").c_str());
+    return 0;
+}
