@@ -1,7 +1,125 @@
-// Message catalogue. (Being written.)
+// The message catalogue: up to 16 groups of numbered texts, each loaded
+// from one message file, and the lookup that answers every request, with a
+// fallback line for a message that is not loaded.
+//
+// The file is read through the message reader (INT 21h 3Dh, 3Fh, 3Eh via
+// the run-time); texts live on the run-time's heap until the program ends.
+#include "messages/message_reader.h"
 #include "messages/messages.h"
+#include "platform/platform.h"
 
-int16_t load_messages(const char*, int16_t) { return -2; }
-const char* get_message(int16_t, int16_t) { return ""; }
-void reset_message_catalog() {}
-int16_t open_on_path(const char*, uint8_t) { return -1; }
+namespace {
+
+constexpr uint8_t max_groups = 16;
+constexpr std::size_t fallback_size = 60;
+constexpr const char* fallback_format = "UNDEFINED MESSAGE, group = %d   message = %d\n";
+constexpr uint8_t eight_bit_mode = '8';
+constexpr uint8_t mask_8_bit = 0xFF;
+constexpr uint8_t mask_7_bit = 0x7F;
+constexpr uint8_t carriage_return = 13;
+constexpr uint8_t line_feed = 10;
+constexpr int16_t end_of_data = -1;
+constexpr int16_t load_bad_count = -1;
+constexpr int16_t load_no_memory = -3;
+constexpr int16_t load_groups_full = -4;
+
+struct MessageGroup {
+    char** texts;    // count entries; entry k is message k
+    uint16_t count;  // 0 while the slot holds no loaded group
+};
+
+struct MessageCatalog {
+    uint8_t group_count;
+    MessageGroup groups[max_groups];
+    char fallback_text[fallback_size];
+};
+
+MessageCatalog catalog;
+
+// Gives back everything a failed load took for group: its texts and table.
+void release_group(MessageGroup& group, int16_t filled) {
+    for (int16_t k = 0; k < filled; ++k) {
+        platform::heap_release(group.texts[k]);
+    }
+    platform::heap_release(group.texts);
+    group = MessageGroup{};
+}
+
+// The mode byte and the rest of the header line.
+void read_header() {
+    const int16_t mode = next_byte();
+    set_mode_mask(mode >= 0 && (mode & mask_7_bit) == eight_bit_mode ? mask_8_bit : mask_7_bit);
+    for (;;) {
+        const int16_t byte = next_byte();
+        if (byte == end_of_data || byte == 0) {
+            return;
+        }
+        const int16_t low = static_cast<int16_t>(byte & mask_7_bit);
+        if (low == carriage_return || low == line_feed) {
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void reset_message_catalog() { catalog = MessageCatalog{}; }
+
+int16_t load_messages(const char* name, int16_t count) {
+    if (catalog.group_count == max_groups) {
+        return load_groups_full;
+    }
+    if (count <= 0) {
+        return load_bad_count;
+    }
+    const uint8_t g = catalog.group_count;
+    MessageGroup& group = catalog.groups[g];
+    group.texts = static_cast<char**>(
+        platform::heap_allocate_zeroed(static_cast<std::size_t>(count) * sizeof(char*)));
+    if (group.texts == nullptr) {
+        return load_no_memory;
+    }
+    const int16_t opened = open_reader(name);
+    if (opened != 0) {
+        release_group(group, 0);
+        return opened;
+    }
+    read_header();
+    // recorded now, but not counted as loaded until every text is in
+    group.count = static_cast<uint16_t>(count);
+
+    char line[message_line_size];
+    for (int16_t k = 0; k < count; ++k) {
+        platform::fill_bytes(line, 0, sizeof line);
+        const int16_t units = read_message_line(line, message_line_size);
+        if (units < 0) {
+            close_reader();
+            release_group(group, k);
+            return units;
+        }
+        auto* text = static_cast<char*>(platform::heap_allocate(static_cast<std::size_t>(units) + 1));
+        if (text == nullptr) {
+            close_reader();
+            release_group(group, k);
+            return load_no_memory;
+        }
+        platform::copy_bytes(text, line, static_cast<std::size_t>(units) + 1);
+        group.texts[k] = text;
+    }
+    close_reader();
+    ++catalog.group_count;
+    return g;
+}
+
+const char* get_message(int16_t group, int16_t number) {
+    platform::format(catalog.fallback_text, sizeof catalog.fallback_text, fallback_format, group, number);
+    const auto g = static_cast<uint16_t>(group);
+    if (g >= catalog.group_count) {
+        return catalog.fallback_text;
+    }
+    const MessageGroup& loaded = catalog.groups[g];
+    if (static_cast<uint16_t>(number) >= loaded.count) {
+        return catalog.fallback_text;
+    }
+    return loaded.texts[static_cast<uint16_t>(number)];
+}
