@@ -1,13 +1,157 @@
-// DOS file functions 3Dh, 3Eh, 3Fh, 40h and 4400h. (Being written.)
+// DOS file functions on the read-only drive C: 3Dh open (DS:DX name, AL
+// access mode), 3Eh close (BX), 3Fh read (BX, CX bytes to DS:DX), 40h write
+// (BX, CX bytes from DS:DX; handles 0 to 2 write to the CON device), 44h
+// with AL = 00h device information (BX; result in DX). Errors as DOS gives
+// them: carry set, AX = code.
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "vpc/dos_names.h"
 #include "vpc/dos_services.h"
 
 namespace vpc {
 
-void dos_open(Machine&, Registers& regs) { dos_fail(regs, platform::dos_error_file_not_found); }
-void dos_close(Machine&, Registers& regs) { dos_fail(regs, platform::dos_error_invalid_handle); }
-void dos_read(Machine&, Registers& regs) { dos_fail(regs, platform::dos_error_invalid_handle); }
-void dos_write(Machine&, Registers& regs) { dos_fail(regs, platform::dos_error_invalid_handle); }
-void dos_ioctl(Machine&, Registers& regs) { dos_fail(regs, platform::dos_error_invalid_function); }
-void dos_load_overlay(Machine&, Registers& regs) { dos_fail(regs, platform::dos_error_file_not_found); }
+namespace {
+
+constexpr std::size_t dos_name_limit = 128;   // with its terminator
+constexpr uint8_t access_mode_mask = 0x07;    // bits 4-7: sharing, inheritance
+constexpr uint8_t access_read = 0x00;
+constexpr uint8_t access_read_write = 0x02;
+constexpr uint8_t ioctl_get_device_information = 0x00;
+constexpr uint16_t console_device_information = 0x80D3;  // device, CON input and output
+constexpr uint16_t file_drive_c = 0x0002;                // bits 0-5: drive, A = 0
+constexpr uint16_t file_not_written = 0x0040;
+
+void succeed(Registers& regs, uint16_t ax) {
+    regs.ax = ax;
+    regs.set_carry(false);
+}
+
+bool is_console(const DosFiles& files, uint16_t handle) {
+    return handle < console_handles && !files.console_closed[handle];
+}
+
+OpenFile* open_file(DosFiles& files, uint16_t handle) {
+    const auto found = files.handles.find(handle);
+    return found == files.handles.end() ? nullptr : &found->second;
+}
+
+// The lowest free file handle, or 0 when all are taken.
+uint16_t free_handle(const DosFiles& files) {
+    for (uint16_t h = first_file_handle; h < first_file_handle + most_open_files; ++h) {
+        if (files.handles.count(h) == 0) {
+            return h;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+void dos_open(Machine& m, Registers& regs) {
+    const uint8_t access = regs.al() & access_mode_mask;
+    if (access > access_read_write) {
+        dos_fail(regs, platform::dos_error_invalid_access);
+        return;
+    }
+    const std::string name = m.memory.read_text(regs.ds, regs.dx, dos_name_limit);
+    if (name.size() >= dos_name_limit) {
+        dos_fail(regs, platform::dos_error_path_not_found);
+        return;
+    }
+    std::string host_path;
+    const uint16_t code = resolve_dos_name(m, name, host_path);
+    if (code != 0) {
+        dos_fail(regs, code);
+        return;
+    }
+    std::error_code ec;
+    // directories, devices and pipes are not files; the drive is read-only
+    if (!std::filesystem::is_regular_file(host_path, ec) || access != access_read) {
+        dos_fail(regs, platform::dos_error_access_denied);
+        return;
+    }
+    const uint16_t handle = free_handle(m.dos_files);
+    if (handle == 0) {
+        dos_fail(regs, platform::dos_error_too_many_open);
+        return;
+    }
+    OpenFile file;
+    file.host_path = host_path;
+    file.stream.open(host_path, std::ios::binary);
+    if (!file.stream.is_open()) {
+        dos_fail(regs, platform::dos_error_access_denied);
+        return;
+    }
+    m.dos_files.handles.emplace(handle, std::move(file));
+    m.trace_event("open " + name + " -> " + std::to_string(handle));
+    succeed(regs, handle);
+}
+
+void dos_close(Machine& m, Registers& regs) {
+    DosFiles& files = m.dos_files;
+    if (is_console(files, regs.bx)) {
+        files.console_closed[regs.bx] = true;
+    } else if (files.handles.erase(regs.bx) == 0) {
+        dos_fail(regs, platform::dos_error_invalid_handle);
+        return;
+    }
+    regs.set_carry(false);
+}
+
+void dos_read(Machine& m, Registers& regs) {
+    if (is_console(m.dos_files, regs.bx)) {
+        // the console is read through 06h and 08h, not through a handle
+        dos_fail(regs, platform::dos_error_access_denied);
+        return;
+    }
+    OpenFile* file = open_file(m.dos_files, regs.bx);
+    if (file == nullptr) {
+        dos_fail(regs, platform::dos_error_invalid_handle);
+        return;
+    }
+    std::vector<char> bytes(regs.cx);
+    file->stream.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    const auto got = static_cast<uint16_t>(file->stream.gcount());
+    if (file->stream.bad()) {
+        dos_fail(regs, platform::dos_error_access_denied);
+        return;
+    }
+    file->stream.clear();  // the end of the file is no error; later reads give 0
+    m.memory.write_block(regs.ds, regs.dx, bytes.data(), got);
+    succeed(regs, got);
+}
+
+void dos_write(Machine& m, Registers& regs) {
+    if (is_console(m.dos_files, regs.bx)) {
+        std::vector<uint8_t> bytes(regs.cx);
+        m.memory.read_block(regs.ds, regs.dx, bytes.data(), bytes.size());
+        console_write(m, bytes.data(), bytes.size());
+        succeed(regs, regs.cx);
+        return;
+    }
+    if (open_file(m.dos_files, regs.bx) == nullptr) {
+        dos_fail(regs, platform::dos_error_invalid_handle);
+        return;
+    }
+    dos_fail(regs, platform::dos_error_access_denied);  // opened for reading only
+}
+
+void dos_ioctl(Machine& m, Registers& regs) {
+    if (regs.al() != ioctl_get_device_information) {
+        dos_fail(regs, platform::dos_error_invalid_function);
+        return;
+    }
+    if (is_console(m.dos_files, regs.bx)) {
+        regs.dx = console_device_information;
+    } else if (open_file(m.dos_files, regs.bx) != nullptr) {
+        regs.dx = file_drive_c | file_not_written;
+    } else {
+        dos_fail(regs, platform::dos_error_invalid_handle);
+        return;
+    }
+    regs.set_carry(false);
+}
 
 }  // namespace vpc

@@ -1,0 +1,233 @@
+// DOS names on drive C:. A name is taken apart at backslashes or slashes,
+// after an optional drive letter; "." and ".." are applied to the parts
+// first (".." at the root stays at the root), then each part is matched
+// against the host directory's entries without regard to case. Every step
+// must stay inside the mounted directory, also where the host follows a
+// symbolic link, so no DOS name reaches a host file outside it.
+#include "vpc/dos_names.h"
+
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace vpc {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char backslash = '\\';
+constexpr char slash = '/';
+constexpr char drive_colon = ':';
+constexpr std::size_t drive_prefix_length = 2;  // "C:"
+constexpr char mounted_drive_letter = 'C';
+constexpr unsigned char first_printable = 0x20;
+constexpr const char* invalid_name_characters = "\"*+,:;<=>?[]|";
+constexpr const char* current_part = ".";
+constexpr const char* parent_part = "..";
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool is_separator(char c) { return c == backslash || c == slash; }
+
+bool same_name(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (upper(a[i]) != upper(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A part DOS would accept in a name: printable, none of its reserved
+// characters, not starting with a period.
+bool valid_part(const std::string& part) {
+    if (part.empty() || part[0] == '.') {
+        return false;
+    }
+    for (char c : part) {
+        if (static_cast<unsigned char>(c) < first_printable || std::strchr(invalid_name_characters, c) != nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Splits at separators; empty parts are kept.
+std::vector<std::string> split(const std::string& text) {
+    std::vector<std::string> parts(1);
+    for (char c : text) {
+        if (is_separator(c)) {
+            parts.emplace_back();
+        } else {
+            parts.back().push_back(c);
+        }
+    }
+    return parts;
+}
+
+// The entry of directory whose name matches part; an exact match wins over
+// one that differs in case, and among those the first in order.
+bool find_entry(const fs::path& directory, const std::string& part, std::string& found) {
+    std::error_code ec;
+    fs::directory_iterator it(directory, ec);
+    if (ec) {
+        return false;
+    }
+    bool any = false;
+    for (const fs::directory_entry& entry : it) {
+        const std::string name = entry.path().filename().string();
+        if (name == part) {
+            found = name;
+            return true;
+        }
+        if (same_name(name, part) && (!any || name < found)) {
+            found = name;
+            any = true;
+        }
+    }
+    return any;
+}
+
+// Whether the real path of candidate lies in real_root (or is it).
+bool inside(const fs::path& real_root, const fs::path& candidate) {
+    std::error_code ec;
+    const fs::path real = fs::canonical(candidate, ec);
+    if (ec) {
+        return false;
+    }
+    auto c = real.begin();
+    for (auto r = real_root.begin(); r != real_root.end(); ++r, ++c) {
+        if (c == real.end() || *r != *c) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct Resolved {
+    fs::path host;
+    std::vector<std::string> names;  // the host's names of the parts
+};
+
+uint16_t resolve(const DosFiles& files, const std::string& dos_name, Resolved& out) {
+    if (files.drive_root.empty()) {
+        return platform::dos_error_path_not_found;
+    }
+    std::string text = dos_name;
+    if (text.size() >= drive_prefix_length && text[1] == drive_colon) {
+        if (upper(text[0]) != mounted_drive_letter) {
+            return platform::dos_error_path_not_found;
+        }
+        text.erase(0, drive_prefix_length);
+    }
+    if (text.empty()) {
+        return platform::dos_error_file_not_found;
+    }
+    const bool absolute = is_separator(text[0]);
+    const bool trailing = text.size() > 1 && is_separator(text.back());
+    std::vector<std::string> parts;
+    if (!absolute) {
+        for (const std::string& part : split(files.current_directory)) {
+            if (!part.empty()) {
+                parts.push_back(part);
+            }
+        }
+    }
+    std::vector<std::string> pieces = split(text);
+    if (absolute) {
+        pieces.erase(pieces.begin());
+    }
+    if (trailing || (absolute && text.size() == 1)) {
+        pieces.pop_back();
+    }
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const std::string& piece = pieces[i];
+        const bool last = i + 1 == pieces.size();
+        if (piece.empty()) {
+            return platform::dos_error_path_not_found;  // two separators in a row
+        }
+        if (piece == current_part) {
+            continue;
+        }
+        if (piece == parent_part) {
+            if (!parts.empty()) {
+                parts.pop_back();
+            }
+            continue;
+        }
+        if (!valid_part(piece)) {
+            return last ? platform::dos_error_file_not_found : platform::dos_error_path_not_found;
+        }
+        parts.push_back(piece);
+    }
+
+    std::error_code ec;
+    const fs::path real_root = fs::canonical(files.drive_root, ec);
+    if (ec) {
+        return platform::dos_error_path_not_found;
+    }
+    out.host = fs::path(files.drive_root);
+    out.names.clear();
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const bool last = i + 1 == parts.size();
+        const uint16_t missing = last ? platform::dos_error_file_not_found : platform::dos_error_path_not_found;
+        std::string name;
+        if (!find_entry(out.host, parts[i], name)) {
+            return missing;
+        }
+        out.host /= name;
+        out.names.push_back(name);
+        if (!inside(real_root, out.host)) {
+            return missing;
+        }
+        if ((!last || trailing) && !fs::is_directory(out.host, ec)) {
+            return platform::dos_error_path_not_found;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool mount_drive(Machine& machine, const std::string& host_directory, std::string& error) {
+    std::error_code ec;
+    const fs::path real = fs::canonical(host_directory, ec);
+    if (ec || !fs::is_directory(real, ec)) {
+        error = "cannot mount " + host_directory + " as drive C: it is not a directory";
+        return false;
+    }
+    machine.dos_files.drive_root = real.string();
+    machine.dos_files.current_directory = std::string(1, backslash);
+    return true;
+}
+
+bool set_current_directory(Machine& machine, const std::string& dos_path, std::string& error) {
+    Resolved found;
+    std::error_code ec;
+    if (resolve(machine.dos_files, dos_path, found) != 0 || !fs::is_directory(found.host, ec)) {
+        error = "no such directory on drive C: " + dos_path;
+        return false;
+    }
+    std::string directory;
+    for (const std::string& name : found.names) {
+        directory += backslash + name;
+    }
+    machine.dos_files.current_directory = directory.empty() ? std::string(1, backslash) : directory;
+    return true;
+}
+
+uint16_t resolve_dos_name(const Machine& machine, const std::string& dos_name, std::string& host_path) {
+    Resolved found;
+    const uint16_t code = resolve(machine.dos_files, dos_name, found);
+    if (code == 0) {
+        host_path = found.host.string();
+    }
+    return code;
+}
+
+}  // namespace vpc

@@ -1,0 +1,26 @@
+// DOS names on the virtual PC's drive C:, a host directory that the
+// launcher mounts. A DOS name ("C:\MSGS\SILBORA.MSG", "msgs/silbora.msg",
+// "..\X") resolves to a host path inside that directory only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "vpc/machine.h"
+
+namespace vpc {
+
+// Mounts host_directory as drive C: with the root as current directory.
+// False with error set when it is not an existing directory.
+bool mount_drive(Machine& machine, const std::string& host_directory, std::string& error);
+
+// Makes dos_path ("C:\MSGS", "\MSGS", "MSGS", "..") the current directory
+// of drive C:. False with error set when it names no directory there.
+bool set_current_directory(Machine& machine, const std::string& dos_path, std::string& error);
+
+// The host path of the file or directory that dos_name names. Returns 0, or
+// the DOS error code: 2 when the last part of the name does not exist, 3
+// when a directory on the way does not (or the drive is not C:).
+uint16_t resolve_dos_name(const Machine& machine, const std::string& dos_name, std::string& host_path);
+
+}  // namespace vpc
