@@ -1,0 +1,347 @@
+// The hyphenation module stand-in: the native routine named by the thunk
+// at offset 0 of the load image QUILMAR\USDICT.DH1. It hyphenates with
+// libhyphen and the pattern file whose host path the image carries.
+//
+// Load image (it lies at offset 0 of the 8,192-byte block the program took
+// for it): bytes 0-4 the thunk, 5-7 zero, from byte 8 the terminated host
+// path of the pattern file. The rest of the block is the module's own: the
+// 512-byte block it exchanges with the resident at offset 1000h and the
+// stack it calls the resident on, up to the block's end.
+//
+// Entry: CX = function, ES:BX = the request (word_length, word address,
+// result address), far return with the result in AX.
+//   1, 3  find the resident by its marker, read its parameters with code 0
+//         (a far call: AH = 0, DS:BX = SI = DI = the module's block) and take
+//         min_before_hyphen and min_after_hyphen as the limits; 1 also loads
+//         the patterns. AX = 1, or 0 when that failed.
+//   0     the marked word: its characters as typed, the byte 22 at each
+//         hyphenation point, a terminator, never more than 50 bytes in all.
+//         AX = 1, or 0 with nothing written when the word holds a
+//         character the module cannot handle or the marked word would not
+//         fit.
+//   4     releases the patterns. AX = 1.
+#include "components/module/module_standin.h"
+
+#include <hyphen.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "components/native_ids.h"
+
+namespace components {
+
+namespace {
+
+using platform::FarAddress;
+using platform::Registers;
+using vpc::Machine;
+
+constexpr uint16_t function_hyphenate = 0;
+constexpr uint16_t function_start = 1;
+constexpr uint16_t function_restart = 3;
+constexpr uint16_t function_finish = 4;
+constexpr uint16_t ax_done = 1;
+constexpr uint16_t ax_none = 0;
+
+// the request
+constexpr uint16_t request_word_length = 0;
+constexpr uint16_t request_word_offset = 2;
+constexpr uint16_t request_word_segment = 4;
+constexpr uint16_t request_result_offset = 6;
+constexpr uint16_t request_result_segment = 8;
+constexpr uint16_t buffer_size = 50;
+constexpr uint16_t longest_word = buffer_size - 1;
+constexpr uint8_t mark_hyphen = 22;
+
+// the load image and the module's block
+constexpr uint16_t image_pattern_path = 8;
+constexpr std::size_t pattern_path_limit = 256;
+constexpr uint16_t scratch_block = 0x1000;
+constexpr uint16_t scratch_block_size = 512;
+constexpr uint16_t own_stack_top = 0x2000;  // the end of the 8 KiB block
+
+// the resident: its marker and its parameter block
+constexpr char resident_signature[] = "OBAX-RESIDENT DICTIONARY";
+constexpr uint16_t marker_signature = 3;
+constexpr uint16_t marker_entry_offset = 28;
+constexpr uint16_t marker_entry_segment = 30;
+constexpr uint16_t first_scanned_paragraph = 0x0040;
+constexpr uint16_t last_scanned_paragraph = 0x9000;
+constexpr uint16_t no_segment = 0xFFFF;
+constexpr uint8_t resident_read_parameters = 0;
+constexpr uint16_t block_min_before_hyphen = 0x0C;
+constexpr uint16_t block_min_after_hyphen = 0x0E;
+
+// The patterns' own limits until the resident tells others.
+constexpr int default_min_before = 2;
+constexpr int default_min_after = 3;
+constexpr int lowest_limit = 1;
+
+// Code page 437 from 80h to FFh in Unicode.
+constexpr char16_t cp437_high[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
+    0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
+    0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
+    0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
+    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514,
+    0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550,
+    0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C,
+    0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
+    0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x00B2, 0x207F, 0x00A0,
+};
+
+// Upper-case letters of code page 437 and their lower-case forms.
+struct CasePair {
+    uint8_t upper;
+    uint8_t lower;
+};
+constexpr CasePair cp437_cases[] = {
+    {0x80, 0x87}, {0x8E, 0x84}, {0x8F, 0x86}, {0x90, 0x82}, {0x92, 0x91},
+    {0x99, 0x94}, {0x9A, 0x81}, {0xA5, 0xA4},
+};
+
+struct Dictionary {
+    void operator()(HyphenDict* dict) const { hnj_hyphen_free(dict); }
+};
+
+struct ModuleState {
+    std::unique_ptr<HyphenDict, Dictionary> patterns;
+    int min_before = default_min_before;
+    int min_after = default_min_after;
+};
+
+uint8_t lower_case(uint8_t c) {
+    if (c >= 'A' && c <= 'Z') {
+        return static_cast<uint8_t>(c - 'A' + 'a');
+    }
+    for (const CasePair& pair : cp437_cases) {
+        if (pair.upper == c) {
+            return pair.lower;
+        }
+    }
+    return c;
+}
+
+// Control codes (the result's marks among them) are not word characters.
+bool can_handle(uint8_t c) { return c >= 0x20 && c != 0x7F; }
+
+void append_utf8(std::string& out, char16_t code) {
+    if (code < 0x80) {
+        out.push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+}
+
+char16_t unicode_of(uint8_t c) { return c < 0x80 ? c : cp437_high[c - 0x80]; }
+
+// A text as the patterns' encoding wants it: UTF-8 or Latin-1 (code points
+// above FFh have no Latin-1 form: false).
+bool encode(const std::vector<uint8_t>& cp437, bool utf8, std::string& out) {
+    out.clear();
+    for (uint8_t c : cp437) {
+        const char16_t code = unicode_of(c);
+        if (utf8) {
+            append_utf8(out, code);
+        } else if (code <= 0xFF) {
+            out.push_back(static_cast<char>(code));
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool load_patterns(Machine& machine, ModuleState& state, uint16_t segment) {
+    if (state.patterns) {
+        return true;
+    }
+    const std::string path = machine.memory.read_text(segment, image_pattern_path, pattern_path_limit);
+    state.patterns.reset(hnj_hyphen_load(path.c_str()));
+    return state.patterns != nullptr;
+}
+
+// The resident's marker, scanned as the program scans for it.
+bool find_resident(const Machine& machine, FarAddress& entry) {
+    const std::size_t length = sizeof resident_signature - 1;
+    for (uint32_t s = first_scanned_paragraph; s <= last_scanned_paragraph; ++s) {
+        const auto segment = static_cast<uint16_t>(s);
+        std::size_t i = 0;
+        while (i < length &&
+               machine.memory.read8(segment, static_cast<uint16_t>(marker_signature + i)) ==
+                   static_cast<uint8_t>(resident_signature[i])) {
+            ++i;
+        }
+        if (i == length) {
+            entry.offset = machine.memory.read16(segment, marker_entry_offset);
+            entry.segment = machine.memory.read16(segment, marker_entry_segment);
+            return entry.segment != no_segment;
+        }
+    }
+    return false;
+}
+
+// Reads the resident's parameters (code 0) into the module's own block and
+// takes its limits.
+bool read_limits(Machine& machine, ModuleState& state, uint16_t segment) {
+    FarAddress entry{};
+    if (!find_resident(machine, entry)) {
+        return false;
+    }
+    machine.memory.fill(segment, scratch_block, 0, scratch_block_size);
+    Registers regs{};
+    regs.set_ah(resident_read_parameters);
+    regs.bx = scratch_block;
+    regs.si = scratch_block;
+    regs.di = scratch_block;
+    regs.ds = segment;
+    regs.es = segment;
+    regs.ss = segment;
+    regs.sp = own_stack_top;
+    machine.far_call(entry, regs);
+    const auto before = static_cast<int16_t>(
+        machine.memory.read16(segment, static_cast<uint16_t>(scratch_block + block_min_before_hyphen)));
+    const auto after = static_cast<int16_t>(
+        machine.memory.read16(segment, static_cast<uint16_t>(scratch_block + block_min_after_hyphen)));
+    // a point needs a character on each side
+    state.min_before = before < lowest_limit ? lowest_limit : before;
+    state.min_after = after < lowest_limit ? lowest_limit : after;
+    return true;
+}
+
+void set_dictionary_limits(HyphenDict* dict, int before, int after) {
+    for (HyphenDict* level = dict; level != nullptr; level = level->nextlevel) {
+        level->lhmin = static_cast<char>(before < level->lhmin ? before : level->lhmin);
+        level->rhmin = static_cast<char>(after < level->rhmin ? after : level->rhmin);
+        level->clhmin = static_cast<char>(before < level->clhmin ? before : level->clhmin);
+        level->crhmin = static_cast<char>(after < level->crhmin ? after : level->crhmin);
+    }
+}
+
+// The hyphenation points of word (as typed, code page 437): points[i] is
+// true when the word may be divided after its character i.
+bool hyphenation_points(ModuleState& state, const std::vector<uint8_t>& word, std::vector<bool>& points) {
+    HyphenDict* dict = state.patterns.get();
+    std::vector<uint8_t> lower;
+    for (uint8_t c : word) {
+        lower.push_back(lower_case(c));
+    }
+    std::string encoded;
+    if (!encode(lower, dict->utf8 != 0, encoded)) {
+        return false;
+    }
+    // the patterns' own minimums bind even when the call asks for less
+    set_dictionary_limits(dict, state.min_before, state.min_after);
+    std::vector<char> hyphens(encoded.size() + 5, '0');
+    char** rep = nullptr;
+    int* pos = nullptr;
+    int* cut = nullptr;
+    const int failed = hnj_hyphen_hyphenate3(dict, encoded.c_str(), static_cast<int>(encoded.size()),
+                                             hyphens.data(), nullptr, &rep, &pos, &cut, state.min_before,
+                                             state.min_after, state.min_before, state.min_after);
+    if (rep != nullptr) {
+        for (std::size_t i = 0; i < encoded.size(); ++i) {
+            std::free(rep[i]);
+        }
+        std::free(rep);
+    }
+    std::free(pos);
+    std::free(cut);
+    if (failed != 0) {
+        return false;
+    }
+    // with UTF-8 patterns the digit array counts characters, not bytes
+    points.assign(word.size(), false);
+    for (std::size_t i = 0; i + 1 < word.size(); ++i) {
+        points[i] = (hyphens[i] & 1) != 0;
+    }
+    return true;
+}
+
+uint16_t hyphenate(Machine& machine, ModuleState& state, const Registers& regs, uint16_t word_length) {
+    if (!state.patterns || word_length == 0 || word_length > longest_word) {
+        return ax_none;
+    }
+    const uint16_t es = regs.es;
+    const uint16_t bx = regs.bx;
+    const uint16_t word_offset = machine.memory.read16(es, static_cast<uint16_t>(bx + request_word_offset));
+    const uint16_t word_segment = machine.memory.read16(es, static_cast<uint16_t>(bx + request_word_segment));
+    const uint16_t result_offset = machine.memory.read16(es, static_cast<uint16_t>(bx + request_result_offset));
+    const uint16_t result_segment = machine.memory.read16(es, static_cast<uint16_t>(bx + request_result_segment));
+
+    std::vector<uint8_t> word(word_length);
+    machine.memory.read_block(word_segment, word_offset, word.data(), word.size());
+    for (uint8_t c : word) {
+        if (!can_handle(c)) {
+            return ax_none;
+        }
+    }
+    std::vector<bool> points;
+    if (!hyphenation_points(state, word, points)) {
+        return ax_none;
+    }
+    std::vector<uint8_t> marked;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        marked.push_back(word[i]);
+        if (points[i]) {
+            marked.push_back(mark_hyphen);
+        }
+    }
+    marked.push_back(0);
+    if (marked.size() > buffer_size) {
+        return ax_none;
+    }
+    machine.memory.write_block(result_segment, result_offset, marked.data(), marked.size());
+    return ax_done;
+}
+
+void module_entry(Machine& machine, ModuleState& state, Registers& regs, FarAddress entered_at) {
+    const uint16_t function = regs.cx;
+    const uint16_t word_length = machine.memory.read16(regs.es, static_cast<uint16_t>(regs.bx + request_word_length));
+    uint16_t ax = ax_none;
+    switch (function) {
+    case function_hyphenate:
+        ax = hyphenate(machine, state, regs, word_length);
+        break;
+    case function_start:
+    case function_restart: {
+        const bool limits = read_limits(machine, state, entered_at.segment);
+        const bool patterns = load_patterns(machine, state, entered_at.segment);
+        ax = limits && patterns ? ax_done : ax_none;
+        break;
+    }
+    case function_finish:
+        state.patterns.reset();
+        state.min_before = default_min_before;
+        state.min_after = default_min_after;
+        ax = ax_done;
+        break;
+    default:
+        break;
+    }
+    regs.ax = ax;
+    machine.trace_event("module " + std::to_string(function) + " word_length=" + std::to_string(word_length) +
+                        " ax=" + std::to_string(ax));
+}
+
+}  // namespace
+
+void install_hyphen_module(vpc::Machine& machine) {
+    // the module's state lives with its routine, so with the machine
+    auto state = std::make_shared<ModuleState>();
+    machine.register_native_at(hyphen_module_routine,
+                               [state](vpc::Machine& m, Registers& regs, FarAddress entered_at) {
+                                   module_entry(m, *state, regs, entered_at);
+                               });
+}
+
+}  // namespace components
