@@ -1,0 +1,108 @@
+// The machine's contracts under everything else: DOS memory blocks (48h,
+// 49h, 4Ah) running short, vectors through 25h and 35h, and far calls to
+// memory that holds no code.
+#include <gtest/gtest.h>
+
+#include "vpc_test_support.h"
+
+namespace {
+
+using namespace vpc_test;
+
+constexpr uint16_t allocate = 0x4800;
+constexpr uint16_t release = 0x4900;
+constexpr uint16_t resize = 0x4A00;
+constexpr uint16_t scratch_stack_segment = 0x0060;  // below DOS memory
+constexpr uint16_t scratch_stack_top = 0x0200;
+constexpr uint16_t conventional_paragraphs = vpc::end_of_conventional - vpc::first_dos_paragraph;
+
+Registers call(vpc::Machine& m, uint16_t ax, uint16_t bx = 0, uint16_t es = 0, uint16_t dx = 0,
+               uint16_t ds = 0) {
+    Registers r{};
+    r.ax = ax;
+    r.bx = bx;
+    r.dx = dx;
+    r.ds = ds;
+    r.es = es;
+    r.ss = scratch_stack_segment;
+    r.sp = scratch_stack_top;
+    m.interrupt(vpc_test::dos, r);
+    return r;
+}
+
+TEST(DosMemory, ExhaustionReportsTheLargestBlock) {
+    vpc::Machine m;
+    Registers r = call(m, allocate, 0xFFFF);
+    EXPECT_TRUE(r.carry());
+    EXPECT_EQ(r.ax, 8);
+    EXPECT_EQ(r.bx, conventional_paragraphs);
+
+    const uint16_t a = call(m, allocate, 0x1000).ax;
+    const uint16_t b = call(m, allocate, 0x1000).ax;
+    EXPECT_EQ(a, vpc::first_dos_paragraph);
+    EXPECT_EQ(b, a + 0x1000);
+    EXPECT_FALSE(call(m, release, 0, a).carry());
+    r = call(m, allocate, 0xFFFF);
+    EXPECT_EQ(r.bx, conventional_paragraphs - 0x2000);  // the run after b beats the hole
+    EXPECT_FALSE(call(m, allocate, r.bx).carry());
+    r = call(m, allocate, 0x1001);
+    EXPECT_TRUE(r.carry());
+    EXPECT_EQ(r.ax, 8);
+    EXPECT_EQ(r.bx, 0x1000);  // only the hole is left
+    r = call(m, allocate, 0x1000);
+    EXPECT_FALSE(r.carry());
+    EXPECT_EQ(r.ax, a);  // first fit
+    r = call(m, allocate, 1);
+    EXPECT_TRUE(r.carry());
+    EXPECT_EQ(r.bx, 0);
+
+    // 49h and 4Ah on a segment that is no block; 4Ah past the next block
+    for (uint16_t ax : {release, resize}) {
+        r = call(m, ax, 1, 0x1234);
+        EXPECT_TRUE(r.carry());
+        EXPECT_EQ(r.ax, 9) << std::hex << ax;
+    }
+    r = call(m, resize, 0x1001, a);
+    EXPECT_TRUE(r.carry());
+    EXPECT_EQ(r.ax, 8);
+    EXPECT_EQ(r.bx, 0x1000);
+    EXPECT_FALSE(call(m, resize, 0x0800, a).carry());
+    r = call(m, allocate, 0x0800);
+    EXPECT_FALSE(r.carry());
+    EXPECT_EQ(r.ax, a + 0x0800);  // the freed tail is free again
+}
+
+TEST(Vectors, SetThenGetRoundTrip) {
+    vpc::Machine m;
+    const platform::FarAddress dos_own = m.vector(vpc::break_interrupt);
+    Registers r = call(m, 0x3523);
+    EXPECT_EQ(r.es, dos_own.segment);
+    EXPECT_EQ(r.bx, dos_own.offset);
+    call(m, 0x2523, 0, 0, 0x0067, 0x2345);
+    r = call(m, 0x3523);
+    EXPECT_EQ(r.es, 0x2345);
+    EXPECT_EQ(r.bx, 0x0067);
+    EXPECT_EQ(m.memory.read16(0, 0x23 * 4), 0x0067);  // in the table in memory
+    EXPECT_EQ(m.memory.read16(0, 0x23 * 4 + 2), 0x2345);
+}
+
+TEST(FarCall, MemoryWithoutCodeFaultsNamingTheAddress) {
+    vpc::Machine m;
+    m.memory.write8(0x2000, 0x0020, vpc::thunk_byte_0);  // half a thunk
+    m.write_thunk(0x2000, 0x0040, 0x7FFF);               // a routine nobody registered
+    const platform::FarAddress targets[] = {{0x0010, 0x1234}, {0x0020, 0x2000}, {0x0040, 0x2000}};
+    const char* named[] = {"1234:0010", "2000:0020", "2000:0040"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        Registers r{};
+        r.ss = scratch_stack_segment;
+        r.sp = scratch_stack_top;
+        try {
+            m.far_call(targets[i], r);
+            ADD_FAILURE() << "no fault for " << named[i];
+        } catch (const vpc::MachineFault& fault) {
+            EXPECT_NE(std::string(fault.what()).find(named[i]), std::string::npos) << fault.what();
+        }
+    }
+}
+
+}  // namespace
