@@ -14,8 +14,8 @@ namespace vpc {
 
 namespace {
 
-constexpr std::size_t dos_name_limit = 128;   // with its terminator
-constexpr uint8_t access_mode_mask = 0x07;    // bits 4-7: sharing, inheritance
+constexpr std::size_t dos_name_limit = 128;  // with its terminator
+constexpr uint8_t access_mode_mask = 0x07;   // bits 4-7: sharing, inheritance
 constexpr uint8_t access_read = 0x00;
 constexpr uint8_t access_read_write = 0x02;
 constexpr uint8_t ioctl_get_device_information = 0x00;

@@ -9,8 +9,8 @@
 
 namespace vpc {
 
-constexpr uint16_t console_handles = 3;       // 0 input, 1 output, 2 error
-constexpr uint16_t first_file_handle = 5;     // 3 and 4 (AUX, PRN) are not open
+constexpr uint16_t console_handles = 3;    // 0 input, 1 output, 2 error
+constexpr uint16_t first_file_handle = 5;  // 3 and 4 (AUX, PRN) are not open
 constexpr uint16_t most_open_files = 20;
 
 struct OpenFile {
@@ -19,8 +19,8 @@ struct OpenFile {
 };
 
 struct DosFiles {
-    std::string drive_root;          // host directory mounted as C:
-    std::string current_directory;   // DOS form, e.g. "\\" or "\\MSGS"
+    std::string drive_root;                // host directory mounted as C:
+    std::string current_directory;         // DOS form, e.g. "\\" or "\\MSGS"
     std::map<uint16_t, OpenFile> handles;  // first_file_handle and up
     bool console_closed[console_handles] = {false, false, false};
 };

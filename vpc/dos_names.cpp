@@ -50,7 +50,8 @@ bool valid_part(const std::string& part) {
         return false;
     }
     for (char c : part) {
-        if (static_cast<unsigned char>(c) < first_printable || std::strchr(invalid_name_characters, c) != nullptr) {
+        if (static_cast<unsigned char>(c) < first_printable ||
+            std::strchr(invalid_name_characters, c) != nullptr) {
             return false;
         }
     }
@@ -175,7 +176,8 @@ uint16_t resolve(const DosFiles& files, const std::string& dos_name, Resolved& o
     out.names.clear();
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const bool last = i + 1 == parts.size();
-        const uint16_t missing = last ? platform::dos_error_file_not_found : platform::dos_error_path_not_found;
+        const uint16_t missing =
+            last ? platform::dos_error_file_not_found : platform::dos_error_path_not_found;
         std::string name;
         if (!find_entry(out.host, parts[i], name)) {
             return missing;

@@ -93,7 +93,8 @@ bool parse_executable(const std::vector<uint8_t>& file, Image& image) {
     image.bytes.assign(file.begin() + header_bytes, file.begin() + total);
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t entry = table + i * relocation_entry_bytes;
-        const uint32_t at = word_at(file, entry) + static_cast<uint32_t>(word_at(file, entry + 2)) * paragraph_size;
+        const uint32_t at =
+            word_at(file, entry) + static_cast<uint32_t>(word_at(file, entry + 2)) * paragraph_size;
         if (at + 2 > image.bytes.size()) {
             return false;  // a fix-up outside the load module
         }
@@ -133,7 +134,8 @@ uint16_t load(Machine& m, const Registers& regs) {
         image.bytes = file;
     }
     const uint16_t segment = m.memory.read16(regs.es, static_cast<uint16_t>(regs.bx + block_load_segment));
-    const uint16_t factor = m.memory.read16(regs.es, static_cast<uint16_t>(regs.bx + block_relocation_factor));
+    const uint16_t factor =
+        m.memory.read16(regs.es, static_cast<uint16_t>(regs.bx + block_relocation_factor));
     const uint32_t start = static_cast<uint32_t>(segment) * paragraph_size;
     if (start + image.bytes.size() > conventional_bytes) {
         return platform::dos_error_insufficient_memory;
@@ -146,8 +148,8 @@ uint16_t load(Machine& m, const Registers& regs) {
     }
     for (std::size_t i = 0; i < image.bytes.size(); ++i) {
         const uint32_t at = start + static_cast<uint32_t>(i);
-        m.memory.write8(static_cast<uint16_t>(at / paragraph_size), static_cast<uint16_t>(at % paragraph_size),
-                        image.bytes[i]);
+        m.memory.write8(static_cast<uint16_t>(at / paragraph_size),
+                        static_cast<uint16_t>(at % paragraph_size), image.bytes[i]);
     }
     m.trace_event("overlay " + name + " at segment " + std::to_string(segment));
     return 0;

@@ -133,8 +133,8 @@ TEST_F(Files, ConsoleHandlesAndDeviceInformation) {
         uint16_t code;
     };
     const Case failures[] = {
-        {device_information, 9, 6},  {device_information, 3, 6}, {0x4401, 1, 1},
-        {write_file, file, 5},       {write_file, 9, 6},         {read_file, 0, 5},
+        {device_information, 9, 6}, {device_information, 3, 6}, {0x4401, 1, 1},
+        {write_file, file, 5},      {write_file, 9, 6},         {read_file, 0, 5},
     };
     for (const Case& c : failures) {
         r = dos.call(c.ax, c.bx, 1, buffer_at);

@@ -42,23 +42,23 @@ TEST_F(DriveTree, NamesResolveInsideTheDrive) {
         {"\\MSGS", "silbora.msg", 0, "MSGS/silbora.msg"},
         {"\\MSGS", "..\\TOP.TXT", 0, "TOP.TXT"},
         {"\\MSGS", "C:\\top.txt", 0, "TOP.TXT"},
-        {"\\", "..\\..\\TOP.TXT", 0, "TOP.TXT"},          // ".." at the root stays there
+        {"\\", "..\\..\\TOP.TXT", 0, "TOP.TXT"},  // ".." at the root stays there
         {"\\", "\\..\\MSGS\\.\\silbora.msg", 0, "MSGS/silbora.msg"},
-        {"\\", "NOPE\\..\\TOP.TXT", 0, "TOP.TXT"},        // parts are applied first
+        {"\\", "NOPE\\..\\TOP.TXT", 0, "TOP.TXT"},             // parts are applied first
         {"\\", "INNER\\silbora.msg", 0, "INNER/silbora.msg"},  // a link that stays inside
         {"\\", "MSGS\\", 0, "MSGS"},
         {"\\MSGS", "C:\\", 0, ""},
         {"\\", "NOPE.TXT", 2, nullptr},
         {"\\", "", 2, nullptr},
         {"\\", "*.MSG", 2, nullptr},
-        {"\\", "LEAK.TXT", 2, nullptr},                   // link to a file outside
+        {"\\", "LEAK.TXT", 2, nullptr},  // link to a file outside
         {"\\", "NOPE\\silbora.msg", 3, nullptr},
-        {"\\", "TOP.TXT\\X", 3, nullptr},                 // a file is no directory
+        {"\\", "TOP.TXT\\X", 3, nullptr},  // a file is no directory
         {"\\", "TOP.TXT\\", 3, nullptr},
         {"\\", "MSGS\\\\silbora.msg", 3, nullptr},
         {"\\", "D:\\TOP.TXT", 3, nullptr},
         {"\\", "a:TOP.TXT", 3, nullptr},
-        {"\\", "OUT\\secret.txt", 3, nullptr},            // link to a directory outside
+        {"\\", "OUT\\secret.txt", 3, nullptr},  // link to a directory outside
         {"\\", "..\\outside\\secret.txt", 3, nullptr},
         {"\\MSGS", "..\\..\\outside\\secret.txt", 3, nullptr},
     };

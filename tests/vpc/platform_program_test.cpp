@@ -17,7 +17,7 @@ constexpr uint16_t call_marker = 0x1111;
 
 // What the program saw, for the test to look at afterwards.
 struct Seen {
-    uint16_t step = 0;       // how far it got
+    uint16_t step = 0;  // how far it got
     uint16_t segment = 0;
     uint16_t answer = 0;
     int16_t read = 0;
@@ -105,7 +105,8 @@ int platform_program() {
 std::string screen_text(const vpc::Machine& m, int row, int column, int length) {
     std::string s;
     for (int c = column; c < column + length; ++c) {
-        s.push_back(static_cast<char>(m.memory.read8(vpc::text_segment, static_cast<uint16_t>((row * 80 + c) * 2))));
+        s.push_back(
+            static_cast<char>(m.memory.read8(vpc::text_segment, static_cast<uint16_t>((row * 80 + c) * 2))));
     }
     return s;
 }

@@ -3,13 +3,13 @@
 // program's segment as DS, ES and SS.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "vpc/dos_names.h"
 #include "vpc/machine.h"
