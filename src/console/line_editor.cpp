@@ -1,7 +1,264 @@
-// Keyboard input and line editor. (Being written.)
+// Keyboard input and the one-line editor. Keys come from DOS console input
+// without echo (INT 21h 08h); single characters go out through DOS direct
+// console output (INT 21h 06h), runs of text through standard output. The
+// cursor is placed and shaped with the screen services (INT 10h).
+//
+// Character 255 cannot go through 06h: DL = FFh asks that function for a
+// key instead. echo_char writes it with the BIOS teletype, the way the
+// console itself shows a character, so it still appears at the cursor.
 #include "console/line_editor.h"
 
-int16_t read_key_no_echo() { return 27; }
-int16_t get_key() { return 27; }
-int16_t echo_char(int16_t c) { return c; }
-int16_t edit_line(char*, int16_t, int16_t, int16_t, const char*, const char*, int16_t) { return 27; }
+#include "console/screen.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr uint8_t dos_interrupt = 0x21;
+constexpr uint8_t fn_direct_console = 0x06;
+constexpr uint8_t fn_input_no_echo = 0x08;
+constexpr uint8_t direct_input_request = 0xFF;  // DL of 06h that reads instead
+
+constexpr int16_t extended_prefix = 0;  // first code of an extended key
+constexpr int16_t line_feed = 10;
+constexpr int16_t carriage_return = 13;
+constexpr int16_t blank = ' ';
+constexpr int16_t last_character_code = 255;
+
+constexpr int16_t monochrome_bottom_line = 13;
+constexpr int16_t colour_bottom_line = 7;
+constexpr int16_t overwrite_cursor_height = 1;  // lines above the bottom one
+constexpr int16_t insert_cursor_height = 5;
+
+// One edit.
+struct EditState {
+    char* buffer;
+    int16_t capacity;
+    int16_t row;
+    int16_t column;
+    int16_t cursor_index;
+    int16_t cursor_column;
+    bool insert_mode;
+    int16_t bottom_line;
+    uint16_t saved_start_line;
+    uint16_t saved_end_line;
+};
+
+uint8_t byte_at(const EditState& e, int16_t index) { return static_cast<uint8_t>(e.buffer[index]); }
+
+// Length of the text; never looks past the buffer's last byte.
+int16_t text_length(const EditState& e) {
+    int16_t length = 0;
+    while (length < e.capacity && e.buffer[length] != '\0') {
+        ++length;
+    }
+    return length;
+}
+
+bool on_character(const EditState& e) { return e.cursor_index < e.capacity && e.buffer[e.cursor_index] != '\0'; }
+
+// Whether key equals a byte of the zero-terminated text set.
+bool in_set(const char* set, int16_t key) {
+    if (key < 1 || key > last_character_code) {
+        return false;
+    }
+    for (; *set != '\0'; ++set) {
+        if (static_cast<uint8_t>(*set) == key) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void move_cursor_to(EditState& e, int16_t index) {
+    e.cursor_index = index;
+    e.cursor_column = static_cast<int16_t>(e.column + index);
+}
+
+void set_mode_shape(const EditState& e) {
+    const int16_t height = e.insert_mode ? insert_cursor_height : overwrite_cursor_height;
+    set_cursor_shape(static_cast<int16_t>(e.bottom_line - height), e.bottom_line);
+}
+
+void echo_blanks(int16_t count) {
+    for (int16_t i = 0; i < count; ++i) {
+        echo_char(blank);
+    }
+}
+
+void zero_from(EditState& e, int16_t index) {
+    for (int16_t i = index; i < e.capacity; ++i) {
+        e.buffer[i] = '\0';
+    }
+}
+
+// Removes the character at index: the rest of the text and its terminator
+// move one place left.
+void remove_at(EditState& e, int16_t index) {
+    const int16_t length = text_length(e);
+    for (int16_t i = index; i < length; ++i) {
+        e.buffer[i] = (i + 1 < e.capacity) ? e.buffer[i + 1] : '\0';
+    }
+}
+
+// Redraws from the cursor after a removal; the blank clears the place of
+// the text's former last character.
+void redraw_after_removal(const EditState& e) {
+    set_cursor(e.row, e.cursor_column);
+    platform::print("%s", e.buffer + e.cursor_index);
+    echo_char(blank);
+}
+
+void clear_to_end(EditState& e) {
+    zero_from(e, e.cursor_index);
+    echo_blanks(static_cast<int16_t>(e.capacity - e.cursor_index));
+}
+
+void clear_before_cursor(EditState& e) {
+    const int16_t length = text_length(e);
+    const int16_t kept = static_cast<int16_t>(length - e.cursor_index);
+    platform::copy_bytes(e.buffer, e.buffer + e.cursor_index, static_cast<std::size_t>(kept));
+    zero_from(e, kept);
+    move_cursor_to(e, 0);
+    set_cursor(e.row, e.column);
+    echo_blanks(e.capacity);
+    set_cursor(e.row, e.column);
+    platform::print("%s", e.buffer);
+}
+
+// Acts on an editing key; false when key is none of them.
+bool edit_key(EditState& e, int16_t key) {
+    switch (key) {
+    case key_insert:
+        e.insert_mode = !e.insert_mode;
+        set_mode_shape(e);
+        return true;
+    case key_left:
+        if (e.cursor_index > 0) {
+            move_cursor_to(e, static_cast<int16_t>(e.cursor_index - 1));
+        }
+        return true;
+    case key_right:
+        if (e.cursor_index + 1 < e.capacity && on_character(e)) {
+            move_cursor_to(e, static_cast<int16_t>(e.cursor_index + 1));
+        }
+        return true;
+    case key_home:
+        move_cursor_to(e, 0);
+        return true;
+    case key_end:
+        move_cursor_to(e, text_length(e));
+        return true;
+    case key_backspace:
+        if (e.cursor_index > 0) {
+            remove_at(e, static_cast<int16_t>(e.cursor_index - 1));
+            move_cursor_to(e, static_cast<int16_t>(e.cursor_index - 1));
+            redraw_after_removal(e);
+        }
+        return true;
+    case key_delete:
+        if (on_character(e)) {
+            remove_at(e, e.cursor_index);
+            redraw_after_removal(e);
+        }
+        return true;
+    case key_ctrl_right:
+        clear_to_end(e);
+        return true;
+    case key_ctrl_left:
+        clear_before_cursor(e);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void type_character(EditState& e, int16_t character) {
+    const int16_t length = text_length(e);
+    const bool has_room = length < e.capacity - 1;
+    if (!(has_room || (!e.insert_mode && on_character(e)))) {
+        return;
+    }
+    if (e.insert_mode) {
+        for (int16_t i = static_cast<int16_t>(e.capacity - 1); i > e.cursor_index; --i) {
+            e.buffer[i] = e.buffer[i - 1];
+        }
+        set_cursor(e.row, e.cursor_column);
+        platform::print("%s", e.buffer + e.cursor_index);
+    }
+    set_cursor(e.row, e.cursor_column);
+    e.buffer[e.cursor_index] = static_cast<char>(character);
+    move_cursor_to(e, static_cast<int16_t>(e.cursor_index + 1));
+    echo_char(character);
+}
+
+}  // namespace
+
+int16_t read_key_no_echo() {
+    platform::Registers regs{};
+    regs.set_ah(fn_input_no_echo);
+    platform::interrupt(dos_interrupt, regs);
+    return regs.al();
+}
+
+int16_t get_key() {
+    const int16_t code = read_key_no_echo();
+    if (code != extended_prefix) {
+        return code;
+    }
+    return static_cast<int16_t>(read_key_no_echo() + key_extended);
+}
+
+int16_t echo_char(int16_t character) {
+    const auto code = static_cast<uint8_t>(static_cast<uint16_t>(character) & 0xFF);
+    if (code == direct_input_request) {
+        tty_put_char(code);
+        return character;
+    }
+    platform::Registers regs{};
+    if (code == line_feed) {
+        regs.set_ah(fn_direct_console);
+        regs.set_dl(carriage_return);
+        platform::interrupt(dos_interrupt, regs);
+        regs = platform::Registers{};
+    }
+    regs.set_ah(fn_direct_console);
+    regs.set_dl(code);
+    platform::interrupt(dos_interrupt, regs);
+    return character;
+}
+
+int16_t edit_line(char* buffer, int16_t capacity, int16_t row, int16_t column, const char* allowed,
+                  const char* terminators, int16_t start_at_end) {
+    EditState e{};
+    e.buffer = buffer;
+    e.capacity = capacity;
+    e.row = row;
+    e.column = column;
+    get_cursor_shape(e.saved_start_line, e.saved_end_line);
+    e.bottom_line = is_monochrome() == 1 ? monochrome_bottom_line : colour_bottom_line;
+
+    set_cursor(row, column);
+    const int16_t length = text_length(e);
+    for (int16_t i = 0; i < length; ++i) {
+        echo_char(byte_at(e, i));
+    }
+    move_cursor_to(e, start_at_end != 0 ? length : 0);
+    e.insert_mode = false;
+    set_mode_shape(e);
+
+    for (;;) {
+        set_cursor(row, e.cursor_column);
+        const int16_t key = get_key();
+        if (edit_key(e, key)) {
+            continue;
+        }
+        if (in_set(allowed, key)) {
+            type_character(e, key);
+            continue;
+        }
+        if (in_set(terminators, key)) {
+            set_cursor_shape(static_cast<int16_t>(e.saved_start_line), static_cast<int16_t>(e.saved_end_line));
+            return key;
+        }
+    }
+}
