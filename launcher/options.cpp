@@ -1,0 +1,213 @@
+// The launcher's command line.
+#include "launcher/options.h"
+
+namespace launcher {
+
+namespace {
+
+constexpr uint8_t colour_text_mode = 3;
+constexpr uint8_t monochrome_text_mode = 7;
+
+enum class Takes { nothing, value };
+
+struct OptionName {
+    const char* name;
+    Takes takes;
+};
+
+constexpr OptionName known_options[] = {
+    {"--drive", Takes::value},    {"--cd", Takes::value},         {"--set", Takes::value},
+    {"--no-resident", Takes::nothing}, {"--resident", Takes::value}, {"--video-mode", Takes::value},
+    {"--keys", Takes::value},     {"--screen", Takes::value},     {"--trace", Takes::value},
+    {"--help", Takes::nothing},   {"--version", Takes::nothing},  {"--print-keys", Takes::nothing},
+};
+
+const OptionName* find_option(const std::string& name) {
+    for (const OptionName& option : known_options) {
+        if (name == option.name) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+// Applies one option; false with error set.
+bool apply(Options& o, const std::string& name, const std::string& value, std::string& error) {
+    if (name == "--drive") {
+        if (value.empty()) {
+            error = "--drive needs a directory";
+            return false;
+        }
+        o.drive = value;
+    } else if (name == "--cd") {
+        if (value.empty()) {
+            error = "--cd needs a DOS path";
+            return false;
+        }
+        o.current_directory = value;
+    } else if (name == "--set") {
+        const std::size_t equals = value.find('=');
+        if (equals == std::string::npos || equals == 0) {
+            error = "--set needs NAME=VALUE, not '" + value + "'";
+            return false;
+        }
+        o.environment.push_back(value);
+    } else if (name == "--no-resident") {
+        o.resident = false;
+    } else if (name == "--resident") {
+        const std::size_t equals = value.find('=');
+        if (equals == std::string::npos || equals == 0) {
+            error = "--resident needs FIELD=VALUE, not '" + value + "'";
+            return false;
+        }
+        std::string why;
+        if (!components::apply_resident_setting(o.resident_settings, value.substr(0, equals),
+                                                value.substr(equals + 1), why)) {
+            error = "--resident " + value + ": " + why;
+            return false;
+        }
+    } else if (name == "--video-mode") {
+        if (value == "3") {
+            o.video_mode = colour_text_mode;
+        } else if (value == "7") {
+            o.video_mode = monochrome_text_mode;
+        } else {
+            error = "--video-mode is 3 (colour) or 7 (monochrome), not '" + value + "'";
+            return false;
+        }
+    } else if (name == "--keys" || name == "--screen" || name == "--trace") {
+        if (value.empty()) {
+            error = name + " needs a file name (or - )";
+            return false;
+        }
+        (name == "--keys" ? o.keys_file : name == "--screen" ? o.screen_file : o.trace_file) = value;
+    } else if (name == "--help") {
+        o.action = Action::help;
+    } else if (name == "--version") {
+        if (o.action != Action::help) {
+            o.action = Action::version;
+        }
+    } else if (name == "--print-keys") {
+        if (o.action == Action::run) {
+            o.action = Action::print_keys;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+ParseResult parse_options(const std::vector<std::string>& arguments) {
+    ParseResult result;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        std::string name = argument;
+        std::string value;
+        bool inline_value = false;
+        const std::size_t equals = argument.find('=');
+        if (argument.rfind("--", 0) == 0 && equals != std::string::npos) {
+            name = argument.substr(0, equals);
+            value = argument.substr(equals + 1);
+            inline_value = true;
+        }
+        const OptionName* option = find_option(name);
+        if (option == nullptr) {
+            result.ok = false;
+            result.error = argument.rfind("-", 0) == 0 ? "unknown option '" + name + "'"
+                                                       : "unexpected argument '" + argument + "'";
+            return result;
+        }
+        if (option->takes == Takes::nothing && inline_value) {
+            result.ok = false;
+            result.error = name + " takes no value";
+            return result;
+        }
+        if (option->takes == Takes::value && !inline_value) {
+            if (i + 1 >= arguments.size()) {
+                result.ok = false;
+                result.error = name + " needs a value";
+                return result;
+            }
+            value = arguments[++i];
+        }
+        if (!apply(result.options, name, value, result.error)) {
+            result.ok = false;
+            return result;
+        }
+    }
+    return result;
+}
+
+std::string usage_text() {
+    return "usage: silbora [--drive DIR] [--cd DOSPATH] [--set NAME=VALUE]... [--no-resident]\n"
+           "               [--resident FIELD=VALUE]... [--video-mode 3|7]\n"
+           "               [--keys FILE|-] [--screen FILE|-] [--trace FILE|-]\n"
+           "       silbora --print-keys | --help | --version\n";
+}
+
+std::string help_text() {
+    return "silbora: the hyphenation checker on a virtual PC, in this terminal or headless.\n"
+           "\n" +
+           usage_text() +
+           "\n"
+           "With a terminal on standard input and output, silbora draws the PC's 80x25\n"
+           "screen there and reads the keyboard. Otherwise, or with --keys, it runs\n"
+           "headless: the keys come from a file and nothing is drawn.\n"
+           "\n"
+           "Options:\n"
+           "  --drive DIR            host directory mounted as drive C: (default: the drive\n"
+           "                         that comes with silbora: message file, hyphenation module)\n"
+           "  --cd DOSPATH           current directory on C: (default C:\\)\n"
+           "  --set NAME=VALUE       an entry of the program's DOS environment; repeatable,\n"
+           "                         kept in order (default: an empty environment)\n"
+           "  --no-resident          start without the resident dictionary\n"
+           "  --resident FIELD=VALUE configures the resident dictionary; repeatable. Fields:\n"
+           "                           min_word_length, min_before_hyphen, min_after_hyphen,\n"
+           "                           status, option_1, option_2: 16-bit integers, decimal,\n"
+           "                             negative or 0x hexadecimal\n"
+           "                           description: its text\n"
+           "                           characters: the word characters (see below)\n"
+           "                           segment: the paragraph that holds its marker\n"
+           "  --video-mode 3|7       colour (3, the default) or monochrome (7) text mode\n"
+           "  --keys FILE|-          headless: the keyboard gets the bytes of FILE (- for\n"
+           "                         standard input) as DOS reads them from a redirected\n"
+           "                         input: a key as its code (Enter 13, Esc 27, Backspace 8,\n"
+           "                         Ctrl-C 3), an extended key as 0 and its scan code\n"
+           "                         (Home 0 71, Left 0 75, Right 0 77, End 0 79, Ins 0 82,\n"
+           "                         Del 0 83, Ctrl+Left 0 115, Ctrl+Right 0 116)\n"
+           "  --screen FILE|-        at the end, the screen as 25 lines of UTF-8 text\n"
+           "                         (trailing blanks removed), then 'cursor ROW COLUMN'\n"
+           "  --trace FILE|-         the machine's event log, one line per event\n"
+           "  --print-keys           shows what each key pressed in this terminal becomes\n"
+           "  --help, --version\n"
+           "\n"
+           "Word characters (--resident characters=SET): single characters and ranges\n"
+           "X-Y, e.g. A-Za-z\\x80-\\x9A; \\xHH is any byte, \\\\ a backslash, \\- a dash\n"
+           "(a '-' at either end of SET is a dash too).\n"
+           "\n"
+           "Trace events (--trace), one per line, in the order they happen:\n"
+           "  resident F                  a far call into the resident dictionary with\n"
+           "                              function code F (\"unknown\" follows a code it\n"
+           "                              does not serve); for F = 1 also\n"
+           "                              min_before_hyphen=N min_after_hyphen=N, the\n"
+           "                              limits it received\n"
+           "  module F word_length=N ax=N a far call into the hyphenation module: the\n"
+           "                              function code, the request's word_length and\n"
+           "                              the AX it returned\n"
+           "  open NAME -> HANDLE         a DOS file opened\n"
+           "  overlay NAME at segment N   a file loaded as an overlay\n"
+           "  break                       Ctrl-C read from the keyboard\n"
+           "  exit CODE [break]           the program ended with CODE (by Ctrl-C)\n"
+           "  keys ran out                headless: the program waited after the last key\n"
+           "  fault TEXT                  the virtual PC stopped\n"
+           "  signal N                    the run was ended by signal N\n"
+           "  resident holds FIELD=N ...  last: the parameters the resident then holds\n"
+           "\n"
+           "Exit status: the program's own (0 after Esc, 1 when the message file cannot\n"
+           "be loaded or the resident cannot serve, 255 without a resident dictionary),\n"
+           "or the launcher's: 64 bad command line, 65 keys ran out (headless), 66 a file\n"
+           "or directory named on the command line cannot be used, 70 machine fault,\n"
+           "71 the terminal cannot be driven.\n";
+}
+
+}  // namespace launcher

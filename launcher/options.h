@@ -1,0 +1,50 @@
+// The launcher's command line: options, their checks, the help text and
+// the launcher's own exit statuses.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "components/resident/resident_standin.h"
+
+namespace launcher {
+
+// Exit statuses of the launcher itself; the program's own are 0, 1 and 255.
+namespace status {
+constexpr int usage = 64;           // bad command line
+constexpr int keys_ran_out = 65;    // headless: the program waited for a key after the last one
+constexpr int no_input = 66;        // a file or directory named on the command line is not usable
+constexpr int machine_fault = 70;   // the virtual PC stopped, or could not be set up
+constexpr int terminal_error = 71;  // the terminal could not be driven
+}  // namespace status
+
+enum class Action { run, help, version, print_keys };
+
+struct Options {
+    Action action = Action::run;
+    std::string drive;               // empty: the bundled drive
+    std::string current_directory = "C:\\";
+    std::vector<std::string> environment;
+    bool resident = true;
+    components::ResidentSettings resident_settings;
+    uint8_t video_mode = 3;
+    std::string keys_file;           // "-": standard input; empty: none
+    std::string screen_file;         // "-": standard output
+    std::string trace_file;          // "-": standard output
+};
+
+struct ParseResult {
+    Options options;
+    bool ok = true;
+    std::string error;               // what was wrong, when not ok
+};
+
+// Parses the arguments after the program name. "--name value" and
+// "--name=value" are both accepted.
+ParseResult parse_options(const std::vector<std::string>& arguments);
+
+std::string usage_text();
+std::string help_text();
+
+}  // namespace launcher

@@ -1,0 +1,68 @@
+// A copy of the PC's text screen and cursor, and what the front ends make
+// of it: the final screen as text, and the terminal output that brings a
+// terminal from one screen to the next (ECMA-48 positioning and SGR
+// colours; the cursor sequences come from the terminal description).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "vpc/video_bios.h"
+
+namespace vpc {
+class Machine;
+}
+
+namespace launcher {
+
+struct ScreenImage {
+    std::array<uint8_t, vpc::screen_rows * vpc::screen_columns> characters{};
+    std::array<uint8_t, vpc::screen_rows * vpc::screen_columns> attributes{};
+    uint8_t cursor_row = 0;
+    uint8_t cursor_column = 0;
+    uint8_t cursor_start = 6;
+    uint8_t cursor_end = 7;
+    uint8_t mode = 3;
+
+    ScreenImage() {
+        characters.fill(' ');
+        attributes.fill(vpc::default_attribute);
+    }
+    uint8_t character(int row, int column) const { return characters[row * vpc::screen_columns + column]; }
+    uint8_t attribute(int row, int column) const { return attributes[row * vpc::screen_columns + column]; }
+};
+
+// The screen at B800:0000 and the BIOS cursor of machine.
+ScreenImage capture_screen(const vpc::Machine& machine);
+
+// 25 lines of UTF-8, trailing blanks removed, then "cursor ROW COLUMN".
+std::string screen_text(const ScreenImage& screen);
+
+enum class CursorShape { hidden, underline, block };
+
+// Hidden when the cursor-off bit is set; a block when the shape reaches
+// into the upper half of the character cell, else an underline.
+CursorShape cursor_shape(const ScreenImage& screen);
+
+// What the renderer needs to know of the terminal.
+struct TerminalStyle {
+    int colours = 16;                       // 0: none, 8, or 16 and more
+    std::string hide_cursor = "\x1b[?25l";
+    std::string show_cursor = "\x1b[?25h";
+    std::string underline_cursor = "\x1b[3 q";  // blinking underline
+    std::string block_cursor = "\x1b[1 q";      // blinking block
+};
+
+// The SGR sequence for a PC attribute in a text mode.
+std::string attribute_sequence(uint8_t attribute, uint8_t mode, int colours);
+
+// The output that turns a terminal showing previous into one showing
+// next, at the top left of the terminal. previous null: the terminal shows
+// something unknown, so everything is drawn. Only cells that changed are
+// written; every run of them starts with a position sequence, so a glyph
+// the terminal draws at another width cannot shift the rest of a row.
+// Ends with the cursor at its place and in its shape.
+std::string render_update(const ScreenImage* previous, const ScreenImage& next, const TerminalStyle& style);
+
+}  // namespace launcher

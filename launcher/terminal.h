@@ -1,0 +1,49 @@
+// The interactive front end: the PC's screen drawn in the user's terminal
+// and the terminal's keys fed to the PC's keyboard.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace vpc {
+class Machine;
+}
+
+namespace launcher {
+
+// The front end stopped because of a signal (SIGINT, SIGTERM, SIGHUP)
+// while the program waited for a key.
+struct TerminalStopped {
+    int signal_number;
+};
+
+class TerminalFrontEnd {
+public:
+    TerminalFrontEnd();
+    ~TerminalFrontEnd();
+    TerminalFrontEnd(const TerminalFrontEnd&) = delete;
+    TerminalFrontEnd& operator=(const TerminalFrontEnd&) = delete;
+
+    // Takes over the terminal. False with error set when it cannot.
+    bool start(std::string& error);
+    // Draws machine's screen whenever its program waits for a key, and
+    // feeds it the keys typed.
+    void attach(vpc::Machine& machine);
+    // Gives the terminal back as it was. With last_screen set, prints the
+    // screen the program showed last, so that it stays readable.
+    void finish(const vpc::Machine* last_screen);
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+// --print-keys: shows what each key typed in the terminal becomes.
+int print_keys();
+
+// A signal that ended the run, once the terminal is restored: ends the
+// process as that signal would.
+[[noreturn]] void die_of_signal(int signal_number);
+
+}  // namespace launcher
