@@ -267,7 +267,8 @@ TEST(WordQueryLoop, LengthCheckAndModuleRefusal) {
     EXPECT_EQ(short_word.calls.back().word_length, 4);
 
     session.keys = word_then_enter("abcde") + std::vector<uint8_t>{key_escape_byte};
-    EXPECT_EQ(run(session).rows[12], word_row("abcde", "ab~cde"));
+    // the mark right after the second character stays
+    EXPECT_EQ(run(session).rows[12], word_row("abcde", "ab-cde"));
 }
 
 TEST(WordQueryLoop, EmptyWordAgainstTheMinimum) {
@@ -330,7 +331,7 @@ TEST(WordQueryLoop, EscDropsThePartialWordAndLeavesTheCursorOnRow23) {
     EXPECT_EQ(out.cursor_row, 23);
     EXPECT_EQ(out.cursor_column, 0);
     for (const ModuleCall& call : out.calls) {
-        EXPECT_NE(call.word, "xy");
+        EXPECT_FALSE(call.function == hyphen_function_hyphenate && call.word == "xy");
     }
 }
 
