@@ -100,8 +100,8 @@ struct CasePair {
     uint8_t lower;
 };
 constexpr CasePair cp437_cases[] = {
-    {0x80, 0x87}, {0x8E, 0x84}, {0x8F, 0x86}, {0x90, 0x82}, {0x92, 0x91},
-    {0x99, 0x94}, {0x9A, 0x81}, {0xA5, 0xA4},
+    {0x80, 0x87}, {0x8E, 0x84}, {0x8F, 0x86}, {0x90, 0x82},
+    {0x92, 0x91}, {0x99, 0x94}, {0x9A, 0x81}, {0xA5, 0xA4},
 };
 
 struct Dictionary {
@@ -176,9 +176,8 @@ bool find_resident(const Machine& machine, FarAddress& entry) {
     for (uint32_t s = first_scanned_paragraph; s <= last_scanned_paragraph; ++s) {
         const auto segment = static_cast<uint16_t>(s);
         std::size_t i = 0;
-        while (i < length &&
-               machine.memory.read8(segment, static_cast<uint16_t>(marker_signature + i)) ==
-                   static_cast<uint8_t>(resident_signature[i])) {
+        while (i < length && machine.memory.read8(segment, static_cast<uint16_t>(marker_signature + i)) ==
+                                 static_cast<uint8_t>(resident_signature[i])) {
             ++i;
         }
         if (i == length) {
@@ -275,8 +274,10 @@ uint16_t hyphenate(Machine& machine, ModuleState& state, const Registers& regs, 
     const uint16_t bx = regs.bx;
     const uint16_t word_offset = machine.memory.read16(es, static_cast<uint16_t>(bx + request_word_offset));
     const uint16_t word_segment = machine.memory.read16(es, static_cast<uint16_t>(bx + request_word_segment));
-    const uint16_t result_offset = machine.memory.read16(es, static_cast<uint16_t>(bx + request_result_offset));
-    const uint16_t result_segment = machine.memory.read16(es, static_cast<uint16_t>(bx + request_result_segment));
+    const uint16_t result_offset =
+        machine.memory.read16(es, static_cast<uint16_t>(bx + request_result_offset));
+    const uint16_t result_segment =
+        machine.memory.read16(es, static_cast<uint16_t>(bx + request_result_segment));
 
     std::vector<uint8_t> word(word_length);
     machine.memory.read_block(word_segment, word_offset, word.data(), word.size());
@@ -306,12 +307,11 @@ uint16_t hyphenate(Machine& machine, ModuleState& state, const Registers& regs, 
 
 void module_entry(Machine& machine, ModuleState& state, Registers& regs, FarAddress entered_at) {
     const uint16_t function = regs.cx;
-    const uint16_t word_length = machine.memory.read16(regs.es, static_cast<uint16_t>(regs.bx + request_word_length));
+    const uint16_t word_length =
+        machine.memory.read16(regs.es, static_cast<uint16_t>(regs.bx + request_word_length));
     uint16_t ax = ax_none;
     switch (function) {
-    case function_hyphenate:
-        ax = hyphenate(machine, state, regs, word_length);
-        break;
+    case function_hyphenate: ax = hyphenate(machine, state, regs, word_length); break;
     case function_start:
     case function_restart: {
         const bool limits = read_limits(machine, state, entered_at.segment);
@@ -325,8 +325,7 @@ void module_entry(Machine& machine, ModuleState& state, Registers& regs, FarAddr
         state.min_after = default_min_after;
         ax = ax_done;
         break;
-    default:
-        break;
+    default: break;
     }
     regs.ax = ax;
     machine.trace_event("module " + std::to_string(function) + " word_length=" + std::to_string(word_length) +

@@ -50,11 +50,13 @@ void install_test_module(vpc::Machine& m, ModuleRecord& record) {
     uint16_t largest = 0;
     record.own_stack_segment = m.dos_memory.allocate(0x10, largest);
     m.register_native_at(components::hyphen_module_routine, [&record](vpc::Machine& machine, Registers& regs,
-                                                                     FarAddress entered_at) {
+                                                                      FarAddress entered_at) {
         ModuleEntry e{regs, entered_at, {}, 0, {}, {}};
         e.return_address = FarAddress{machine.memory.read16(regs.ss, regs.sp),
                                       machine.memory.read16(regs.ss, static_cast<uint16_t>(regs.sp + 2))};
-        const auto word = [&](uint16_t at) { return machine.memory.read16(regs.es, static_cast<uint16_t>(regs.bx + at)); };
+        const auto word = [&](uint16_t at) {
+            return machine.memory.read16(regs.es, static_cast<uint16_t>(regs.bx + at));
+        };
         e.word_length = word(0);
         e.word_address = FarAddress{word(2), word(4)};
         e.result_address = FarAddress{word(6), word(8)};
@@ -96,7 +98,8 @@ public:
             std::filesystem::create_directories(root_ / "QUILMAR");
         }
         if (module == Module::present) {
-            std::filesystem::copy_file(SILBORA_DATA "/drive/QUILMAR/USDICT.DH1", root_ / "QUILMAR" / "USDICT.DH1");
+            std::filesystem::copy_file(SILBORA_DATA "/drive/QUILMAR/USDICT.DH1",
+                                       root_ / "QUILMAR" / "USDICT.DH1");
         }
     }
     ~Drive() { std::filesystem::remove_all(root_); }
@@ -243,7 +246,8 @@ struct WholeRun {
 std::string row_text(const vpc::Machine& m, int row) {
     std::string s;
     for (int c = 0; c < vpc::screen_columns; ++c) {
-        s.push_back(static_cast<char>(m.memory.read8(vpc::text_segment, static_cast<uint16_t>((row * 80 + c) * 2))));
+        s.push_back(
+            static_cast<char>(m.memory.read8(vpc::text_segment, static_cast<uint16_t>((row * 80 + c) * 2))));
     }
     s.erase(s.find_last_not_of(' ') + 1);
     return s;
@@ -281,7 +285,8 @@ TEST(HyphenLink, StartUpEndsWithAnErrorLineWhenTheModuleDoesNotLoad) {
         WholeRun run;
         run_program_main(run, c.module, c.memory_short, "");
         EXPECT_EQ(run.result.exit_code, 1) << c.name;
-        EXPECT_EQ(run.rows[row_end], "**ERROR " + std::to_string(c.code) + " LOADING HYPHENATION MODULE") << c.name;
+        EXPECT_EQ(run.rows[row_end], "**ERROR " + std::to_string(c.code) + " LOADING HYPHENATION MODULE")
+            << c.name;
         EXPECT_TRUE(run.module.entries.empty()) << c.name;
         // the resident got its own limits back, not the working values
         EXPECT_EQ(run.resident->holds.min_before_hyphen, 2) << c.name;
@@ -292,7 +297,8 @@ TEST(HyphenLink, StartUpEndsWithAnErrorLineWhenTheModuleDoesNotLoad) {
 TEST(HyphenLink, ModuleSeesTheRequestAsTheRunFillsIt) {
     WholeRun run;
     // a word, then one too short for the resident's minimum of 3, then Esc
-    const std::string keys = std::string("hello") + char(key_enter) + "ab" + char(key_enter) + char(key_escape);
+    const std::string keys =
+        std::string("hello") + char(key_enter) + "ab" + char(key_enter) + char(key_escape);
     run_program_main(run, Module::present, false, keys);
     EXPECT_EQ(run.result.exit_code, 0);
     struct Expected {

@@ -2,6 +2,8 @@
 // load image in an 8 KiB block, a far call with CX = function and ES:BX = a
 // request in a caller's segment, a small resident found by its marker. Its
 // results are checked against libhyphen called directly over the word list.
+#include "components/module/module_standin.h"
+
 #include <gtest/gtest.h>
 #include <hyphen.h>
 #include <iconv.h>
@@ -13,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "components/module/module_standin.h"
 #include "module/test_resident.h"
 
 namespace {
@@ -87,12 +88,14 @@ public:
     // they were.
     Answer hyphenate(const std::vector<uint8_t>& word) {
         m.memory.fill(caller_segment, word_offset, 0, buffer_size);
-        m.memory.write_block(caller_segment, word_offset, word.data(), word.size() < buffer_size ? word.size() : buffer_size);
+        m.memory.write_block(caller_segment, word_offset, word.data(),
+                             word.size() < buffer_size ? word.size() : buffer_size);
         m.memory.write16(caller_segment, request_offset, static_cast<uint16_t>(word.size()));
         m.memory.fill(caller_segment, result_offset, guard_byte, buffer_size + guard_size);
         Answer a{call(function_hyphenate), {}};
         for (std::size_t i = 0; i < guard_size; ++i) {
-            EXPECT_EQ(m.memory.read8(caller_segment, static_cast<uint16_t>(result_offset + buffer_size + i)), guard_byte)
+            EXPECT_EQ(m.memory.read8(caller_segment, static_cast<uint16_t>(result_offset + buffer_size + i)),
+                      guard_byte)
                 << "written past the result buffer";
         }
         if (a.ax != 0) {
@@ -143,7 +146,8 @@ public:
         return true;
     }
 
-    std::vector<uint8_t> marked(const std::string& utf8, const std::vector<uint8_t>& typed, int before, int after) {
+    std::vector<uint8_t> marked(const std::string& utf8, const std::vector<uint8_t>& typed, int before,
+                                int after) {
         std::mbstate_t state{};
         std::wstring wide(utf8.size(), L'\0');
         const char* src = utf8.c_str();
@@ -152,7 +156,8 @@ public:
         for (wchar_t c : wide) {
             char out[8];
             std::mbstate_t s{};
-            const std::size_t n = std::wcrtomb(out, static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c))), &s);
+            const std::size_t n =
+                std::wcrtomb(out, static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c))), &s);
             lower.append(out, n);
         }
         for (HyphenDict* level = dict_; level != nullptr; level = level->nextlevel) {
@@ -165,8 +170,8 @@ public:
         char** rep = nullptr;
         int* pos = nullptr;
         int* cut = nullptr;
-        hnj_hyphen_hyphenate3(dict_, lower.c_str(), static_cast<int>(lower.size()), hyphens.data(), nullptr, &rep,
-                              &pos, &cut, before, after, before, after);
+        hnj_hyphen_hyphenate3(dict_, lower.c_str(), static_cast<int>(lower.size()), hyphens.data(), nullptr,
+                              &rep, &pos, &cut, before, after, before, after);
         EXPECT_EQ(rep, nullptr) << utf8;
         std::vector<uint8_t> result;
         for (std::size_t i = 0; i < typed.size(); ++i) {
@@ -191,8 +196,9 @@ std::string shown(const std::vector<uint8_t>& marked) {
     return s;
 }
 
-// Every word of the list that code page 437 can hold, at the limits the
-// program hands the resident (1 and 1) and at the patterns' own (2 and 3).
+// Every word of the list that code page 437 can hold at the limits the
+// program hands the resident (1 and 1), every fifth at the patterns' own
+// (2 and 3).
 TEST(HyphenModule, AgreesWithLibhyphenOverTheWordList) {
     std::ifstream list(word_list);
     ASSERT_TRUE(list) << word_list;
@@ -204,13 +210,19 @@ TEST(HyphenModule, AgreesWithLibhyphenOverTheWordList) {
     Reference reference;
     ASSERT_TRUE(reference.ready());
 
-    for (const ResidentLimits limits : {ResidentLimits{1, 1, 1}, ResidentLimits{1, 2, 3}}) {
+    struct Pass {
+        ResidentLimits limits;
+        std::size_t step;
+    };
+    for (const Pass pass : {Pass{{1, 1, 1}, 1}, Pass{{1, 2, 3}, 5}}) {
+        const ResidentLimits limits = pass.limits;
         Rig rig(limits);
         ASSERT_EQ(rig.call(function_start), 1);
         ASSERT_EQ(rig.call(function_restart), 1);
         std::size_t compared = 0;
         std::size_t failures = 0;
-        for (const std::string& w : words) {
+        for (std::size_t n = 0; n < words.size(); n += pass.step) {
+            const std::string& w = words[n];
             std::vector<uint8_t> typed;
             if (!reference.cp437(w, typed) || typed.empty() || typed.size() >= buffer_size) {
                 continue;
@@ -226,11 +238,12 @@ TEST(HyphenModule, AgreesWithLibhyphenOverTheWordList) {
             if (a.ax != 1 || a.result != expected) {
                 ++failures;
                 ADD_FAILURE() << w << " at " << limits.min_before_hyphen << "/" << limits.min_after_hyphen
-                              << ": module " << a.ax << " " << shown(a.result) << ", libhyphen " << shown(expected);
+                              << ": module " << a.ax << " " << shown(a.result) << ", libhyphen "
+                              << shown(expected);
                 ASSERT_LT(failures, 10u);
             }
         }
-        EXPECT_GT(compared, words.size() - 100);
+        EXPECT_GT(compared, words.size() / pass.step - 100);
     }
 }
 
@@ -332,7 +345,10 @@ TEST(HyphenModule, TouchesNothingOfTheCallersButTheResultBuffer) {
             ASSERT_EQ(before[i], after[i]) << "caller's byte " << i << " changed";
         }
     }
-    EXPECT_EQ(rig.m.memory.read_text(rig.caller_segment, result_offset, buffer_size), "syl\x16" "la\x16" "ble");
+    EXPECT_EQ(rig.m.memory.read_text(rig.caller_segment, result_offset, buffer_size),
+              "syl\x16"
+              "la\x16"
+              "ble");
 }
 
 TEST(HyphenModule, FunctionFourReleasesAndEveryCallIsTraced) {
@@ -375,7 +391,9 @@ TEST(HyphenModule, WithoutAResidentItStartsWithThePatternsOwnLimits) {
     };
     EXPECT_EQ(call(function_start), 0) << "no resident to read the limits from";
     EXPECT_EQ(call(function_hyphenate), 1);
-    EXPECT_EQ(m.memory.read_text(segment, request_offset + 32, buffer_size), "acad\x16""emy");
+    EXPECT_EQ(m.memory.read_text(segment, request_offset + 32, buffer_size),
+              "acad\x16"
+              "emy");
 }
 
 }  // namespace

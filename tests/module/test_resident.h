@@ -29,8 +29,8 @@ struct ResidentCall {
 };
 
 struct TestResident {
-    ResidentLimits limits;   // what code 0 gives
-    ResidentLimits holds;    // what code 1 was last handed
+    ResidentLimits limits;  // what code 0 gives
+    ResidentLimits holds;   // what code 1 was last handed
     std::vector<ResidentCall> calls;
     uint16_t segment = 0;
 };
@@ -58,37 +58,42 @@ inline std::shared_ptr<TestResident> start_test_resident(vpc::Machine& m, const 
     resident->segment = m.dos_memory.allocate(2, largest);
     EXPECT_NE(resident->segment, 0);
     TestResident* r = resident.get();
-    const platform::FarAddress entry = m.rom_thunk([r](vpc::Machine& machine, platform::Registers& regs,
-                                                       platform::FarAddress) {
-        const uint16_t ds = regs.ds;
-        const auto at = [&regs](uint16_t offset) { return static_cast<uint16_t>(regs.bx + offset); };
-        r->calls.push_back(ResidentCall{regs.ah(), regs.ds, regs.bx, regs.si, regs.di});
-        switch (regs.ah()) {
-        case resident_read_parameters:
-            machine.memory.write16(ds, at(block_min_word_length), static_cast<uint16_t>(r->limits.min_word_length));
-            machine.memory.write16(ds, at(block_min_before), static_cast<uint16_t>(r->limits.min_before_hyphen));
-            machine.memory.write16(ds, at(block_min_after), static_cast<uint16_t>(r->limits.min_after_hyphen));
-            machine.memory.write_block(ds, at(block_description), "test", 5);
-            break;
-        case resident_write_parameters:
-            r->holds.min_word_length = static_cast<int16_t>(machine.memory.read16(ds, at(block_min_word_length)));
-            r->holds.min_before_hyphen = static_cast<int16_t>(machine.memory.read16(ds, at(block_min_before)));
-            r->holds.min_after_hyphen = static_cast<int16_t>(machine.memory.read16(ds, at(block_min_after)));
-            // a resident that takes the working values hands them out from now on
-            r->limits = r->holds;
-            break;
-        case resident_read_table:
-            for (int code = 0; code < 256; ++code) {
-                const bool letter = code >= 'a' && code <= 'z';
-                machine.memory.write8(ds, static_cast<uint16_t>(regs.si + code),
-                                      letter ? 0 : table_not_a_word_character);
+    const platform::FarAddress entry =
+        m.rom_thunk([r](vpc::Machine& machine, platform::Registers& regs, platform::FarAddress) {
+            const uint16_t ds = regs.ds;
+            const auto at = [&regs](uint16_t offset) { return static_cast<uint16_t>(regs.bx + offset); };
+            r->calls.push_back(ResidentCall{regs.ah(), regs.ds, regs.bx, regs.si, regs.di});
+            switch (regs.ah()) {
+            case resident_read_parameters:
+                machine.memory.write16(ds, at(block_min_word_length),
+                                       static_cast<uint16_t>(r->limits.min_word_length));
+                machine.memory.write16(ds, at(block_min_before),
+                                       static_cast<uint16_t>(r->limits.min_before_hyphen));
+                machine.memory.write16(ds, at(block_min_after),
+                                       static_cast<uint16_t>(r->limits.min_after_hyphen));
+                machine.memory.write_block(ds, at(block_description), "test", 5);
+                break;
+            case resident_write_parameters:
+                r->holds.min_word_length =
+                    static_cast<int16_t>(machine.memory.read16(ds, at(block_min_word_length)));
+                r->holds.min_before_hyphen =
+                    static_cast<int16_t>(machine.memory.read16(ds, at(block_min_before)));
+                r->holds.min_after_hyphen =
+                    static_cast<int16_t>(machine.memory.read16(ds, at(block_min_after)));
+                // a resident that takes the working values hands them out from now on
+                r->limits = r->holds;
+                break;
+            case resident_read_table:
+                for (int code = 0; code < 256; ++code) {
+                    const bool letter = code >= 'a' && code <= 'z';
+                    machine.memory.write8(ds, static_cast<uint16_t>(regs.si + code),
+                                          letter ? 0 : table_not_a_word_character);
+                }
+                break;
+            default: break;
             }
-            break;
-        default:
-            break;
-        }
-        regs.set_carry(false);
-    });
+            regs.set_carry(false);
+        });
     m.memory.write_block(resident->segment, marker_signature_offset, resident_signature,
                          sizeof resident_signature - 1);
     m.memory.write16(resident->segment, marker_entry_offset, entry.offset);
