@@ -17,12 +17,25 @@ struct ResidentSettings {
     int16_t option_1 = 0;
     int16_t option_2 = 0;
     std::string description;       // empty: the default description
-    std::string characters;        // empty: the default set (syntax in the .cpp)
+    std::string characters;        // empty: the default set (syntax below)
     uint16_t segment = 0;          // 0: wherever DOS gives memory
 };
 
 // Applies one --resident FIELD=VALUE; false with error set when the field
 // or value is not understood.
+//
+// Fields: min_word_length, min_before_hyphen, min_after_hyphen, status,
+// option_1, option_2 take a 16-bit number: decimal, with an optional minus
+// sign, or hexadecimal after 0x; -32768 to 65535, where 32768 and above
+// stand for the negative values of the same bits (0x8000 is -32768).
+// description takes the text as it stands (at most 393 characters).
+// segment takes a paragraph number as above (0100h to 9FFFh, where DOS
+// gives the memory).
+// characters takes the word characters as a list of single characters and
+// ranges "X-Y" (both ends included), e.g. "A-Za-z\x80-\x9A\xA0-\xA5". A
+// character is a byte as it stands, or \xHH (two hexadecimal digits), or
+// \\ for a backslash, or \- for a hyphen; a '-' at the start or end of the
+// list is a hyphen too. Code 0 is never a word character.
 bool apply_resident_setting(ResidentSettings& settings, const std::string& field, const std::string& value,
                             std::string& error);
 
