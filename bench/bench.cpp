@@ -20,6 +20,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -68,19 +69,35 @@ Run run_process(const std::vector<std::string>& args) {
     return run;
 }
 
-// The median wall time and the largest peak over runs of args.
-Run measure(const std::vector<std::string>& args, int runs) {
+// Wall times and the largest peak over several runs of one command.
+struct Series {
+    explicit Series(std::vector<std::string> command) : args(std::move(command)) {}
+    std::vector<std::string> args;
     std::vector<double> times;
-    Run out;
-    for (int i = 0; i < runs; ++i) {
-        const Run r = run_process(args);
+    long peak_kib = 0;
+    int status = -1;
+
+    void add(const Run& r) {
         times.push_back(r.seconds);
-        out.peak_kib = std::max(out.peak_kib, r.peak_kib);
-        out.status = r.status;
+        peak_kib = std::max(peak_kib, r.peak_kib);
+        status = r.status;
     }
-    std::sort(times.begin(), times.end());
-    out.seconds = times[times.size() / 2];
-    return out;
+    double median() const {
+        std::vector<double> t = times;
+        std::sort(t.begin(), t.end());
+        return t[t.size() / 2];
+    }
+    double fastest() const { return *std::min_element(times.begin(), times.end()); }
+};
+
+// Runs the commands in turn, round after round, so that they share
+// whatever the machine is doing at the time.
+void measure(std::vector<Series*> series, int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+        for (Series* s : series) {
+            s->add(run_process(s->args));
+        }
+    }
 }
 
 bool write_file(const std::string& path, const std::string& bytes) {
@@ -197,7 +214,7 @@ std::string fixed(double v, const char* unit, int decimals = 2) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int runs = 15;
+    int runs = 31;
     std::size_t word_count = 1000;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--runs") == 0) {
@@ -236,9 +253,10 @@ int main(int argc, char** argv) {
     write_file(words_file, word_keys);
     write_file(list_file, word_lines);
 
-    const Run esc_run = measure({binary, "--keys", esc_file, "--screen", "/dev/null"}, runs);
-    const Run base_once = measure({baseline, "once", patterns, "hyphenation"}, runs);
-    const Run word_run = measure({binary, "--keys", words_file, "--screen", "/dev/null"}, std::max(3, runs / 3));
+    Series esc_run({binary, "--keys", esc_file, "--screen", "/dev/null"});
+    Series base_once({baseline, "once", patterns, "hyphenation"});
+    Series word_run({binary, "--keys", words_file, "--screen", "/dev/null"});
+    measure({&esc_run, &base_once, &word_run}, runs);
 
     // libhyphen's own cost per word, in the baseline process
     double base_per_word_ns = 0;
@@ -252,21 +270,27 @@ int main(int argc, char** argv) {
             pclose(pipe);
         }
     }
-    const double loop_per_word_ns =
-        (word_run.seconds - esc_run.seconds) * 1e9 / static_cast<double>(words.size());
+    const double words_n = static_cast<double>(words.size());
+    const double loop_per_word_ns = (word_run.median() - esc_run.median()) * 1e9 / words_n;
+    const double loop_per_word_fastest_ns = (word_run.fastest() - esc_run.fastest()) * 1e9 / words_n;
     const Interactive tty = measure_interactive(binary, 20);
 
-    std::printf("silbora benchmark: median of %d runs (word loop: %d), %zu words from %s\n\n", runs,
-                std::max(3, runs / 3), words.size(), SILBORA_WORDS);
+    std::printf("silbora benchmark: %d rounds, median (fastest); %zu words from %s\n\n", runs, words.size(),
+                SILBORA_WORDS);
     row("", "silbora", "baseline", "ratio", "aim");
-    row("start to first prompt and out (Esc)", fixed(esc_run.seconds * 1e3, "ms"),
-        fixed(base_once.seconds * 1e3, "ms"), fixed(esc_run.seconds / base_once.seconds, "x"), "<= 1.3x");
+    row("start to first prompt and out (Esc)", fixed(esc_run.median() * 1e3, "ms"),
+        fixed(base_once.median() * 1e3, "ms"), fixed(esc_run.median() / base_once.median(), "x"), "<= 1.3x");
+    row("  fastest runs", fixed(esc_run.fastest() * 1e3, "ms"), fixed(base_once.fastest() * 1e3, "ms"),
+        fixed(esc_run.fastest() / base_once.fastest(), "x"), "");
     row("cost per word, whole word loop", fixed(loop_per_word_ns / 1e3, "us"), fixed(base_per_word_ns / 1e3, "us"),
         base_per_word_ns > 0 ? fixed(loop_per_word_ns / base_per_word_ns, "x") : "-", "<= 10x");
+    row("  fastest runs", fixed(loop_per_word_fastest_ns / 1e3, "us"), "",
+        base_per_word_ns > 0 ? fixed(loop_per_word_fastest_ns / base_per_word_ns, "x") : "-", "");
     row("peak resident memory (Esc run)", fixed(static_cast<double>(esc_run.peak_kib) / 1024, "MiB"),
         fixed(static_cast<double>(base_once.peak_kib) / 1024, "MiB"),
         fixed(static_cast<double>(esc_run.peak_kib) / static_cast<double>(base_once.peak_kib), "x"), "<= 1.5x");
-    row("peak resident memory (word run)", fixed(static_cast<double>(word_run.peak_kib) / 1024, "MiB"), "", "", "");
+    row("peak resident memory (word run)", fixed(static_cast<double>(word_run.peak_kib) / 1024, "MiB"), "",
+        fixed(static_cast<double>(word_run.peak_kib) / static_cast<double>(base_once.peak_kib), "x"), "");
     if (tty.ran) {
         row("terminal bytes per typed character", fixed(tty.per_character, "B", 1), "", "", "< 64 B");
         std::printf("  (first screen %ld bytes, most for one character %ld bytes, exit status %d)\n",
