@@ -299,6 +299,7 @@ bool apply_resident_setting(ResidentSettings& settings, const std::string& field
             return false;
         }
         settings.description = value;
+        settings.description_given = true;
         return true;
     }
     if (field == "characters") {
@@ -323,7 +324,8 @@ bool start_resident(vpc::Machine& machine, const ResidentSettings& settings, std
     }
     auto standin = std::make_shared<Standin>();
     standin->settings = settings;
-    standin->description = settings.description.empty() ? default_description : settings.description;
+    standin->description =
+        settings.description.empty() && !settings.description_given ? default_description : settings.description;
     if (standin->description.size() > description_limit) {
         standin->description.resize(description_limit);
     }

@@ -16,7 +16,8 @@ struct ResidentSettings {
     int16_t status = 0;
     int16_t option_1 = 0;
     int16_t option_2 = 0;
-    std::string description;       // empty: the default description
+    std::string description;       // empty: the default description,
+    bool description_given = false;  // unless given, even empty
     std::string characters;        // empty: the default set (syntax below)
     uint16_t segment = 0;          // 0: wherever DOS gives memory
 };
@@ -28,7 +29,8 @@ struct ResidentSettings {
 // option_1, option_2 take a 16-bit number: decimal, with an optional minus
 // sign, or hexadecimal after 0x; -32768 to 65535, where 32768 and above
 // stand for the negative values of the same bits (0x8000 is -32768).
-// description takes the text as it stands (at most 393 characters).
+// description takes the text as it stands (at most 393 characters; an
+// empty text gives an empty description).
 // segment takes a paragraph number as above (0100h to 9FFFh, where DOS
 // gives the memory).
 // characters takes the word characters as a list of single characters and

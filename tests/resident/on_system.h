@@ -1,5 +1,6 @@
-// Runs a piece of test code as the program on a virtual PC, so that it can
-// call the system's resident link with records in the data segment.
+// Helpers of the resident tests: a piece of test code run as the program on
+// a virtual PC, so that it can call the system's resident link with records
+// in the data segment; stand-in settings; the marker's layout.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "components/resident/resident_standin.h"
 #include "platform/platform.h"
 #include "vpc/machine.h"
 
@@ -43,6 +45,16 @@ T* in_data_segment() {
 inline std::vector<std::string>& listen(vpc::Machine& m, std::vector<std::string>& events) {
     m.trace = [&events](const std::string& line) { events.push_back(line); };
     return events;
+}
+
+// Stand-in settings from --resident style fields.
+inline components::ResidentSettings settings_from(const std::vector<std::pair<std::string, std::string>>& fields) {
+    components::ResidentSettings settings;
+    for (const auto& [field, value] : fields) {
+        std::string error;
+        EXPECT_TRUE(components::apply_resident_setting(settings, field, value, error)) << field << ": " << error;
+    }
+    return settings;
 }
 
 constexpr char signature[] = "OBAX-RESIDENT DICTIONARY";

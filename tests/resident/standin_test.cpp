@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "components/resident/resident_standin.h"
 #include "on_system.h"
 #include "resident/resident.h"
 
@@ -15,15 +14,6 @@ using namespace resident_test;
 using components::ResidentSettings;
 using platform::FarAddress;
 using platform::Registers;
-
-ResidentSettings settings_from(const std::vector<std::pair<std::string, std::string>>& fields) {
-    ResidentSettings settings;
-    for (const auto& [field, value] : fields) {
-        std::string error;
-        EXPECT_TRUE(components::apply_resident_setting(settings, field, value, error)) << field << ": " << error;
-    }
-    return settings;
-}
 
 void start(vpc::Machine& m, const ResidentSettings& settings) {
     std::string error;
