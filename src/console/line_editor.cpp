@@ -54,7 +54,9 @@ int16_t text_length(const EditState& e) {
     return length;
 }
 
-bool on_character(const EditState& e) { return e.cursor_index < e.capacity && e.buffer[e.cursor_index] != '\0'; }
+bool on_character(const EditState& e) {
+    return e.cursor_index < e.capacity && e.buffer[e.cursor_index] != '\0';
+}
 
 // Whether key equals a byte of the zero-terminated text set.
 bool in_set(const char* set, int16_t key) {
@@ -142,12 +144,8 @@ bool edit_key(EditState& e, int16_t key) {
             move_cursor_to(e, static_cast<int16_t>(e.cursor_index + 1));
         }
         return true;
-    case key_home:
-        move_cursor_to(e, 0);
-        return true;
-    case key_end:
-        move_cursor_to(e, text_length(e));
-        return true;
+    case key_home: move_cursor_to(e, 0); return true;
+    case key_end: move_cursor_to(e, text_length(e)); return true;
     case key_backspace:
         if (e.cursor_index > 0) {
             remove_at(e, static_cast<int16_t>(e.cursor_index - 1));
@@ -161,14 +159,9 @@ bool edit_key(EditState& e, int16_t key) {
             redraw_after_removal(e);
         }
         return true;
-    case key_ctrl_right:
-        clear_to_end(e);
-        return true;
-    case key_ctrl_left:
-        clear_before_cursor(e);
-        return true;
-    default:
-        return false;
+    case key_ctrl_right: clear_to_end(e); return true;
+    case key_ctrl_left: clear_before_cursor(e); return true;
+    default: return false;
     }
 }
 
@@ -257,7 +250,8 @@ int16_t edit_line(char* buffer, int16_t capacity, int16_t row, int16_t column, c
             continue;
         }
         if (in_set(terminators, key)) {
-            set_cursor_shape(static_cast<int16_t>(e.saved_start_line), static_cast<int16_t>(e.saved_end_line));
+            set_cursor_shape(static_cast<int16_t>(e.saved_start_line),
+                             static_cast<int16_t>(e.saved_end_line));
             return key;
         }
     }

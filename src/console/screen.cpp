@@ -125,7 +125,8 @@ void show_cursor(int16_t visible) {
     const uint16_t type = get_cursor_type();
     platform::Registers regs{};
     regs.set_ah(fn_set_cursor_type);
-    regs.cx = visible != 0 ? static_cast<uint16_t>(type & cursor_on_mask) : static_cast<uint16_t>(type | cursor_off_bit);
+    regs.cx = visible != 0 ? static_cast<uint16_t>(type & cursor_on_mask)
+                           : static_cast<uint16_t>(type | cursor_off_bit);
     video(regs);
 }
 

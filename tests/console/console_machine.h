@@ -47,14 +47,14 @@ struct ConsoleMachine {
 
     void log_calls(uint8_t number, std::vector<Call>& log) {
         const platform::FarAddress service = machine.vector(number);
-        machine.install_service(number, [&log, service](vpc::Machine& m, platform::Registers& regs,
-                                                        platform::FarAddress) {
-            log.push_back(Call{regs.ax, regs.bx, regs.cx, regs.dx});
-            // on to the service as INT would: flags, then the far return
-            regs.sp = static_cast<uint16_t>(regs.sp - 2);
-            m.far_call(service, regs);
-            regs.sp = static_cast<uint16_t>(regs.sp + 2);
-        });
+        machine.install_service(
+            number, [&log, service](vpc::Machine& m, platform::Registers& regs, platform::FarAddress) {
+                log.push_back(Call{regs.ax, regs.bx, regs.cx, regs.dx});
+                // on to the service as INT would: flags, then the far return
+                regs.sp = static_cast<uint16_t>(regs.sp - 2);
+                m.far_call(service, regs);
+                regs.sp = static_cast<uint16_t>(regs.sp + 2);
+            });
     }
 
     uint8_t character(int row, int column) const {
@@ -65,7 +65,8 @@ struct ConsoleMachine {
     }
     void put(int row, int column, uint8_t character, uint8_t attribute) {
         machine.memory.write8(vpc::text_segment, static_cast<uint16_t>((row * 80 + column) * 2), character);
-        machine.memory.write8(vpc::text_segment, static_cast<uint16_t>((row * 80 + column) * 2 + 1), attribute);
+        machine.memory.write8(vpc::text_segment, static_cast<uint16_t>((row * 80 + column) * 2 + 1),
+                              attribute);
     }
     std::string row_text(int row, int from = 0, int count = 80) const {
         std::string s;

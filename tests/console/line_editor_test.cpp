@@ -2,13 +2,14 @@
 // extended keys, the echo of line feed and of character 255, a table of
 // edits checked on the whole buffer, the cursor, the drawn field and the
 // cursor shape, and long random key streams checked after every key.
+#include "console/line_editor.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
-#include "console/line_editor.h"
 #include "console/screen.h"
 #include "console_machine.h"
 
@@ -74,7 +75,8 @@ TEST(KeyInput, EchoWritesAtTheCursorAndLineFeedAsCarriageReturnFirst) {
     EXPECT_EQ(m.row_text(3, 5, 1) + m.row_text(4, 0, 1), "a\xE9");
     EXPECT_EQ(m.machine.video.cursor_row, 4);
     EXPECT_EQ(m.machine.video.cursor_column, 1);
-    const std::vector<Call> want = {{0x0600, 0, 0, 'a'}, {0x0600, 0, 0, 13}, {0x0600, 0, 0, 10}, {0x0600, 0, 0, 0xE9}};
+    const std::vector<Call> want = {
+        {0x0600, 0, 0, 'a'}, {0x0600, 0, 0, 13}, {0x0600, 0, 0, 10}, {0x0600, 0, 0, 0xE9}};
     EXPECT_EQ(m.dos_calls, want);
 }
 
@@ -132,8 +134,8 @@ EditOutcome run_edit(ConsoleMachine& m, const EditCase& c) {
     std::copy(c.text.begin(), c.text.end(), buffer.begin());
     std::fill(buffer.end() - guard_bytes, buffer.end(), static_cast<char>(guard));
     EditOutcome out{};
-    out.result = edit_line(buffer.data(), static_cast<int16_t>(c.capacity), field_row, field_column, c.allowed.c_str(),
-                           terminators.c_str(), static_cast<int16_t>(c.start_at_end));
+    out.result = edit_line(buffer.data(), static_cast<int16_t>(c.capacity), field_row, field_column,
+                           c.allowed.c_str(), terminators.c_str(), static_cast<int16_t>(c.start_at_end));
     out.buffer = buffer;
     out.cursor_row = m.machine.video.cursor_row;
     out.cursor_index = m.machine.video.cursor_column - field_column;
@@ -171,8 +173,10 @@ TEST(LineEditor, EditsCheckedOnBufferCursorFieldAndShape) {
         {"disallowed ignored", "", 8, 0, typed("a1B!b") + esc, letters, 27, "ab", 2, "ab......"},
         {"empty text: moves and removals do nothing", "", 8, 0,
          left + right + home + end + backspace + del + enter, letters, 13, "", 0, "........"},
-        {"empty text: ctrl+right blanks the field", "", 8, 0, ctrl_right + enter, letters, 13, "", 0, "        "},
-        {"empty text: ctrl+left blanks the field", "", 8, 0, ctrl_left + enter, letters, 13, "", 0, "        "},
+        {"empty text: ctrl+right blanks the field", "", 8, 0, ctrl_right + enter, letters, 13, "", 0,
+         "        "},
+        {"empty text: ctrl+left blanks the field", "", 8, 0, ctrl_left + enter, letters, 13, "", 0,
+         "        "},
         {"start on first character", "abc", 8, 0, typed("x") + enter, letters, 13, "xbc", 1, "xbc....."},
         {"start at end", "abc", 8, 1, typed("x") + enter, letters, 13, "abcx", 4, "abcx...."},
         {"right at end does nothing", "abc", 8, 1, right + enter, letters, 13, "abc", 3, "abc....."},
@@ -181,9 +185,10 @@ TEST(LineEditor, EditsCheckedOnBufferCursorFieldAndShape) {
         {"left and right", "abc", 8, 0, right + right + left + enter, letters, 13, "abc", 1, "abc....."},
         {"backspace at start, del at end", "abc", 8, 0, backspace + end + del + enter, letters, 13, "abc", 3,
          "abc....."},
-        {"insert shifts the rest", "abd", 8, 0, right + right + ins + typed("c") + enter, letters, 13, "abcd", 3,
-         "abcd...."},
-        {"overwrite replaces", "abd", 8, 0, right + right + typed("c") + enter, letters, 13, "abc", 3, "abc....."},
+        {"insert shifts the rest", "abd", 8, 0, right + right + ins + typed("c") + enter, letters, 13, "abcd",
+         3, "abcd...."},
+        {"overwrite replaces", "abd", 8, 0, right + right + typed("c") + enter, letters, 13, "abc", 3,
+         "abc....."},
         {"insert at end appends", "ab", 8, 1, ins + typed("c") + enter, letters, 13, "abc", 3, "abc....."},
         {"insert at start", "bc", 8, 0, ins + typed("a") + esc, letters, 27, "abc", 1, "abc....."},
         {"backspace", "abcd", 8, 0, right + right + backspace + enter, letters, 13, "acd", 1, "acd ...."},
@@ -200,19 +205,25 @@ TEST(LineEditor, EditsCheckedOnBufferCursorFieldAndShape) {
          padded(a49, 50)},
         {"full text still replaced one by one", a49, 50, 0, typed(b49 + "c") + enter, letters, 13, b49, 49,
          padded(b49, 50)},
-        {"full text takes no insert", a49, 50, 0, ins + typed("b") + right + typed("c") + enter, letters, 13, a49,
-         1, padded(a49, 50)},
-        {"capacity 1 takes nothing", "", 1, 0, typed("a") + ins + typed("a") + enter, letters, 13, "", 0, "."},
-        {"terminator that is allowed is typed", "", 8, 0, typed("a") + enter + typed("b") + esc, letters + "\r",
-         27, "a\rb", 3, "a.b....."},
-        {"esc that is allowed is typed", "", 8, 0, esc + enter, letters + "\x1b", 13, "\x1b", 1, "\x1b......."},
-        {"extended key equal to an allowed character is typed", "", 8, 0, up + enter, letters + "\xC8", 13, "\xC8",
-         1, "\xC8......."},
+        {"full text takes no insert", a49, 50, 0, ins + typed("b") + right + typed("c") + enter, letters, 13,
+         a49, 1, padded(a49, 50)},
+        {"capacity 1 takes nothing", "", 1, 0, typed("a") + ins + typed("a") + enter, letters, 13, "", 0,
+         "."},
+        {"terminator that is allowed is typed", "", 8, 0, typed("a") + enter + typed("b") + esc,
+         letters + "\r", 27, "a\rb", 3, "a.b....."},
+        {"esc that is allowed is typed", "", 8, 0, esc + enter, letters + "\x1b", 13, "\x1b", 1,
+         "\x1b......."},
+        {"extended key equal to an allowed character is typed", "", 8, 0, up + enter, letters + "\xC8", 13,
+         "\xC8", 1, "\xC8......."},
         {"upper-half character equal to Left acts as Left", "ab", 8, 1, Keys{0xCB} + typed("x") + enter,
          letters + "\xCB", 13, "ax", 2, "ax......"},
         {"codes above 255 are ignored", "", 8, 0, f11 + enter, letters + "\x05", 13, "", 0, "........"},
-        {"character 255 is typed and shown", "", 8, 0, Keys{0xFF, 'a'} + enter, letters + "\xFF", 13, "\xFF" "a", 2,
-         "\xFF" "a......"},
+        {"character 255 is typed and shown", "", 8, 0, Keys{0xFF, 'a'} + enter, letters + "\xFF", 13,
+         "\xFF"
+         "a",
+         2,
+         "\xFF"
+         "a......"},
         {"upper-half characters shift in insert mode", "\xE9\xFF", 8, 0, ins + typed("a") + enter,
          letters + "\xE9\xFF", 13, "a\xE9\xFF", 1, "a\xE9\xFF....."},
         {"esc in insert mode restores the shape", "ab", 8, 0, ins + esc, letters, 27, "ab", 0, "ab......"},
@@ -232,7 +243,8 @@ TEST(LineEditor, CursorShapesByModeAndVideoMode) {
         uint8_t video_mode;
         std::pair<uint8_t, uint8_t> overwrite, insert;
     };
-    const Case cases[] = {{7, {12, 13}, {8, 13}}, {3, {6, 7}, {2, 7}}, {2, {6, 7}, {2, 7}}, {0x0F, {6, 7}, {2, 7}}};
+    const Case cases[] = {
+        {7, {12, 13}, {8, 13}}, {3, {6, 7}, {2, 7}}, {2, {6, 7}, {2, 7}}, {0x0F, {6, 7}, {2, 7}}};
     for (const Case& c : cases) {
         ConsoleMachine m(c.video_mode);
         m.machine.video.cursor_start = saved_start;
@@ -295,7 +307,8 @@ TEST(LineEditor, RandomKeyStreamsKeepTheInvariantsAndTheField) {
             for (std::size_t i = length; i < static_cast<std::size_t>(capacity); ++i) {
                 EXPECT_EQ(bytes[i], '\0') << "byte " << i;
             }
-            EXPECT_EQ(bytes.substr(static_cast<std::size_t>(capacity)), std::string(guard_bytes, static_cast<char>(guard)));
+            EXPECT_EQ(bytes.substr(static_cast<std::size_t>(capacity)),
+                      std::string(guard_bytes, static_cast<char>(guard)));
             EXPECT_EQ(vm.video.cursor_row, field_row);
             EXPECT_GE(vm.video.cursor_column, field_column);
             EXPECT_LE(static_cast<std::size_t>(vm.video.cursor_column - field_column), length);

@@ -1,10 +1,11 @@
 // Screen services: the registers each operation hands the video BIOS, and
 // what they do to the virtual PC's screen and cursor.
+#include "console/screen.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "console/screen.h"
 #include "console_machine.h"
 
 namespace {
@@ -25,23 +26,41 @@ TEST(ScreenServices, LoadExactlyTheNamedRegistersWithLowBytes) {
         {"set_cursor", [] { set_cursor(5, 300); }, {{0x0200, 0, 0, 0x052C}}},
         {"set_cursor negative", [] { set_cursor(-1, 0x1234); }, {{0x0200, 0, 0, 0xFF34}}},
         {"clear_screen", [] { clear_screen(); }, {{0x0600, 0x0700, 0, 0x184F}}},
-        {"clear_window", [] { clear_window(10, 0, 10, 79); }, {{0x0800, 0, 0, 0}, {0x0600, 0x1E00, 0x0A00, 0x0A4F}}},
-        {"clear_window low bytes", [] { clear_window(0x102, 0x203, 0x304, 0x405); },
+        {"clear_window",
+         [] { clear_window(10, 0, 10, 79); },
+         {{0x0800, 0, 0, 0}, {0x0600, 0x1E00, 0x0A00, 0x0A4F}}},
+        {"clear_window low bytes",
+         [] { clear_window(0x102, 0x203, 0x304, 0x405); },
          {{0x0800, 0, 0, 0}, {0x0600, 0x1E00, 0x0203, 0x0405}}},
-        {"get_cursor_shape", [] { uint16_t s, e; get_cursor_shape(s, e); }, {{0x0300, 0, 0, 0}}},
+        {"get_cursor_shape",
+         [] {
+             uint16_t s, e;
+             get_cursor_shape(s, e);
+         },
+         {{0x0300, 0, 0, 0}}},
         {"set_cursor_shape", [] { set_cursor_shape(0x126, 0x307); }, {{0x0100, 0, 0x2607, 0}}},
         {"get_video_mode", [] { get_video_mode(); }, {{0x0F00, 0, 0, 0}}},
         {"is_monochrome", [] { is_monochrome(); }, {{0x0F00, 0, 0, 0}}},
-        {"get_cursor", [] { uint16_t r, c; get_cursor(r, c); }, {{0x0300, 0, 0, 0}}},
+        {"get_cursor",
+         [] {
+             uint16_t r, c;
+             get_cursor(r, c);
+         },
+         {{0x0300, 0, 0, 0}}},
         {"get_cursor_type", [] { get_cursor_type(); }, {{0x0300, 0, 0, 0}}},
         {"show_cursor on", [] { show_cursor(1); }, {{0x0300, 0, 0, 0}, {0x0100, 0, 0x0607, 0}}},
         {"show_cursor off", [] { show_cursor(0); }, {{0x0300, 0, 0, 0}, {0x0100, 0, 0x2607, 0}}},
-        {"scroll_up", [] { scroll_up(3, 1, 2, 20, 70); }, {{0x0800, 0, 0, 0}, {0x0603, 0x1E00, 0x0102, 0x1446}}},
-        {"scroll_down", [] { scroll_down(0x101, 1, 2, 20, 70); }, {{0x0800, 0, 0, 0}, {0x0701, 0x1E00, 0x0102, 0x1446}}},
+        {"scroll_up",
+         [] { scroll_up(3, 1, 2, 20, 70); },
+         {{0x0800, 0, 0, 0}, {0x0603, 0x1E00, 0x0102, 0x1446}}},
+        {"scroll_down",
+         [] { scroll_down(0x101, 1, 2, 20, 70); },
+         {{0x0800, 0, 0, 0}, {0x0701, 0x1E00, 0x0102, 0x1446}}},
         {"write_char_attr", [] { write_char_attr(0x141, 0x170, 300); }, {{0x0941, 0x0070, 300, 0}}},
         {"tty_put_char", [] { tty_put_char(0x1FF); }, {{0x0EFF, 0, 0, 0}}},
         {"tty_put_string", [] { tty_put_string("ab"); }, {{0x0E61, 0, 0, 0}, {0x0E62, 0, 0, 0}}},
-        {"write_string_at", [] { write_string_at(5, 10, "xy", 0x4F); },
+        {"write_string_at",
+         [] { write_string_at(5, 10, "xy", 0x4F); },
          {{0x0200, 0, 0, 0x050A}, {0x0978, 0x004F, 1, 0}, {0x0200, 0, 0, 0x050B}, {0x0979, 0x004F, 1, 0}}},
         {"write_string_at empty", [] { write_string_at(5, 10, "", 0x4F); }, {}},
     };
@@ -127,11 +146,9 @@ TEST(ScreenServices, ShowCursorClearsOrSetsTheOffBit) {
         uint8_t want_start, want_end;
     };
     const Case cases[] = {
-        {0x26, 0x07, 1, 0x06, 0x07},
-        {0x06, 0x07, 0, 0x26, 0x07},
+        {0x26, 0x07, 1, 0x06, 0x07}, {0x06, 0x07, 0, 0x26, 0x07},
         {0x2C, 0xFD, 1, 0x0C, 0x0D},  // bits 4 to 7 of the end line go too
-        {0x26, 0x07, 0, 0x26, 0x07},
-        {0x06, 0x07, 5, 0x06, 0x07},
+        {0x26, 0x07, 0, 0x26, 0x07}, {0x06, 0x07, 5, 0x06, 0x07},
     };
     for (const Case& c : cases) {
         ConsoleMachine m;
