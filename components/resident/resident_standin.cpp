@@ -171,7 +171,8 @@ bool next_character(const std::string& text, std::size_t& at, uint8_t& c, std::s
         at += 4;
         return true;
     }
-    error = "bad escape at position " + std::to_string(at + 1) + " of the characters (use \\xHH, \\\\ or \\-)";
+    error =
+        "bad escape at position " + std::to_string(at + 1) + " of the characters (use \\xHH, \\\\ or \\-)";
     return false;
 }
 
@@ -241,20 +242,14 @@ void serve(vpc::Machine& m, Standin& s, Registers& regs) {
     std::string event = "resident " + std::to_string(code);
     bool known = true;
     switch (code) {
-    case code_read_parameters:
-        fill_parameters(m, s, regs.ds, regs.bx);
-        break;
+    case code_read_parameters: fill_parameters(m, s, regs.ds, regs.bx); break;
     case code_write_parameters:
         s.holds = take_parameters(m, regs.ds, regs.bx);
         event += " min_before_hyphen=" + std::to_string(s.holds.min_before_hyphen) +
                  " min_after_hyphen=" + std::to_string(s.holds.min_after_hyphen);
         break;
-    case code_read_table:
-        fill_table(m, s, regs.ds, regs.si);
-        break;
-    case code_version:
-        regs.ax = standin_version;
-        break;
+    case code_read_table: fill_table(m, s, regs.ds, regs.si); break;
+    case code_version: regs.ax = standin_version; break;
     default:
         known = false;
         event += " unknown";
@@ -324,8 +319,8 @@ bool start_resident(vpc::Machine& machine, const ResidentSettings& settings, std
     }
     auto standin = std::make_shared<Standin>();
     standin->settings = settings;
-    standin->description =
-        settings.description.empty() && !settings.description_given ? default_description : settings.description;
+    standin->description = settings.description.empty() && !settings.description_given ? default_description
+                                                                                       : settings.description;
     if (standin->description.size() > description_limit) {
         standin->description.resize(description_limit);
     }
@@ -354,7 +349,7 @@ bool start_resident(vpc::Machine& machine, const ResidentSettings& settings, std
     }
     standin->segment = segment;
 
-    machine.memory.fill(segment, 0, 0, standin_paragraphs * vpc::paragraph_size);
+    machine.memory.fill(segment, 0, 0, std::size_t{standin_paragraphs} * vpc::paragraph_size);
     machine.memory.write_block(segment, marker_signature, signature_text, signature_length);
     machine.memory.write16(segment, marker_entry_offset, entry_offset);
     machine.memory.write16(segment, marker_entry_segment, segment);

@@ -16,10 +16,10 @@ struct ResidentSettings {
     int16_t status = 0;
     int16_t option_1 = 0;
     int16_t option_2 = 0;
-    std::string description;       // empty: the default description,
+    std::string description;         // empty: the default description,
     bool description_given = false;  // unless given, even empty
-    std::string characters;        // empty: the default set (syntax below)
-    uint16_t segment = 0;          // 0: wherever DOS gives memory
+    std::string characters;          // empty: the default set (syntax below)
+    uint16_t segment = 0;            // 0: wherever DOS gives memory
 };
 
 // Applies one --resident FIELD=VALUE; false with error set when the field

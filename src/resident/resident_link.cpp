@@ -6,9 +6,8 @@
 // from 0040h to 9000h. The gate is a far call with AH = function code,
 // AL = 0, BX = block, SI = DI = buffer, DS = the program's data segment; the
 // resident reports failure with the carry flag.
-#include "resident/resident.h"
-
 #include "platform/platform.h"
+#include "resident/resident.h"
 
 namespace {
 
@@ -151,7 +150,9 @@ int16_t read_character_table(ResidentBlock& block, CharacterTable& table) {
     return resident_call(function_read_table, block, &table);
 }
 
-int16_t resident_code_3(ResidentBlock& block, void* buffer) { return resident_call(function_code_3, block, buffer); }
+int16_t resident_code_3(ResidentBlock& block, void* buffer) {
+    return resident_call(function_code_3, block, buffer);
+}
 
 void build_word_characters(const CharacterTable& table, char* text) {
     std::size_t length = 0;

@@ -229,8 +229,11 @@ TEST(ResidentCall, WrappersPassTheirCodeAndBuffer) {
     const struct {
         uint8_t code;
         uint16_t bx, si;
-    } expected[] = {{0, at.block, at.block}, {1, at.block, at.block}, {2, at.block, at.table},
-                    {3, at.block, at.buffer}, {1, at.copy, at.copy}};
+    } expected[] = {{0, at.block, at.block},
+                    {1, at.block, at.block},
+                    {2, at.block, at.table},
+                    {3, at.block, at.buffer},
+                    {1, at.copy, at.copy}};
     for (std::size_t i = 0; i < seen.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(seen[i].ah(), expected[i].code);

@@ -48,11 +48,13 @@ inline std::vector<std::string>& listen(vpc::Machine& m, std::vector<std::string
 }
 
 // Stand-in settings from --resident style fields.
-inline components::ResidentSettings settings_from(const std::vector<std::pair<std::string, std::string>>& fields) {
+inline components::ResidentSettings settings_from(
+    const std::vector<std::pair<std::string, std::string>>& fields) {
     components::ResidentSettings settings;
     for (const auto& [field, value] : fields) {
         std::string error;
-        EXPECT_TRUE(components::apply_resident_setting(settings, field, value, error)) << field << ": " << error;
+        EXPECT_TRUE(components::apply_resident_setting(settings, field, value, error))
+            << field << ": " << error;
     }
     return settings;
 }

@@ -81,12 +81,8 @@ TEST(ResidentStandin, ServesTheSystemsRunWithItsDefaults) {
     EXPECT_EQ(components::resident_holdings(m),
               "resident holds min_word_length=5 min_before_hyphen=2 min_after_hyphen=3");
     const std::vector<std::string> expected_events = {
-        "resident 0",
-        "resident 1 min_before_hyphen=1 min_after_hyphen=1",
-        "resident 2",
-        "resident 3",
-        "resident 4 unknown",
-        "resident 1 min_before_hyphen=2 min_after_hyphen=3",
+        "resident 0",         "resident 1 min_before_hyphen=1 min_after_hyphen=1", "resident 2", "resident 3",
+        "resident 4 unknown", "resident 1 min_before_hyphen=2 min_after_hyphen=3",
     };
     std::vector<std::string> resident_events;
     for (const std::string& e : events) {
@@ -135,14 +131,24 @@ TEST(ResidentStandin, SettingsReachTheBlockAndTheTable) {
 
 TEST(ResidentStandin, SettingsThatAreRefused) {
     const std::vector<std::pair<std::string, std::string>> refused = {
-        {"min_word_length", ""},        {"min_word_length", "65536"}, {"min_word_length", "-32769"},
-        {"min_word_length", "12a"},     {"status", "0x"},             {"status", "0x10000"},
-        {"option_1", "--1"},            {"segment", "-1"},            {"characters", "z-a"},
-        {"characters", "\\x00"},        {"characters", "\\x4"},       {"characters", "\\q"},
-        {"description", std::string(394, 'x')},                       {"colour", "red"},
+        {"min_word_length", ""},
+        {"min_word_length", "65536"},
+        {"min_word_length", "-32769"},
+        {"min_word_length", "12a"},
+        {"status", "0x"},
+        {"status", "0x10000"},
+        {"option_1", "--1"},
+        {"segment", "-1"},
+        {"characters", "z-a"},
+        {"characters", "\\x00"},
+        {"characters", "\\x4"},
+        {"characters", "\\q"},
+        {"description", std::string(394, 'x')},
+        {"colour", "red"},
     };
     for (const auto& [field, value] : refused) {
-        SCOPED_TRACE(field + "=" + value);
+        SCOPED_TRACE(field);
+        SCOPED_TRACE(value);
         ResidentSettings settings;
         std::string error;
         EXPECT_FALSE(components::apply_resident_setting(settings, field, value, error));

@@ -41,7 +41,8 @@ struct Outcome {
 std::string row_text(const vpc::Machine& m, int row) {
     std::string s;
     for (int c = 0; c < vpc::screen_columns; ++c) {
-        s.push_back(static_cast<char>(m.memory.read8(vpc::text_segment, static_cast<uint16_t>((row * 80 + c) * 2))));
+        s.push_back(
+            static_cast<char>(m.memory.read8(vpc::text_segment, static_cast<uint16_t>((row * 80 + c) * 2))));
     }
     s.erase(s.find_last_not_of(' ') + 1);
     return s;
@@ -53,8 +54,9 @@ Outcome run(const std::optional<ResidentSettings>& resident) {
     m.dos_files.current_directory = "\\";
     Outcome out;
     m.trace = [&out](const std::string& line) { out.trace.push_back(line); };
-    m.register_native_at(components::hyphen_module_routine,
-                         [](vpc::Machine&, Registers& regs, platform::FarAddress) { regs.ax = module_answer; });
+    m.register_native_at(
+        components::hyphen_module_routine,
+        [](vpc::Machine&, Registers& regs, platform::FarAddress) { regs.ax = module_answer; });
     if (resident) {
         std::string error;
         EXPECT_TRUE(components::start_resident(m, *resident, error)) << error;
@@ -96,7 +98,8 @@ int centred(const std::string& text) { return (80 - static_cast<int>(text.size()
 void put_centred(Screen& screen, int row, const std::string& text) { put(screen, row, centred(text), text); }
 
 // The screen after Esc: the title screen and the word loop's prompt row.
-Screen title_screen(const std::string& description, const std::string& options, const std::string& statistics) {
+Screen title_screen(const std::string& description, const std::string& options,
+                    const std::string& statistics) {
     Screen s = blank_screen();
     put_centred(s, 2, title);
     put_centred(s, 4, label + description);
@@ -158,7 +161,11 @@ TEST(TitleScreen, ResidentFieldsOnTheScreen) {
     const std::vector<Case> cases = {
         {"option_2 alone", {{"option_2", "5"}}, "D", "Options 0 1", statistics(5, 2, 3)},
         {"option_1 alone", {{"option_1", "-1"}}, "D", "Options 1 0", statistics(5, 2, 3)},
-        {"both switches", {{"option_1", "1"}, {"option_2", "0x8000"}}, "D", "Options 1 1", statistics(5, 2, 3)},
+        {"both switches",
+         {{"option_1", "1"}, {"option_2", "0x8000"}},
+         "D",
+         "Options 1 1",
+         statistics(5, 2, 3)},
         {"status other than -1", {{"status", "-2"}}, "D", "Options 0 0", statistics(5, 2, 3)},
         {"status 1", {{"status", "1"}}, "D", "Options 0 0", statistics(5, 2, 3)},
         {"negative limits",
