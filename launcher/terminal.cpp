@@ -23,6 +23,7 @@
 
 #include "launcher/cp437.h"
 #include "launcher/keymap.h"
+#include "launcher/options.h"
 #include "launcher/screen_image.h"
 #include "vpc/machine.h"
 
@@ -357,12 +358,14 @@ int print_keys() {
     std::setlocale(LC_ALL, "");
     if (newterm(nullptr, stdout, stdin) == nullptr) {
         std::fprintf(stderr, "silbora: cannot drive this terminal\n");
-        return 71;
+        return status::terminal_error;
     }
     set_input_modes();
     scrollok(stdscr, TRUE);
     const std::vector<ExtendedKey> extended = extended_keys();
-    printw("Each key: what the terminal reports, then what DOS reads. Ctrl-D ends.\n\n");
+    // kept to be shown again once the terminal is back at its own screen
+    std::string log = "Each key: what the terminal reports, then what DOS reads. Ctrl-D ends.\n\n";
+    printw("%s", log.c_str());
     for (;;) {
         wtimeout(stdscr, -1);
         TerminalKey first;
@@ -404,9 +407,12 @@ int print_keys() {
              at = dos.find('\n', at + 1)) {
             dos.replace(at, 1, ", ");
         }
-        printw("%s  ->  %s", reported.c_str(), dos.c_str());
+        const std::string line = reported + "  ->  " + dos;
+        printw("%s", line.c_str());
+        log += line;
     }
     endwin();
+    write_all(log);
     return 0;
 }
 

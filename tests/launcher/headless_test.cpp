@@ -1,0 +1,158 @@
+// Headless runs of the built silbora: keys from a file, the final screen
+// and the trace checked, the launcher's own statuses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "launcher_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using launcher_test::quoted;
+using launcher_test::read_file;
+using launcher_test::run_silbora;
+using launcher_test::ScratchDirectory;
+
+const fs::path fixtures = SILBORA_TEST_DATA;
+const fs::path bundled_drive = fs::path(SILBORA_DATA) / "drive";
+
+std::string fixture(const std::string& name) { return (fixtures / name).string(); }
+
+void write_file(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+std::string row(const std::string& screen, int number) {
+    std::size_t at = 0;
+    for (int i = 0; i < number; ++i) {
+        at = screen.find('\n', at) + 1;
+    }
+    return screen.substr(at, screen.find('\n', at) - at);
+}
+
+TEST(Headless, FinalScreensMatchTheFixtures) {
+    struct Case {
+        std::string arguments;
+        std::string keys;
+        std::string screen;
+        int status;
+    };
+    const Case cases[] = {
+        {"", "word_then_esc.keys", "word_then_esc.screen", 0},
+        {"--no-resident", "", "no_resident.screen", 255},
+        {"--drive " + quoted(fixture("empty_drive")), "", "no_message_file.screen", 1},
+    };
+    for (const Case& c : cases) {
+        ScratchDirectory scratch;
+        const fs::path screen = scratch.path / "screen.txt";
+        const std::string keys = c.keys.empty() ? "/dev/null" : fixture(c.keys);
+        const auto o = run_silbora(c.arguments + " --keys " + quoted(keys) + " --screen " + quoted(screen.string()));
+        EXPECT_EQ(o.status, c.status) << c.screen << "\n" << o.err;
+        EXPECT_EQ(read_file(screen), read_file(fixtures / c.screen)) << c.screen;
+    }
+}
+
+TEST(Headless, WithoutKeysOptionReadsStandardInputAndWritesTheScreenOut) {
+    const auto o = run_silbora("", fixture("word_then_esc.keys"));
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, read_file(fixtures / "word_then_esc.screen"));
+}
+
+TEST(Headless, KeysRunningOutEndTheRunWithStatus65) {
+    ScratchDirectory scratch;
+    write_file(scratch.path / "keys", std::string("hyphenation\rab\b"));
+    const fs::path trace = scratch.path / "trace.txt";
+    const auto o = run_silbora("--keys " + quoted((scratch.path / "keys").string()) + " --screen - --trace " +
+                               quoted(trace.string()));
+    EXPECT_EQ(o.status, 65);
+    EXPECT_NE(o.err.find("keys ran out"), std::string::npos) << o.err;
+    EXPECT_EQ(row(o.out, 10), "          Word to hyphenate: a");
+    EXPECT_EQ(row(o.out, 25), "cursor 10 30");
+    const std::string events = read_file(trace);
+    EXPECT_NE(events.find("\nkeys ran out\nresident holds "), std::string::npos) << events;
+    EXPECT_EQ(events.find("exit "), std::string::npos) << events;
+}
+
+TEST(Headless, TraceShowsTheCallsTheExitAndWhatTheResidentHolds) {
+    ScratchDirectory scratch;
+    const fs::path trace = scratch.path / "trace.txt";
+    const auto o = run_silbora("--resident min_before_hyphen=4 --resident min_after_hyphen=0x2 --keys " +
+                               quoted(fixture("word_then_esc.keys")) + " --screen /dev/null --trace " +
+                               quoted(trace.string()));
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::string events = read_file(trace);
+    for (const char* line : {"resident 0\n", "resident 1 min_before_hyphen=1 min_after_hyphen=1\n", "resident 2\n",
+                             "module 0 word_length=11 ax=", "resident 1 min_before_hyphen=4 min_after_hyphen=2\n",
+                             "module 4 ", "exit 0\n"}) {
+        EXPECT_NE(events.find(line), std::string::npos) << line << " in\n" << events;
+    }
+    // the kept limits went back before the program ended, and the last line says so
+    EXPECT_LT(events.find("module 0 "), events.find("exit 0"));
+    const std::string last = "resident holds min_word_length=5 min_before_hyphen=4 min_after_hyphen=2\n";
+    ASSERT_GE(events.size(), last.size());
+    EXPECT_EQ(events.substr(events.size() - last.size()), last);
+}
+
+TEST(Headless, EnvironmentAndCurrentDirectoryReachTheProgram) {
+    // a drive of its own: the message file in C:\MSGS, the module where it belongs
+    ScratchDirectory drive;
+    fs::copy(bundled_drive / "QUILMAR", drive.path / "QUILMAR", fs::copy_options::recursive);
+    fs::create_directory(drive.path / "MSGS");
+    for (const auto& entry : fs::directory_iterator(bundled_drive)) {
+        if (entry.is_regular_file() && entry.path().extension() != "") {
+            fs::copy(entry.path(), drive.path / "MSGS" / entry.path().filename());
+        }
+    }
+    const std::string base = "--drive " + quoted(drive.path.string()) + " --keys " +
+                             quoted(fixture("word_then_esc.keys")) + " --screen -";
+    const auto plain = run_silbora(base);
+    EXPECT_EQ(plain.status, 1);
+    EXPECT_EQ(plain.out, read_file(fixtures / "no_message_file.screen"));
+    for (const std::string& extra : {std::string("--set MSG=C:\\\\MSGS"), std::string("--set PATH=C:\\\\ --set "
+                                                                                       "MSG=C:\\\\NONE\\;C:\\\\MSGS"),
+                                     std::string("--cd C:\\\\MSGS"), std::string("--cd=msgs")}) {
+        const auto o = run_silbora(base + " " + extra);
+        EXPECT_EQ(o.status, 0) << extra << "\n" << o.err;
+        EXPECT_EQ(o.out, read_file(fixtures / "word_then_esc.screen")) << extra;
+    }
+}
+
+TEST(Headless, LauncherStatusesForBadCommandLines) {
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"--bogus", 64, "--bogus"},
+        {"--video-mode 9", 64, "--video-mode"},
+        {"--set NOEQUALS", 64, "NAME=VALUE"},
+        {"--resident colour=3", 64, "colour"},
+        {"--keys", 64, "--keys"},
+        {"extra", 64, "extra"},
+        {"--drive /nonexistent/silbora", 66, "/nonexistent/silbora"},
+        {"--cd C:\\\\NOWHERE", 66, "NOWHERE"},
+        {"--keys /nonexistent/keys", 66, "/nonexistent/keys"},
+        {"--keys /dev/null --trace /nonexistent/dir/trace", 66, "/nonexistent/dir/trace"},
+    };
+    for (const Case& c : cases) {
+        const auto o = run_silbora(c.arguments);
+        EXPECT_EQ(o.status, c.status) << c.arguments;
+        EXPECT_NE(o.err.find(c.says), std::string::npos) << c.arguments << ": " << o.err;
+        EXPECT_EQ(o.out, "") << c.arguments;
+    }
+    EXPECT_NE(run_silbora("--bogus").err.find("usage: silbora"), std::string::npos);
+
+    const auto help = run_silbora("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--trace FILE"), std::string::npos);
+    const auto version = run_silbora("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("silbora ", 0), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+// Running the built silbora for the launcher's tests: a command line, its
+// exit status, standard output and standard error.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace launcher_test {
+
+inline std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline std::string quoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) {
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return out + "'";
+}
+
+// A scratch directory of the test's own, removed at the end.
+struct ScratchDirectory {
+    std::filesystem::path path;
+    ScratchDirectory() {
+        char name[] = "/tmp/silbora-launcher-XXXXXX";
+        path = mkdtemp(name);
+    }
+    ~ScratchDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+};
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs "sh -c COMMAND" with standard output and error caught.
+inline Outcome run_shell(const std::string& command) {
+    ScratchDirectory scratch;
+    const std::string out = (scratch.path / "out").string();
+    const std::string err = (scratch.path / "err").string();
+    const int raw = std::system(("(" + command + ") >" + quoted(out) + " 2>" + quoted(err)).c_str());
+    Outcome o;
+    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    o.out = read_file(out);
+    o.err = read_file(err);
+    return o;
+}
+
+// Runs silbora with arguments (already quoted as needed), input from
+// standard_input (a file name) unless empty.
+inline Outcome run_silbora(const std::string& arguments, const std::string& standard_input = "/dev/null") {
+    return run_shell(quoted(SILBORA_BINARY) + " " + arguments + " <" + quoted(standard_input));
+}
+
+}  // namespace launcher_test

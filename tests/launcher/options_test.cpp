@@ -1,0 +1,93 @@
+// The launcher's command line: what each option sets, and the bad ones.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "launcher/options.h"
+
+namespace {
+
+using launcher::Action;
+using launcher::parse_options;
+
+TEST(Options, DefaultsAndEveryOption) {
+    const launcher::ParseResult none = parse_options({});
+    ASSERT_TRUE(none.ok);
+    EXPECT_EQ(none.options.action, Action::run);
+    EXPECT_EQ(none.options.drive, "");
+    EXPECT_EQ(none.options.current_directory, "C:\\");
+    EXPECT_TRUE(none.options.environment.empty());
+    EXPECT_TRUE(none.options.resident);
+    EXPECT_EQ(none.options.video_mode, 3);
+
+    const launcher::ParseResult all = parse_options(
+        {"--drive", "/tmp/d", "--cd=C:\\MSGS", "--set", "PATH=C:\\;C:\\BIN", "--set=MSG=C:\\M", "--no-resident",
+         "--resident", "min_word_length=7", "--resident=option_1=-1", "--resident", "status=0xFFFF",
+         "--video-mode", "7", "--keys", "-", "--screen", "out.txt", "--trace=trace.txt"});
+    ASSERT_TRUE(all.ok) << all.error;
+    const launcher::Options& o = all.options;
+    EXPECT_EQ(o.drive, "/tmp/d");
+    EXPECT_EQ(o.current_directory, "C:\\MSGS");
+    EXPECT_EQ(o.environment, (std::vector<std::string>{"PATH=C:\\;C:\\BIN", "MSG=C:\\M"}));
+    EXPECT_FALSE(o.resident);
+    EXPECT_EQ(o.resident_settings.min_word_length, 7);
+    EXPECT_EQ(o.resident_settings.option_1, -1);
+    EXPECT_EQ(o.resident_settings.status, -1);
+    EXPECT_EQ(o.video_mode, 7);
+    EXPECT_EQ(o.keys_file, "-");
+    EXPECT_EQ(o.screen_file, "out.txt");
+    EXPECT_EQ(o.trace_file, "trace.txt");
+
+    EXPECT_EQ(parse_options({"--version"}).options.action, Action::version);
+    EXPECT_EQ(parse_options({"--print-keys"}).options.action, Action::print_keys);
+    EXPECT_EQ(parse_options({"--version", "--help"}).options.action, Action::help);
+    // a value may itself hold '=' and start with "--"
+    EXPECT_EQ(parse_options({"--set", "A==B"}).options.environment[0], "A==B");
+    EXPECT_EQ(parse_options({"--resident", "description=--x"}).options.resident_settings.description, "--x");
+}
+
+TEST(Options, BadOnesAreRefusedWithAReason) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--frobnicate"},
+        {"-x"},
+        {"word"},
+        {"--drive"},
+        {"--drive="},
+        {"--set", "NOEQUALS"},
+        {"--set", "=VALUE"},
+        {"--resident", "nonsense=1"},
+        {"--resident", "min_word_length=abc"},
+        {"--resident", "min_word_length=70000"},
+        {"--resident", "novalue"},
+        {"--video-mode", "9"},
+        {"--video-mode", "03x"},
+        {"--no-resident=yes"},
+        {"--help=1"},
+        {"--keys"},
+    };
+    for (const auto& arguments : bad) {
+        const launcher::ParseResult r = parse_options(arguments);
+        EXPECT_FALSE(r.ok) << arguments[0];
+        EXPECT_FALSE(r.error.empty()) << arguments[0];
+    }
+    EXPECT_NE(parse_options({"--frobnicate"}).error.find("--frobnicate"), std::string::npos);
+    EXPECT_NE(parse_options({"--video-mode", "9"}).error.find("3"), std::string::npos);
+}
+
+TEST(Options, StatusesStayClearOfTheProgramsCodes) {
+    for (int s : {launcher::status::usage, launcher::status::keys_ran_out, launcher::status::no_input,
+                  launcher::status::machine_fault, launcher::status::terminal_error}) {
+        EXPECT_NE(s, 0);
+        EXPECT_NE(s, 1);
+        EXPECT_NE(s, 255);
+    }
+    const std::string help = launcher::help_text();
+    for (const char* word : {"--drive", "--cd", "--set", "--no-resident", "--resident", "--video-mode", "--keys",
+                             "--screen", "--trace", "--print-keys", "module F word_length=N ax=N",
+                             "resident holds", "exit CODE", "64", "65", "70"}) {
+        EXPECT_NE(help.find(word), std::string::npos) << word;
+    }
+}
+
+}  // namespace

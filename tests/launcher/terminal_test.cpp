@@ -1,0 +1,120 @@
+// The interactive front end in a real terminal: silbora under tmux, keys
+// sent with send-keys, the screen read back with capture-pane.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "launcher_test_support.h"
+
+namespace {
+
+using launcher_test::quoted;
+using launcher_test::run_shell;
+
+bool have_tmux() { return run_shell("command -v tmux").status == 0; }
+
+// A tmux server of the test's own running one command in an 80x25 pane.
+class TmuxSession {
+public:
+    explicit TmuxSession(const std::string& command)
+        : tmux_("tmux -f /dev/null -L " +
+                quoted("silbora-test-" + std::to_string(getpid()) + "-" + std::to_string(++sessions_))) {
+        const std::string shell = "env LANG=C.UTF-8 LC_ALL=C.UTF-8 " + command + "; echo EXIT=$?; sleep 30";
+        started_ = run_shell(tmux_ + " new-session -d -x 80 -y 25 -s t " + quoted(shell)).status == 0;
+    }
+    ~TmuxSession() { run_shell(tmux_ + " kill-server"); }
+    TmuxSession(const TmuxSession&) = delete;
+    TmuxSession& operator=(const TmuxSession&) = delete;
+
+    bool started() const { return started_; }
+    void send(const std::string& keys) { run_shell(tmux_ + " send-keys -t t " + keys); }
+    std::string pane() { return run_shell(tmux_ + " capture-pane -p -t t").out; }
+    std::string cursor() { return run_shell(tmux_ + " display -p -t t '#{cursor_y} #{cursor_x}'").out; }
+
+    // Waits until the pane shows text; false after a few seconds.
+    bool wait_for(const std::string& text) {
+        for (int i = 0; i < 200; ++i) {
+            if (pane().find(text) != std::string::npos) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        return false;
+    }
+
+private:
+    static inline int sessions_ = 0;
+    std::string tmux_;
+    bool started_ = false;
+};
+
+// The headless screen without its cursor line, as capture-pane shows it.
+std::string as_pane(std::string screen, std::string& cursor) {
+    const std::size_t at = screen.rfind("cursor ");
+    cursor = screen.substr(at + 7);
+    screen.erase(at);
+    return screen;
+}
+
+TEST(Terminal, InteractiveRunShowsWhatAHeadlessRunShows) {
+    if (!have_tmux()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    TmuxSession tmux(quoted(SILBORA_BINARY));
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.wait_for("Word to hyphenate:")) << tmux.pane();
+    // tmux sends Home as ESC[1~ and Backspace as DEL
+    tmux.send("hyphenation Enter");
+    ASSERT_TRUE(tmux.wait_for("hy-phen-ation")) << tmux.pane();
+    tmux.send("abcd Home x End BSpace");
+    ASSERT_TRUE(tmux.wait_for("Word to hyphenate: xbc\n")) << tmux.pane();
+
+    std::string cursor;
+    // the same keys as DOS bytes, headless
+    const auto headless = run_shell("printf 'hyphenation\\rabcd\\000\\107x\\000\\117\\010' | " +
+                                    quoted(SILBORA_BINARY) + " --keys - --screen -");
+    ASSERT_EQ(headless.status, 65);
+    const std::string screen = as_pane(headless.out, cursor);
+    EXPECT_EQ(tmux.pane(), screen);
+    EXPECT_EQ(tmux.cursor(), cursor);
+
+    tmux.send("Escape");
+    ASSERT_TRUE(tmux.wait_for("EXIT=0")) << tmux.pane();
+    // after Esc the terminal is the shell's again, without the program's screen
+    EXPECT_EQ(tmux.pane().find("Word to hyphenate"), std::string::npos) << tmux.pane();
+}
+
+TEST(Terminal, LastScreenStaysAfterAFailedStart) {
+    if (!have_tmux()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    TmuxSession tmux(quoted(SILBORA_BINARY) + " --drive " + quoted(std::string(SILBORA_TEST_DATA) + "/empty_drive"));
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.wait_for("EXIT=1")) << tmux.pane();
+    EXPECT_EQ(tmux.pane().rfind("**ERROR -2 OPENING MESSAGE FILE\nEXIT=1\n", 0), 0u) << tmux.pane();
+}
+
+TEST(Terminal, PrintKeysShowsWhatKeysBecome) {
+    if (!have_tmux()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    TmuxSession tmux(quoted(SILBORA_BINARY) + " --print-keys");
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.wait_for("Ctrl-D ends")) << tmux.pane();
+    for (const std::string key : {"Home", "C-Left", "C-Right", "DC", "Escape", "C-c", "-l \u00e9"}) {
+        tmux.send(key);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+    for (const char* shown : {"0 71 Home", "0 115 Ctrl+Left", "0 116 Ctrl+Right", "0 83 Del", "27 Esc",
+                              "3 Ctrl-C", "130 '\u00e9'"}) {
+        EXPECT_TRUE(tmux.wait_for(shown)) << shown << " in\n" << tmux.pane();
+    }
+    tmux.send("C-d");
+    ASSERT_TRUE(tmux.wait_for("EXIT=0")) << tmux.pane();
+    EXPECT_NE(tmux.pane().find("0 71 Home"), std::string::npos) << tmux.pane();
+}
+
+}  // namespace
