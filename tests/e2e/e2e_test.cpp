@@ -127,17 +127,20 @@ Result run_headless(const Scratch& scratch, const std::string& keys, const std::
     return r;
 }
 
-// Compares a screen with data/<name>.screen (or rewrites it on request).
-void expect_screen(const std::string& name, const std::string& screen) {
-    const fs::path expected = fs::path(SILBORA_TEST_DATA) / (name + ".screen");
+// Compares a run's output with the fixture data/<file> (or rewrites it on
+// request).
+void expect_fixture(const std::string& file, const std::string& actual) {
+    const fs::path expected = fs::path(SILBORA_TEST_DATA) / file;
     const char* update = std::getenv("SILBORA_UPDATE_SCREENS");
     if (update != nullptr && std::string(update) == "1") {
-        write_file(expected, screen);
+        write_file(expected, actual);
         return;
     }
     ASSERT_TRUE(fs::exists(expected)) << expected;
-    EXPECT_EQ(screen, read_file(expected)) << "expected screen " << expected;
+    EXPECT_EQ(actual, read_file(expected)) << "expected " << expected;
 }
+
+void expect_screen(const std::string& name, const std::string& screen) { expect_fixture(name + ".screen", screen); }
 
 std::string enter(const std::string& word) { return word + key_enter; }
 
@@ -166,6 +169,16 @@ TEST(EndToEnd, SessionWithSeveralWords) {
         EXPECT_NE(r.trace.find(call), std::string::npos) << call;
     }
     EXPECT_EQ(last_holdings(r.trace), "resident holds min_word_length=5 min_before_hyphen=2 min_after_hyphen=3");
+}
+
+TEST(EndToEnd, StartAndShutdownInOrder) {
+    Scratch scratch;
+    // message file; resident read, working limits handed over, table; the
+    // module loaded and started; the word; the resident's own limits back,
+    // the module finished; exit
+    const Result r = run_headless(scratch, enter("academic") + key_escape, {});
+    EXPECT_EQ(r.status, exit_ok);
+    expect_fixture("one_word.trace", r.trace);
 }
 
 TEST(EndToEnd, WordsTheLoopOrTheModuleRefuse) {
