@@ -269,6 +269,10 @@ TEST(WordQueryLoop, LengthCheckAndModuleRefusal) {
     session.keys = word_then_enter("abcde") + std::vector<uint8_t>{key_escape_byte};
     // the mark right after the second character stays
     EXPECT_EQ(run(session).rows[12], word_row("abcde", "ab-cde"));
+
+    // the minimum is unsigned: -1 refuses every word
+    session.resident = limits(-1, 2, 3);
+    EXPECT_EQ(run(session).rows[12], word_row("abcde", "(too short)"));
 }
 
 TEST(WordQueryLoop, EmptyWordAgainstTheMinimum) {
