@@ -102,11 +102,7 @@ TEST(Headless, EnvironmentAndCurrentDirectoryReachTheProgram) {
     ScratchDirectory drive;
     fs::copy(bundled_drive / "QUILMAR", drive.path / "QUILMAR", fs::copy_options::recursive);
     fs::create_directory(drive.path / "MSGS");
-    for (const auto& entry : fs::directory_iterator(bundled_drive)) {
-        if (entry.is_regular_file() && entry.path().extension() != "") {
-            fs::copy(entry.path(), drive.path / "MSGS" / entry.path().filename());
-        }
-    }
+    launcher_test::copy_bundled_messages(drive.path / "MSGS");
     const std::string base = "--drive " + quoted(drive.path.string()) + " --keys " +
                              quoted(fixture("word_then_esc.keys")) + " --screen -";
     const auto plain = run_silbora(base);
@@ -119,6 +115,18 @@ TEST(Headless, EnvironmentAndCurrentDirectoryReachTheProgram) {
         EXPECT_EQ(o.status, 0) << extra << "\n" << o.err;
         EXPECT_EQ(o.out, read_file(fixtures / "word_then_esc.screen")) << extra;
     }
+}
+
+TEST(Headless, MachineFaultEndsTheRunWithStatus70) {
+    // a module file that holds no code: the far call into it stops the machine
+    ScratchDirectory drive;
+    launcher_test::make_faulting_drive(drive.path);
+    const auto o = run_silbora("--drive " + quoted(drive.path.string()) + " --keys " +
+                               quoted(fixture("word_then_esc.keys")) + " --trace - --screen /dev/null");
+    EXPECT_EQ(o.status, 70);
+    EXPECT_NE(o.err.find("machine fault: far call to "), std::string::npos) << o.err;
+    EXPECT_NE(o.out.find("\nfault far call to "), std::string::npos) << o.out;
+    EXPECT_EQ(o.out.find("exit "), std::string::npos) << o.out;
 }
 
 TEST(Headless, LauncherStatusesForBadCommandLines) {

@@ -50,6 +50,24 @@ struct Outcome {
     std::string err;
 };
 
+// Copies the message file of the bundled drive (the files at its top) into
+// directory.
+inline void copy_bundled_messages(const std::filesystem::path& directory) {
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(SILBORA_DATA) + "/drive")) {
+        if (entry.is_regular_file() && entry.path().extension() != "") {
+            std::filesystem::copy(entry.path(), directory / entry.path().filename());
+        }
+    }
+}
+
+// A drive with the bundled message file and a module file that holds no
+// code, so that the first far call into the module stops the machine.
+inline void make_faulting_drive(const std::filesystem::path& drive) {
+    copy_bundled_messages(drive);
+    std::filesystem::create_directory(drive / "QUILMAR");
+    std::ofstream(drive / "QUILMAR" / "USDICT.DH1", std::ios::binary) << std::string(64, '\0');
+}
+
 // Runs "sh -c COMMAND" with standard output and error caught.
 inline Outcome run_shell(const std::string& command) {
     ScratchDirectory scratch;

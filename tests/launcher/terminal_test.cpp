@@ -22,7 +22,9 @@ public:
     explicit TmuxSession(const std::string& command)
         : tmux_("tmux -f /dev/null -L " +
                 quoted("silbora-test-" + std::to_string(getpid()) + "-" + std::to_string(++sessions_))) {
-        const std::string shell = "env LANG=C.UTF-8 LC_ALL=C.UTF-8 " + command + "; echo EXIT=$?; sleep 30";
+        // the shell says whether the terminal's modes came back as they were
+        const std::string shell = "s=$(stty -g); env LANG=C.UTF-8 LC_ALL=C.UTF-8 " + command +
+                                  "; echo EXIT=$?; [ \"$(stty -g)\" = \"$s\" ] && echo RESTORED; sleep 30";
         started_ = run_shell(tmux_ + " new-session -d -x 80 -y 25 -s t " + quoted(shell)).status == 0;
     }
     ~TmuxSession() { run_shell(tmux_ + " kill-server"); }
@@ -33,6 +35,11 @@ public:
     void send(const std::string& keys) { run_shell(tmux_ + " send-keys -t t " + keys); }
     std::string pane() { return run_shell(tmux_ + " capture-pane -p -t t").out; }
     std::string cursor() { return run_shell(tmux_ + " display -p -t t '#{cursor_y} #{cursor_x}'").out; }
+    // The process the pane's shell runs now.
+    std::string child() {
+        const std::string shell = run_shell(tmux_ + " display -p -t t '#{pane_pid}'").out;
+        return run_shell("pgrep -P " + shell.substr(0, shell.find('\n'))).out;
+    }
 
     // Waits until the pane shows text; false after a few seconds.
     bool wait_for(const std::string& text) {
@@ -82,19 +89,48 @@ TEST(Terminal, InteractiveRunShowsWhatAHeadlessRunShows) {
     EXPECT_EQ(tmux.cursor(), cursor);
 
     tmux.send("Escape");
-    ASSERT_TRUE(tmux.wait_for("EXIT=0")) << tmux.pane();
+    ASSERT_TRUE(tmux.wait_for("EXIT=0\nRESTORED")) << tmux.pane();
     // after Esc the terminal is the shell's again, without the program's screen
     EXPECT_EQ(tmux.pane().find("Word to hyphenate"), std::string::npos) << tmux.pane();
 }
 
-TEST(Terminal, LastScreenStaysAfterAFailedStart) {
+TEST(Terminal, LastScreenStaysAfterAFailedRun) {
     if (!have_tmux()) {
         GTEST_SKIP() << "tmux is not installed";
     }
-    TmuxSession tmux(quoted(SILBORA_BINARY) + " --drive " + quoted(std::string(SILBORA_TEST_DATA) + "/empty_drive"));
+    // no message file: the program's own error line and its status
+    {
+        TmuxSession tmux(quoted(SILBORA_BINARY) + " --drive " + quoted(std::string(SILBORA_TEST_DATA) + "/empty_drive"));
+        ASSERT_TRUE(tmux.started());
+        ASSERT_TRUE(tmux.wait_for("RESTORED")) << tmux.pane();
+        EXPECT_EQ(tmux.pane().rfind("**ERROR -2 OPENING MESSAGE FILE\nEXIT=1\nRESTORED\n", 0), 0u) << tmux.pane();
+    }
+    // a module that is no code: the machine stops at the far call
+    launcher_test::ScratchDirectory drive;
+    launcher_test::make_faulting_drive(drive.path);
+    TmuxSession tmux(quoted(SILBORA_BINARY) + " --drive " + quoted(drive.path.string()));
     ASSERT_TRUE(tmux.started());
-    ASSERT_TRUE(tmux.wait_for("EXIT=1")) << tmux.pane();
-    EXPECT_EQ(tmux.pane().rfind("**ERROR -2 OPENING MESSAGE FILE\nEXIT=1\n", 0), 0u) << tmux.pane();
+    ASSERT_TRUE(tmux.wait_for("RESTORED")) << tmux.pane();
+    const std::string pane = tmux.pane();
+    EXPECT_NE(pane.find("Interactive Hyphenation Checker"), std::string::npos) << pane;
+    EXPECT_NE(pane.find("silbora: machine fault: far call to "), std::string::npos) << pane;
+    EXPECT_NE(pane.find("EXIT=70\nRESTORED"), std::string::npos) << pane;
+}
+
+TEST(Terminal, SignalEndsTheRunWithTheTerminalRestored) {
+    if (!have_tmux()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    for (const char* name : {"TERM", "HUP", "INT"}) {
+        TmuxSession tmux(quoted(SILBORA_BINARY));
+        ASSERT_TRUE(tmux.started());
+        ASSERT_TRUE(tmux.wait_for("Word to hyphenate:")) << tmux.pane();
+        const std::string pid = tmux.child();
+        ASSERT_FALSE(pid.empty());
+        run_shell(std::string("kill -") + name + " " + pid);
+        ASSERT_TRUE(tmux.wait_for("RESTORED")) << name << "\n" << tmux.pane();
+        EXPECT_EQ(tmux.pane().find("Word to hyphenate:"), std::string::npos) << name << "\n" << tmux.pane();
+    }
 }
 
 TEST(Terminal, PrintKeysShowsWhatKeysBecome) {
