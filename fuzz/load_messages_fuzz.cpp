@@ -76,8 +76,8 @@ void check_texts(int16_t group, int16_t count) {
         }
         platform::data_offset(text);  // faults when outside the data segment
     }
-    const std::string expected =
-        "UNDEFINED MESSAGE, group = " + std::to_string(group) + "   message = " + std::to_string(count) + "\n";
+    const std::string expected = "UNDEFINED MESSAGE, group = " + std::to_string(group) +
+                                 "   message = " + std::to_string(count) + "\n";
     if (expected != get_message(group, count)) {
         fail("wrong fallback line");
     }

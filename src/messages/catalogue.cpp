@@ -74,8 +74,8 @@ int16_t load_messages(const char* name, int16_t count) {
     }
     const uint8_t g = catalog.group_count;
     MessageGroup& group = catalog.groups[g];
-    group.texts = static_cast<char**>(
-        platform::heap_allocate_zeroed(static_cast<std::size_t>(count) * sizeof(char*)));
+    group.texts =
+        static_cast<char**>(platform::heap_allocate_zeroed(static_cast<std::size_t>(count) * sizeof(char*)));
     if (group.texts == nullptr) {
         return load_no_memory;
     }

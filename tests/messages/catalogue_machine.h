@@ -36,16 +36,16 @@ struct CatalogueMachine {
         EXPECT_TRUE(vpc::set_current_directory(machine, setup.current_directory, error)) << error;
         EXPECT_TRUE(vpc::load_program(machine, setup.environment));
         const platform::FarAddress dos = machine.vector(vpc::dos_interrupt);
-        machine.install_service(vpc::dos_interrupt,
-                                [this, dos](vpc::Machine& m, platform::Registers& regs, platform::FarAddress) {
-                                    if (regs.ah() == dos_open_function) {
-                                        opens.push_back(m.memory.read_text(regs.ds, regs.dx, dos_name_limit));
-                                    }
-                                    // on to DOS as INT would: flags, then the far return
-                                    regs.sp = static_cast<uint16_t>(regs.sp - 2);
-                                    m.far_call(dos, regs);
-                                    regs.sp = static_cast<uint16_t>(regs.sp + 2);
-                                });
+        machine.install_service(vpc::dos_interrupt, [this, dos](vpc::Machine& m, platform::Registers& regs,
+                                                                platform::FarAddress) {
+            if (regs.ah() == dos_open_function) {
+                opens.push_back(m.memory.read_text(regs.ds, regs.dx, dos_name_limit));
+            }
+            // on to DOS as INT would: flags, then the far return
+            regs.sp = static_cast<uint16_t>(regs.sp - 2);
+            m.far_call(dos, regs);
+            regs.sp = static_cast<uint16_t>(regs.sp + 2);
+        });
         vpc::bind_machine(&machine);
         platform::runtime_start();
         reset_message_catalog();

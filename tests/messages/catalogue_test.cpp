@@ -31,8 +31,18 @@ std::string repeat(char c, std::size_t n) { return std::string(n, c); }
 const std::vector<LoaderCase> loader_cases = {
     // mode byte: "8" (top bit ignored) keeps bytes 128-255; anything else
     // clears the top bit, so 0x82 drops, 0xE9 reads as "i", 0x8D ends a line
-    {"MODE8.MSG", 2, 0, {"caf\x82 \xe9t\xe9", "A\x8d" "B"}},
-    {"MODE8TOP.MSG", 2, 0, {"caf\x82 \xe9t\xe9", "A\x8d" "B"}},
+    {"MODE8.MSG",
+     2,
+     0,
+     {"caf\x82 \xe9t\xe9",
+      "A\x8d"
+      "B"}},
+    {"MODE8TOP.MSG",
+     2,
+     0,
+     {"caf\x82 \xe9t\xe9",
+      "A\x8d"
+      "B"}},
     {"MODE7.MSG", 3, 0, {"caf iti", "A", "B"}},
     {"MODEX.MSG", 3, 0, {"caf iti", "A", "B"}},
     // line ends: LF, CR alone (the last line without one), mixed
@@ -41,10 +51,21 @@ const std::vector<LoaderCase> loader_cases = {
     {"MIXED.MSG", 3, 0, {"A", "B", "C"}},
     // ^^, hex pairs in either case, a non-digit as 0, ^00 ending the
     // visible text, and a caret before a line end taking LF as a digit
-    {"ESCAPES.MSG", 4, 0, {"^xAJJ\xff\x01", "ab", "ab\x04" "1", "next"}},
+    {"ESCAPES.MSG",
+     4,
+     0,
+     {"^xAJJ\xff\x01", "ab",
+      "ab\x04"
+      "1",
+      "next"}},
     // 7-bit: 0xDE reads as a caret when it starts an escape, but as a
     // digit it is no doubled caret
-    {"CARET7.MSG", 2, 0, {"x^41", "x\x04" "1"}},
+    {"CARET7.MSG",
+     2,
+     0,
+     {"x^41",
+      "x\x04"
+      "1"}},
     {"ESCEND1.MSG", 1, -1, {}},
     {"ESCEND0.MSG", 1, -1, {}},
     // with CR LF the LF left over takes a step: 126 whole, 127 empty
@@ -175,7 +196,7 @@ TEST(HexPair, DigitsOfEitherCaseTopBitIgnoredOthersZero) {
         uint8_t value;
     };
     const Case cases[] = {
-        {'0', '0', 0x00}, {'f', 'F', 0xFF}, {'9', 'a', 0x9A}, {'A' | 0x80, '1' | 0x80, 0xA1},
+        {'0', '0', 0x00}, {'f', 'F', 0xFF},   {'9', 'a', 0x9A}, {'A' | 0x80, '1' | 0x80, 0xA1},
         {'G', '1', 0x01}, {'\r', '\n', 0x00}, {'z', '7', 0x07}, {0xFF, 0x00, 0x00},
     };
     for (const Case& c : cases) {

@@ -23,11 +23,13 @@ constexpr int16_t shipped_count = 31;
 constexpr std::size_t most_prompt = 20;
 constexpr std::size_t row_width = 80;
 constexpr std::size_t most_units_crlf = 126;
+constexpr std::size_t result_gap = 5;
 
 std::string row_text(const vpc::Machine& m, int row) {
     std::string s;
     for (int c = 0; c < vpc::screen_columns; ++c) {
-        s.push_back(static_cast<char>(m.memory.read8(vpc::text_segment, static_cast<uint16_t>((row * 80 + c) * 2))));
+        s.push_back(
+            static_cast<char>(m.memory.read8(vpc::text_segment, static_cast<uint16_t>((row * 80 + c) * 2))));
     }
     s.erase(s.find_last_not_of(' ') + 1);
     return s;
@@ -77,12 +79,12 @@ TEST(ShippedFile, ThirtyOneMessagesThatFitTheirPlaces) {
     EXPECT_LE(length(msg_min_word_label) + length(msg_min_before_label) + length(msg_min_after_label) + 8 + 6,
               row_width);
     EXPECT_LE(length(msg_description_label), row_width / 4);
-    // the results follow the word at column 20, after five spaces
-    EXPECT_LE(length(msg_no_result), row_width - 20 - 5);
-    EXPECT_LE(length(msg_word_too_short), row_width - 20 - 5);
+    // the results follow the word at its column, after five spaces
+    EXPECT_LE(length(msg_no_result), row_width - column_word - result_gap);
+    EXPECT_LE(length(msg_word_too_short), row_width - column_word - result_gap);
     // the lines that explain the marks name them
-    EXPECT_EQ(std::string(get_message(group, msg_row_14)).rfind("-", 0), 0u);
-    EXPECT_EQ(std::string(get_message(group, msg_row_15)).rfind("~", 0), 0u);
+    EXPECT_EQ(get_message(group, msg_row_14)[0], '-');
+    EXPECT_EQ(get_message(group, msg_row_15)[0], '~');
 }
 
 struct EntryRun {
@@ -98,7 +100,9 @@ EntryRun run_entry(const std::string& drive) {
     // something on the screen from before the program
     const std::string before = "before";
     for (std::size_t i = 0; i < before.size(); ++i) {
-        m.memory.write8(vpc::text_segment, static_cast<uint16_t>((20 * 80 + i) * 2), static_cast<uint8_t>(before[i]));
+        m.memory.write8(vpc::text_segment,
+                        static_cast<uint16_t>((std::size_t{20} * vpc::screen_columns + i) * 2),
+                        static_cast<uint8_t>(before[i]));
     }
     EntryRun run;
     run.result = vpc::run_program(m, program_main);

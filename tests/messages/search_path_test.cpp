@@ -28,6 +28,7 @@ struct SearchCase {
 
 std::string long_directory(std::size_t length) { return "\\" + std::string(length - 1, 'D'); }
 
+// clang-format off
 const std::vector<SearchCase> search_cases = {
     {"current directory first", "\\HOME", {"MSG=\\MSGDIR", "PATH=\\PATHDIR"}, "silbora.msg",
      {"silbora.msg"}, true},
@@ -97,6 +98,7 @@ const std::vector<SearchCase> search_cases = {
      }(),
      true},
 };
+// clang-format on
 
 TEST(SearchPath, NamesTriedInOrder) {
     for (const SearchCase& c : search_cases) {
