@@ -24,8 +24,8 @@ std::string hyphenate(HyphenDict* dict, const std::string& word) {
     char** rep = nullptr;
     int* pos = nullptr;
     int* cut = nullptr;
-    hnj_hyphen_hyphenate2(dict, word.c_str(), static_cast<int>(word.size()), hyphens.data(), nullptr, &rep, &pos,
-                          &cut);
+    hnj_hyphen_hyphenate2(dict, word.c_str(), static_cast<int>(word.size()), hyphens.data(), nullptr, &rep,
+                          &pos, &cut);
     std::string marked;
     for (std::size_t i = 0; i < word.size(); ++i) {
         marked.push_back(word[i]);
@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
             }
         }
         const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
-        const double per_word = spent.count() / (static_cast<double>(rounds) * static_cast<double>(words.size()));
+        const double per_word =
+            spent.count() / (static_cast<double>(rounds) * static_cast<double>(words.size()));
         std::printf("%.1f %zu\n", per_word, sink);
     } else {
         std::fprintf(stderr, "silbora_baseline: unknown mode %s\n", mode.c_str());

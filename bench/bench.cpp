@@ -282,13 +282,15 @@ int main(int argc, char** argv) {
         fixed(base_once.median() * 1e3, "ms"), fixed(esc_run.median() / base_once.median(), "x"), "<= 1.3x");
     row("  fastest runs", fixed(esc_run.fastest() * 1e3, "ms"), fixed(base_once.fastest() * 1e3, "ms"),
         fixed(esc_run.fastest() / base_once.fastest(), "x"), "");
-    row("cost per word, whole word loop", fixed(loop_per_word_ns / 1e3, "us"), fixed(base_per_word_ns / 1e3, "us"),
+    row("cost per word, whole word loop", fixed(loop_per_word_ns / 1e3, "us"),
+        fixed(base_per_word_ns / 1e3, "us"),
         base_per_word_ns > 0 ? fixed(loop_per_word_ns / base_per_word_ns, "x") : "-", "<= 10x");
     row("  fastest runs", fixed(loop_per_word_fastest_ns / 1e3, "us"), "",
         base_per_word_ns > 0 ? fixed(loop_per_word_fastest_ns / base_per_word_ns, "x") : "-", "");
     row("peak resident memory (Esc run)", fixed(static_cast<double>(esc_run.peak_kib) / 1024, "MiB"),
         fixed(static_cast<double>(base_once.peak_kib) / 1024, "MiB"),
-        fixed(static_cast<double>(esc_run.peak_kib) / static_cast<double>(base_once.peak_kib), "x"), "<= 1.5x");
+        fixed(static_cast<double>(esc_run.peak_kib) / static_cast<double>(base_once.peak_kib), "x"),
+        "<= 1.5x");
     row("peak resident memory (word run)", fixed(static_cast<double>(word_run.peak_kib) / 1024, "MiB"), "",
         fixed(static_cast<double>(word_run.peak_kib) / static_cast<double>(base_once.peak_kib), "x"), "");
     if (tty.ran) {

@@ -75,8 +75,8 @@ void show_result(const char* result, uint16_t length) {
 
 int16_t word_query_loop() {
     DriverState& s = driver_state();
-    const auto word_column =
-        static_cast<int16_t>(column_prompt + platform::string_length(get_message(s.message_group, msg_prompt)));
+    const auto word_column = static_cast<int16_t>(
+        column_prompt + platform::string_length(get_message(s.message_group, msg_prompt)));
 
     for (;;) {
         clear_window(row_prompt, 0, row_prompt, last_column);

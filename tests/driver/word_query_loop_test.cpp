@@ -80,12 +80,15 @@ std::vector<uint8_t> operator+(std::vector<uint8_t> a, const std::vector<uint8_t
     return a;
 }
 
-std::vector<uint8_t> word_then_enter(const std::string& word) { return typed(word) + std::vector<uint8_t>{key_enter_byte}; }
+std::vector<uint8_t> word_then_enter(const std::string& word) {
+    return typed(word) + std::vector<uint8_t>{key_enter_byte};
+}
 
 std::string row_text(const vpc::Machine& m, int row) {
     std::string s;
     for (int c = 0; c < vpc::screen_columns; ++c) {
-        s.push_back(static_cast<char>(m.memory.read8(vpc::text_segment, static_cast<uint16_t>((row * 80 + c) * 2))));
+        s.push_back(
+            static_cast<char>(m.memory.read8(vpc::text_segment, static_cast<uint16_t>((row * 80 + c) * 2))));
     }
     s.erase(s.find_last_not_of(' ') + 1);
     return s;
@@ -99,19 +102,21 @@ void start_resident(vpc::Machine& m, const ResidentLimits& limits, ResidentLimit
     ASSERT_NE(segment, 0);
     holds = limits;
     const platform::FarAddress entry = m.rom_thunk([limits, &holds](vpc::Machine& machine, Registers& regs,
-                                                                      platform::FarAddress) {
+                                                                    platform::FarAddress) {
         const uint16_t ds = regs.ds;
         const uint16_t block = regs.bx;
         const auto at = [block](uint16_t offset) { return static_cast<uint16_t>(block + offset); };
         switch (regs.ah()) {
         case resident_read_parameters:
-            machine.memory.write16(ds, at(block_min_word_length), static_cast<uint16_t>(limits.min_word_length));
+            machine.memory.write16(ds, at(block_min_word_length),
+                                   static_cast<uint16_t>(limits.min_word_length));
             machine.memory.write16(ds, at(block_min_before), static_cast<uint16_t>(limits.min_before_hyphen));
             machine.memory.write16(ds, at(block_min_after), static_cast<uint16_t>(limits.min_after_hyphen));
             machine.memory.write_block(ds, at(block_description), "test", 5);
             break;
         case resident_write_parameters:
-            holds.min_word_length = static_cast<int16_t>(machine.memory.read16(ds, at(block_min_word_length)));
+            holds.min_word_length =
+                static_cast<int16_t>(machine.memory.read16(ds, at(block_min_word_length)));
             holds.min_before_hyphen = static_cast<int16_t>(machine.memory.read16(ds, at(block_min_before)));
             holds.min_after_hyphen = static_cast<int16_t>(machine.memory.read16(ds, at(block_min_after)));
             break;
@@ -122,8 +127,7 @@ void start_resident(vpc::Machine& m, const ResidentLimits& limits, ResidentLimit
                                       letter ? 0 : table_not_a_word_character);
             }
             break;
-        default:
-            break;
+        default: break;
         }
         regs.set_carry(false);
     });
@@ -137,30 +141,31 @@ Outcome run(const Session& session) {
     m.dos_files.drive_root = session.drive;
     m.dos_files.current_directory = "\\";
     Outcome out;
-    m.register_native_at(components::hyphen_module_routine,
-                         [&session, &out](vpc::Machine& machine, Registers& regs, platform::FarAddress) {
-                             const uint16_t es = regs.es;
-                             const uint16_t bx = regs.bx;
-                             ModuleCall call{regs.cx, machine.memory.read16(es, bx), {}};
-                             const uint16_t word_offset = machine.memory.read16(es, static_cast<uint16_t>(bx + 2));
-                             const uint16_t word_segment = machine.memory.read16(es, static_cast<uint16_t>(bx + 4));
-                             const uint16_t result_offset = machine.memory.read16(es, static_cast<uint16_t>(bx + 6));
-                             const uint16_t result_segment = machine.memory.read16(es, static_cast<uint16_t>(bx + 8));
-                             call.word = machine.memory.read_text(word_segment, word_offset, 50);
-                             out.calls.push_back(call);
-                             regs.ax = module_result;
-                             if (call.function != hyphen_function_hyphenate) {
-                                 return;
-                             }
-                             const auto found = session.answers.find(call.word);
-                             if (found == session.answers.end()) {
-                                 regs.ax = module_no_result;
-                                 return;
-                             }
-                             std::vector<uint8_t> bytes = found->second;
-                             bytes.push_back(0);
-                             machine.memory.write_block(result_segment, result_offset, bytes.data(), bytes.size());
-                         });
+    m.register_native_at(
+        components::hyphen_module_routine,
+        [&session, &out](vpc::Machine& machine, Registers& regs, platform::FarAddress) {
+            const uint16_t es = regs.es;
+            const uint16_t bx = regs.bx;
+            ModuleCall call{regs.cx, machine.memory.read16(es, bx), {}};
+            const uint16_t word_offset = machine.memory.read16(es, static_cast<uint16_t>(bx + 2));
+            const uint16_t word_segment = machine.memory.read16(es, static_cast<uint16_t>(bx + 4));
+            const uint16_t result_offset = machine.memory.read16(es, static_cast<uint16_t>(bx + 6));
+            const uint16_t result_segment = machine.memory.read16(es, static_cast<uint16_t>(bx + 8));
+            call.word = machine.memory.read_text(word_segment, word_offset, 50);
+            out.calls.push_back(call);
+            regs.ax = module_result;
+            if (call.function != hyphen_function_hyphenate) {
+                return;
+            }
+            const auto found = session.answers.find(call.word);
+            if (found == session.answers.end()) {
+                regs.ax = module_no_result;
+                return;
+            }
+            std::vector<uint8_t> bytes = found->second;
+            bytes.push_back(0);
+            machine.memory.write_block(result_segment, result_offset, bytes.data(), bytes.size());
+        });
     start_resident(m, session.resident, out.resident_holds);
     if (!vpc::load_program(m, {})) {
         ADD_FAILURE() << "the program does not load";
@@ -288,7 +293,8 @@ TEST(WordQueryLoop, EmptyWordAgainstTheMinimum) {
     out = run(session);
     int empty_calls = 0;
     for (const ModuleCall& call : out.calls) {
-        empty_calls += call.function == hyphen_function_hyphenate && call.word.empty() && call.word_length == 0;
+        empty_calls +=
+            call.function == hyphen_function_hyphenate && call.word.empty() && call.word_length == 0;
     }
     EXPECT_EQ(empty_calls, 1);
     EXPECT_EQ(out.rows[12], "");

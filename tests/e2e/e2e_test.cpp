@@ -54,8 +54,7 @@ struct Scratch {
     fs::path dir;
     Scratch() {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::path(testing::TempDir()) /
-              ("silbora-e2e-" + std::to_string(getpid()) + "-" + info->name());
+        dir = fs::path(testing::TempDir()) / ("silbora-e2e-" + std::to_string(getpid()) + "-" + info->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -108,7 +107,8 @@ struct Result {
     std::string trace;
 };
 
-Result run_headless(const Scratch& scratch, const std::string& keys, const std::vector<std::string>& options) {
+Result run_headless(const Scratch& scratch, const std::string& keys,
+                    const std::vector<std::string>& options) {
     const fs::path key_file = scratch.dir / "keys";
     const fs::path screen_file = scratch.dir / "screen";
     const fs::path trace_file = scratch.dir / "trace";
@@ -117,8 +117,9 @@ Result run_headless(const Scratch& scratch, const std::string& keys, const std::
     for (const std::string& option : options) {
         command += " " + quoted(option);
     }
-    command += " --keys " + quoted(key_file.string()) + " --screen " + quoted(screen_file.string()) + " --trace " +
-               quoted(trace_file.string()) + " </dev/null >/dev/null 2>" + quoted((scratch.dir / "stderr").string());
+    command += " --keys " + quoted(key_file.string()) + " --screen " + quoted(screen_file.string()) +
+               " --trace " + quoted(trace_file.string()) + " </dev/null >/dev/null 2>" +
+               quoted((scratch.dir / "stderr").string());
     Result r;
     const int raw = std::system(command.c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -140,7 +141,9 @@ void expect_fixture(const std::string& file, const std::string& actual) {
     EXPECT_EQ(actual, read_file(expected)) << "expected " << expected;
 }
 
-void expect_screen(const std::string& name, const std::string& screen) { expect_fixture(name + ".screen", screen); }
+void expect_screen(const std::string& name, const std::string& screen) {
+    expect_fixture(name + ".screen", screen);
+}
 
 std::string enter(const std::string& word) { return word + key_enter; }
 
@@ -158,9 +161,10 @@ TEST(EndToEnd, SessionWithSeveralWords) {
     Scratch scratch;
     // points near both ends become "~" with the stand-in's limits 2 and 3;
     // one word exactly at the minimum length of 5
-    const Result r =
-        run_headless(scratch, enter("hyphenation") + enter("table") + enter("Example") + enter("computer") +
-                                  std::string(1, key_escape), {});
+    const Result r = run_headless(scratch,
+                                  enter("hyphenation") + enter("table") + enter("Example") +
+                                      enter("computer") + std::string(1, key_escape),
+                                  {});
     EXPECT_EQ(r.status, exit_ok);
     expect_screen("session", r.screen);
     // every word went to the module, the five-letter one too
@@ -168,7 +172,8 @@ TEST(EndToEnd, SessionWithSeveralWords) {
                              "module 0 word_length=7 ax=1", "module 0 word_length=8 ax=1"}) {
         EXPECT_NE(r.trace.find(call), std::string::npos) << call;
     }
-    EXPECT_EQ(last_holdings(r.trace), "resident holds min_word_length=5 min_before_hyphen=2 min_after_hyphen=3");
+    EXPECT_EQ(last_holdings(r.trace),
+              "resident holds min_word_length=5 min_before_hyphen=2 min_after_hyphen=3");
 }
 
 TEST(EndToEnd, StartAndShutdownInOrder) {
@@ -188,14 +193,16 @@ TEST(EndToEnd, WordsTheLoopOrTheModuleRefuse) {
     Result r = run_headless(scratch, enter("cat") + std::string(1, key_escape), {});
     EXPECT_EQ(r.status, exit_ok);
     expect_screen("too_short", r.screen);
-    r = run_headless(scratch, enter("pneumonoultramicroscopicsilicovolcanoconiosis") + std::string(1, key_escape), {});
+    r = run_headless(scratch,
+                     enter("pneumonoultramicroscopicsilicovolcanoconiosis") + std::string(1, key_escape), {});
     EXPECT_EQ(r.status, exit_ok);
     expect_screen("no_result", r.screen);
 }
 
 TEST(EndToEnd, EmptyWordWithMinimumZeroAndNoLimits) {
     Scratch scratch;
-    Result r = run_headless(scratch, std::string(1, key_enter) + key_escape, {"--resident", "min_word_length=0"});
+    Result r =
+        run_headless(scratch, std::string(1, key_enter) + key_escape, {"--resident", "min_word_length=0"});
     EXPECT_EQ(r.status, exit_ok);
     expect_screen("empty_word", r.screen);
     // B = 0 and A = 0: every point the module finds is shown as "-"
@@ -203,15 +210,16 @@ TEST(EndToEnd, EmptyWordWithMinimumZeroAndNoLimits) {
                      {"--resident", "min_before_hyphen=0", "--resident", "min_after_hyphen=0"});
     EXPECT_EQ(r.status, exit_ok);
     expect_screen("no_limits", r.screen);
-    EXPECT_EQ(last_holdings(r.trace), "resident holds min_word_length=5 min_before_hyphen=0 min_after_hyphen=0");
+    EXPECT_EQ(last_holdings(r.trace),
+              "resident holds min_word_length=5 min_before_hyphen=0 min_after_hyphen=0");
 }
 
 TEST(EndToEnd, EscWithPartOfAWordAndCtrlCWhileTyping) {
     Scratch scratch;
     // the Ctrl-C is ignored, the edit goes on; the half-typed word after it
     // is dropped by Esc
-    const Result r = run_headless(
-        scratch, std::string("hyph") + key_ctrl_c + enter("enation") + "exam" + key_escape, {});
+    const Result r =
+        run_headless(scratch, std::string("hyph") + key_ctrl_c + enter("enation") + "exam" + key_escape, {});
     EXPECT_EQ(r.status, exit_ok);
     expect_screen("break_and_esc", r.screen);
     EXPECT_NE(r.trace.find("\nbreak\n"), std::string::npos) << r.trace;
@@ -239,8 +247,9 @@ TEST(EndToEnd, FatalStarts) {
 TEST(EndToEnd, MessageFileInAnMsgDirectory) {
     Scratch scratch;
     const std::string drive = make_drive(scratch, "MSGS").string();
-    Result r = run_headless(scratch, enter("example") + key_escape,
-                            {"--drive", drive, "--set", "PATH=C:\\NOWHERE", "--set", "MSG=C:\\OTHER;C:\\MSGS"});
+    Result r =
+        run_headless(scratch, enter("example") + key_escape,
+                     {"--drive", drive, "--set", "PATH=C:\\NOWHERE", "--set", "MSG=C:\\OTHER;C:\\MSGS"});
     EXPECT_EQ(r.status, exit_ok);
     expect_screen("msg_directory", r.screen);
     // without MSG the file is not found
