@@ -15,9 +15,9 @@
 namespace launcher {
 
 const ExtendedKeyName extended_key_names[] = {
-    {"kLFT5", dos_key::scan_ctrl_left},   {"kRIT5", dos_key::scan_ctrl_right},
-    {"kHOM5", dos_key::scan_ctrl_home},   {"kEND5", dos_key::scan_ctrl_end},
-    {"kUP5", dos_key::scan_ctrl_up},      {"kDN5", dos_key::scan_ctrl_down},
+    {"kLFT5", dos_key::scan_ctrl_left},    {"kRIT5", dos_key::scan_ctrl_right},
+    {"kHOM5", dos_key::scan_ctrl_home},    {"kEND5", dos_key::scan_ctrl_end},
+    {"kUP5", dos_key::scan_ctrl_up},       {"kDN5", dos_key::scan_ctrl_down},
     {"kPRV5", dos_key::scan_ctrl_page_up}, {"kNXT5", dos_key::scan_ctrl_page_down},
     {"kDC5", dos_key::scan_ctrl_delete},
 };
@@ -57,70 +57,46 @@ uint8_t scan_of_code(int code, const std::vector<ExtendedKey>& extended) {
     switch (code) {
     case KEY_HOME:
     case KEY_SHOME:
-    case KEY_A1:
-        return dos_key::scan_home;
+    case KEY_A1: return dos_key::scan_home;
     case KEY_END:
     case KEY_SEND:
-    case KEY_C1:
-        return dos_key::scan_end;
+    case KEY_C1: return dos_key::scan_end;
     case KEY_LEFT:
-    case KEY_SLEFT:
-        return dos_key::scan_left;
+    case KEY_SLEFT: return dos_key::scan_left;
     case KEY_RIGHT:
-    case KEY_SRIGHT:
-        return dos_key::scan_right;
+    case KEY_SRIGHT: return dos_key::scan_right;
     case KEY_UP:
-    case KEY_SR:
-        return dos_key::scan_up;
+    case KEY_SR: return dos_key::scan_up;
     case KEY_DOWN:
-    case KEY_SF:
-        return dos_key::scan_down;
+    case KEY_SF: return dos_key::scan_down;
     case KEY_PPAGE:
-    case KEY_A3:
-        return dos_key::scan_page_up;
+    case KEY_A3: return dos_key::scan_page_up;
     case KEY_NPAGE:
-    case KEY_C3:
-        return dos_key::scan_page_down;
-    case KEY_B2:
-        return dos_key::scan_centre;
+    case KEY_C3: return dos_key::scan_page_down;
+    case KEY_B2: return dos_key::scan_centre;
     case KEY_IC:
-    case KEY_SIC:
-        return dos_key::scan_insert;
+    case KEY_SIC: return dos_key::scan_insert;
     case KEY_DC:
-    case KEY_SDC:
-        return dos_key::scan_delete;
-    case KEY_F(11):
-        return dos_key::scan_f11;
-    case KEY_F(12):
-        return dos_key::scan_f12;
-    case KEY_BTAB:
-        return dos_key::scan_shift_tab;
-    default:
-        return 0;
+    case KEY_SDC: return dos_key::scan_delete;
+    case KEY_F(11): return dos_key::scan_f11;
+    case KEY_F(12): return dos_key::scan_f12;
+    case KEY_BTAB: return dos_key::scan_shift_tab;
+    default: return 0;
     }
 }
 
 // The scan code of the cursor key that a CSI or SS3 final byte names.
 uint8_t scan_of_final(int final_byte, bool ctrl) {
     switch (final_byte) {
-    case 'A':
-        return ctrl ? dos_key::scan_ctrl_up : dos_key::scan_up;
-    case 'B':
-        return ctrl ? dos_key::scan_ctrl_down : dos_key::scan_down;
-    case 'C':
-        return ctrl ? dos_key::scan_ctrl_right : dos_key::scan_right;
-    case 'D':
-        return ctrl ? dos_key::scan_ctrl_left : dos_key::scan_left;
-    case 'E':
-        return dos_key::scan_centre;
-    case 'H':
-        return ctrl ? dos_key::scan_ctrl_home : dos_key::scan_home;
-    case 'F':
-        return ctrl ? dos_key::scan_ctrl_end : dos_key::scan_end;
-    case 'Z':
-        return dos_key::scan_shift_tab;
-    default:
-        return 0;
+    case 'A': return ctrl ? dos_key::scan_ctrl_up : dos_key::scan_up;
+    case 'B': return ctrl ? dos_key::scan_ctrl_down : dos_key::scan_down;
+    case 'C': return ctrl ? dos_key::scan_ctrl_right : dos_key::scan_right;
+    case 'D': return ctrl ? dos_key::scan_ctrl_left : dos_key::scan_left;
+    case 'E': return dos_key::scan_centre;
+    case 'H': return ctrl ? dos_key::scan_ctrl_home : dos_key::scan_home;
+    case 'F': return ctrl ? dos_key::scan_ctrl_end : dos_key::scan_end;
+    case 'Z': return dos_key::scan_shift_tab;
+    default: return 0;
     }
 }
 
@@ -128,37 +104,26 @@ uint8_t scan_of_final(int final_byte, bool ctrl) {
 uint8_t scan_of_tilde(int number, bool ctrl) {
     switch (number) {
     case 1:
-    case 7:
-        return ctrl ? dos_key::scan_ctrl_home : dos_key::scan_home;
+    case 7: return ctrl ? dos_key::scan_ctrl_home : dos_key::scan_home;
     case 4:
-    case 8:
-        return ctrl ? dos_key::scan_ctrl_end : dos_key::scan_end;
-    case 2:
-        return dos_key::scan_insert;
-    case 3:
-        return ctrl ? dos_key::scan_ctrl_delete : dos_key::scan_delete;
-    case 5:
-        return ctrl ? dos_key::scan_ctrl_page_up : dos_key::scan_page_up;
-    case 6:
-        return ctrl ? dos_key::scan_ctrl_page_down : dos_key::scan_page_down;
+    case 8: return ctrl ? dos_key::scan_ctrl_end : dos_key::scan_end;
+    case 2: return dos_key::scan_insert;
+    case 3: return ctrl ? dos_key::scan_ctrl_delete : dos_key::scan_delete;
+    case 5: return ctrl ? dos_key::scan_ctrl_page_up : dos_key::scan_page_up;
+    case 6: return ctrl ? dos_key::scan_ctrl_page_down : dos_key::scan_page_down;
     case 11:
     case 12:
     case 13:
     case 14:
-    case 15:
-        return static_cast<uint8_t>((ctrl ? dos_key::scan_ctrl_f1 : dos_key::scan_f1) + number - 11);
+    case 15: return static_cast<uint8_t>((ctrl ? dos_key::scan_ctrl_f1 : dos_key::scan_f1) + number - 11);
     case 17:
     case 18:
     case 19:
     case 20:
-    case 21:
-        return static_cast<uint8_t>((ctrl ? dos_key::scan_ctrl_f1 : dos_key::scan_f1) + 5 + number - 17);
-    case 23:
-        return dos_key::scan_f11;
-    case 24:
-        return dos_key::scan_f12;
-    default:
-        return 0;
+    case 21: return static_cast<uint8_t>((ctrl ? dos_key::scan_ctrl_f1 : dos_key::scan_f1) + 5 + number - 17);
+    case 23: return dos_key::scan_f11;
+    case 24: return dos_key::scan_f12;
+    default: return 0;
     }
 }
 
@@ -166,7 +131,8 @@ bool is_character(const TerminalKey& key, int value) { return !key.is_code && ke
 
 // Decodes a raw sequence that starts with ESC at burst[at]. Returns how
 // many reports it takes (0: no sequence starts here, so ESC is a key).
-std::size_t decode_sequence(const std::vector<TerminalKey>& burst, std::size_t at, std::vector<uint8_t>& out) {
+std::size_t decode_sequence(const std::vector<TerminalKey>& burst, std::size_t at,
+                            std::vector<uint8_t>& out) {
     const std::size_t n = burst.size();
     if (at + 1 >= n || burst[at + 1].is_code) {
         return 0;
@@ -218,7 +184,8 @@ std::size_t decode_sequence(const std::vector<TerminalKey>& burst, std::size_t a
     }
     const int final_byte = burst[i].value;
     const bool ctrl = count >= 1 && parameters[1] == xterm_ctrl_modifier;
-    const uint8_t scan = final_byte == '~' ? scan_of_tilde(parameters[0], ctrl) : scan_of_final(final_byte, ctrl);
+    const uint8_t scan =
+        final_byte == '~' ? scan_of_tilde(parameters[0], ctrl) : scan_of_final(final_byte, ctrl);
     if (scan != 0) {
         extended_key(out, scan);
     }
@@ -231,22 +198,33 @@ struct KeyName {
 };
 
 constexpr KeyName plain_names[] = {
-    {dos_key::ctrl_c, "Ctrl-C"}, {dos_key::backspace, "Backspace"}, {dos_key::tab, "Tab"},
-    {dos_key::line_feed, "Ctrl-J"}, {dos_key::enter, "Enter"}, {dos_key::escape, "Esc"},
+    {dos_key::ctrl_c, "Ctrl-C"},    {dos_key::backspace, "Backspace"}, {dos_key::tab, "Tab"},
+    {dos_key::line_feed, "Ctrl-J"}, {dos_key::enter, "Enter"},         {dos_key::escape, "Esc"},
 };
 
 constexpr KeyName extended_names[] = {
-    {dos_key::scan_shift_tab, "Shift+Tab"}, {dos_key::scan_home, "Home"},
-    {dos_key::scan_up, "Up"},               {dos_key::scan_page_up, "PgUp"},
-    {dos_key::scan_left, "Left"},           {dos_key::scan_centre, "Centre"},
-    {dos_key::scan_right, "Right"},         {dos_key::scan_end, "End"},
-    {dos_key::scan_down, "Down"},           {dos_key::scan_page_down, "PgDn"},
-    {dos_key::scan_insert, "Ins"},          {dos_key::scan_delete, "Del"},
-    {dos_key::scan_ctrl_left, "Ctrl+Left"}, {dos_key::scan_ctrl_right, "Ctrl+Right"},
-    {dos_key::scan_ctrl_end, "Ctrl+End"},   {dos_key::scan_ctrl_page_down, "Ctrl+PgDn"},
-    {dos_key::scan_ctrl_home, "Ctrl+Home"}, {dos_key::scan_ctrl_page_up, "Ctrl+PgUp"},
-    {dos_key::scan_f11, "F11"},             {dos_key::scan_f12, "F12"},
-    {dos_key::scan_ctrl_up, "Ctrl+Up"},     {dos_key::scan_ctrl_down, "Ctrl+Down"},
+    {dos_key::scan_shift_tab, "Shift+Tab"},
+    {dos_key::scan_home, "Home"},
+    {dos_key::scan_up, "Up"},
+    {dos_key::scan_page_up, "PgUp"},
+    {dos_key::scan_left, "Left"},
+    {dos_key::scan_centre, "Centre"},
+    {dos_key::scan_right, "Right"},
+    {dos_key::scan_end, "End"},
+    {dos_key::scan_down, "Down"},
+    {dos_key::scan_page_down, "PgDn"},
+    {dos_key::scan_insert, "Ins"},
+    {dos_key::scan_delete, "Del"},
+    {dos_key::scan_ctrl_left, "Ctrl+Left"},
+    {dos_key::scan_ctrl_right, "Ctrl+Right"},
+    {dos_key::scan_ctrl_end, "Ctrl+End"},
+    {dos_key::scan_ctrl_page_down, "Ctrl+PgDn"},
+    {dos_key::scan_ctrl_home, "Ctrl+Home"},
+    {dos_key::scan_ctrl_page_up, "Ctrl+PgUp"},
+    {dos_key::scan_f11, "F11"},
+    {dos_key::scan_f12, "F12"},
+    {dos_key::scan_ctrl_up, "Ctrl+Up"},
+    {dos_key::scan_ctrl_down, "Ctrl+Down"},
     {dos_key::scan_ctrl_delete, "Ctrl+Del"},
 };
 
@@ -285,7 +263,8 @@ std::string plain_name(uint8_t code) {
 
 }  // namespace
 
-std::vector<uint8_t> translate_keys(const std::vector<TerminalKey>& burst, const std::vector<ExtendedKey>& extended) {
+std::vector<uint8_t> translate_keys(const std::vector<TerminalKey>& burst,
+                                    const std::vector<ExtendedKey>& extended) {
     std::vector<uint8_t> out;
     for (std::size_t i = 0; i < burst.size();) {
         const TerminalKey& key = burst[i];
@@ -316,7 +295,8 @@ std::vector<uint8_t> translate_keys(const std::vector<TerminalKey>& burst, const
         } else if (key.value == dos_key::line_feed) {
             // Enter where the terminal still turns CR into LF
             out.push_back(dos_key::enter);
-        } else if (uint8_t byte = 0; key.value >= 0 && unicode_to_cp437(static_cast<char32_t>(key.value), byte)) {
+        } else if (uint8_t byte = 0;
+                   key.value >= 0 && unicode_to_cp437(static_cast<char32_t>(key.value), byte)) {
             out.push_back(byte);
         }
         ++i;

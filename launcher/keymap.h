@@ -43,7 +43,7 @@ constexpr uint8_t escape = 27;
 constexpr uint8_t del_character = 127;
 
 constexpr uint8_t scan_shift_tab = 15;
-constexpr uint8_t scan_f1 = 59;    // to F10 at 68
+constexpr uint8_t scan_f1 = 59;  // to F10 at 68
 constexpr uint8_t scan_home = 71;
 constexpr uint8_t scan_up = 72;
 constexpr uint8_t scan_page_up = 73;
@@ -74,7 +74,8 @@ constexpr uint8_t scan_ctrl_delete = 147;
 // came with it) into DOS console bytes. Raw sequences (ESC [ ... and
 // ESC O ...) are decoded; unknown ones and keys DOS has no code for are
 // dropped; an ESC that starts no sequence is the Esc key.
-std::vector<uint8_t> translate_keys(const std::vector<TerminalKey>& burst, const std::vector<ExtendedKey>& extended);
+std::vector<uint8_t> translate_keys(const std::vector<TerminalKey>& burst,
+                                    const std::vector<ExtendedKey>& extended);
 
 // "0 71 Home", "13 Enter", "97 'a'": each DOS key in bytes on its own line.
 std::string describe_dos_keys(const std::vector<uint8_t>& bytes);

@@ -225,19 +225,14 @@ int run(int argc, char** argv) {
     run.options = std::move(parsed.options);
     const Options& o = run.options;
     switch (o.action) {
-    case Action::help:
-        std::cout << help_text();
-        return 0;
-    case Action::version:
-        std::cout << program_name << ' ' << SILBORA_VERSION << '\n';
-        return 0;
+    case Action::help: std::cout << help_text(); return 0;
+    case Action::version: std::cout << program_name << ' ' << SILBORA_VERSION << '\n'; return 0;
     case Action::print_keys:
         if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
             return usage_error("--print-keys needs a terminal on standard input and output");
         }
         return print_keys();
-    case Action::run:
-        break;
+    case Action::run: break;
     }
 
     const bool terminals = isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
@@ -250,7 +245,8 @@ int run(int argc, char** argv) {
             complain("cannot read the keys from " + keys_file);
             return status::no_input;
         }
-        if (!run.screen.open(o.screen_file.empty() && o.keys_file.empty() ? standard_stream : o.screen_file)) {
+        if (!run.screen.open(o.screen_file.empty() && o.keys_file.empty() ? standard_stream
+                                                                          : o.screen_file)) {
             complain("cannot write the screen to " + o.screen_file);
             return status::no_input;
         }

@@ -16,10 +16,10 @@ struct OptionName {
 };
 
 constexpr OptionName known_options[] = {
-    {"--drive", Takes::value},    {"--cd", Takes::value},         {"--set", Takes::value},
-    {"--no-resident", Takes::nothing}, {"--resident", Takes::value}, {"--video-mode", Takes::value},
-    {"--keys", Takes::value},     {"--screen", Takes::value},     {"--trace", Takes::value},
-    {"--help", Takes::nothing},   {"--version", Takes::nothing},  {"--print-keys", Takes::nothing},
+    {"--drive", Takes::value},         {"--cd", Takes::value},        {"--set", Takes::value},
+    {"--no-resident", Takes::nothing}, {"--resident", Takes::value},  {"--video-mode", Takes::value},
+    {"--keys", Takes::value},          {"--screen", Takes::value},    {"--trace", Takes::value},
+    {"--help", Takes::nothing},        {"--version", Takes::nothing}, {"--print-keys", Takes::nothing},
 };
 
 const OptionName* find_option(const std::string& name) {

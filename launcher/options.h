@@ -23,21 +23,21 @@ enum class Action { run, help, version, print_keys };
 
 struct Options {
     Action action = Action::run;
-    std::string drive;               // empty: the bundled drive
+    std::string drive;  // empty: the bundled drive
     std::string current_directory = "C:\\";
     std::vector<std::string> environment;
     bool resident = true;
     components::ResidentSettings resident_settings;
     uint8_t video_mode = 3;
-    std::string keys_file;           // "-": standard input; empty: none
-    std::string screen_file;         // "-": standard output
-    std::string trace_file;          // "-": standard output
+    std::string keys_file;    // "-": standard input; empty: none
+    std::string screen_file;  // "-": standard output
+    std::string trace_file;   // "-": standard output
 };
 
 struct ParseResult {
     Options options;
     bool ok = true;
-    std::string error;               // what was wrong, when not ok
+    std::string error;  // what was wrong, when not ok
 };
 
 // Parses the arguments after the program name. "--name value" and

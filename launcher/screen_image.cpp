@@ -182,15 +182,9 @@ std::string render_update(const ScreenImage* previous, const ScreenImage& next, 
     const CursorShape shape = cursor_shape(next);
     if (previous == nullptr || cursor_shape(*previous) != shape) {
         switch (shape) {
-        case CursorShape::hidden:
-            out += style.hide_cursor;
-            break;
-        case CursorShape::underline:
-            out += style.underline_cursor + style.show_cursor;
-            break;
-        case CursorShape::block:
-            out += style.block_cursor + style.show_cursor;
-            break;
+        case CursorShape::hidden: out += style.hide_cursor; break;
+        case CursorShape::underline: out += style.underline_cursor + style.show_cursor; break;
+        case CursorShape::block: out += style.block_cursor + style.show_cursor; break;
         }
     }
     if (drawn || previous == nullptr || previous->cursor_row != next.cursor_row ||

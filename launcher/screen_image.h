@@ -47,7 +47,7 @@ CursorShape cursor_shape(const ScreenImage& screen);
 
 // What the renderer needs to know of the terminal.
 struct TerminalStyle {
-    int colours = 16;                       // 0: none, 8, or 16 and more
+    int colours = 16;  // 0: none, 8, or 16 and more
     std::string hide_cursor = "\x1b[?25l";
     std::string show_cursor = "\x1b[?25h";
     std::string underline_cursor = "\x1b[3 q";  // blinking underline

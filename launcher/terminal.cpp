@@ -199,7 +199,7 @@ struct TerminalFrontEnd::State {
     TerminalStyle style;
     std::string cursor_reset;
     std::vector<ExtendedKey> extended;
-    ScreenImage shown;          // what the terminal shows now
+    ScreenImage shown;  // what the terminal shows now
     bool shown_valid = false;
     uint32_t shown_generation = 0;
     uint32_t bells_rung = 0;
@@ -210,7 +210,8 @@ struct TerminalFrontEnd::State {
         if (too_small) {
             return;
         }
-        if (shown_valid && machine.video.generation == shown_generation && machine.video.bells == bells_rung) {
+        if (shown_valid && machine.video.generation == shown_generation &&
+            machine.video.bells == bells_rung) {
             return;
         }
         const ScreenImage now = capture_screen(machine);
@@ -307,8 +308,8 @@ bool TerminalFrontEnd::start(std::string& error) {
     s.extended = extended_keys();
 
     // what a signal outside a key wait writes before the process ends
-    const std::string restore =
-        std::string(sgr_reset) + s.cursor_reset + s.style.show_cursor + capability("rmkx") + capability("rmcup");
+    const std::string restore = std::string(sgr_reset) + s.cursor_reset + s.style.show_cursor +
+                                capability("rmkx") + capability("rmcup");
     signal_state.restore_length = restore.size() < restore_capacity ? restore.size() : 0;
     std::memcpy(signal_state.restore, restore.data(), signal_state.restore_length);
 

@@ -50,7 +50,8 @@ TEST(Headless, FinalScreensMatchTheFixtures) {
         ScratchDirectory scratch;
         const fs::path screen = scratch.path / "screen.txt";
         const std::string keys = c.keys.empty() ? "/dev/null" : fixture(c.keys);
-        const auto o = run_silbora(c.arguments + " --keys " + quoted(keys) + " --screen " + quoted(screen.string()));
+        const auto o =
+            run_silbora(c.arguments + " --keys " + quoted(keys) + " --screen " + quoted(screen.string()));
         EXPECT_EQ(o.status, c.status) << c.screen << "\n" << o.err;
         EXPECT_EQ(read_file(screen), read_file(fixtures / c.screen)) << c.screen;
     }
@@ -85,9 +86,10 @@ TEST(Headless, TraceShowsTheCallsTheExitAndWhatTheResidentHolds) {
                                quoted(trace.string()));
     ASSERT_EQ(o.status, 0) << o.err;
     const std::string events = read_file(trace);
-    for (const char* line : {"resident 0\n", "resident 1 min_before_hyphen=1 min_after_hyphen=1\n", "resident 2\n",
-                             "module 0 word_length=11 ax=", "resident 1 min_before_hyphen=4 min_after_hyphen=2\n",
-                             "module 4 ", "exit 0\n"}) {
+    for (const char* line :
+         {"resident 0\n", "resident 1 min_before_hyphen=1 min_after_hyphen=1\n", "resident 2\n",
+          "module 0 word_length=11 ax=", "resident 1 min_before_hyphen=4 min_after_hyphen=2\n", "module 4 ",
+          "exit 0\n"}) {
         EXPECT_NE(events.find(line), std::string::npos) << line << " in\n" << events;
     }
     // the kept limits went back before the program ended, and the last line says so
@@ -108,8 +110,9 @@ TEST(Headless, EnvironmentAndCurrentDirectoryReachTheProgram) {
     const auto plain = run_silbora(base);
     EXPECT_EQ(plain.status, 1);
     EXPECT_EQ(plain.out, read_file(fixtures / "no_message_file.screen"));
-    for (const std::string& extra : {std::string("--set MSG=C:\\\\MSGS"), std::string("--set PATH=C:\\\\ --set "
-                                                                                       "MSG=C:\\\\NONE\\;C:\\\\MSGS"),
+    for (const std::string& extra : {std::string("--set MSG=C:\\\\MSGS"),
+                                     std::string("--set PATH=C:\\\\ --set "
+                                                 "MSG=C:\\\\NONE\\;C:\\\\MSGS"),
                                      std::string("--cd C:\\\\MSGS"), std::string("--cd=msgs")}) {
         const auto o = run_silbora(base + " " + extra);
         EXPECT_EQ(o.status, 0) << extra << "\n" << o.err;
@@ -127,6 +130,31 @@ TEST(Headless, MachineFaultEndsTheRunWithStatus70) {
     EXPECT_NE(o.err.find("machine fault: far call to "), std::string::npos) << o.err;
     EXPECT_NE(o.out.find("\nfault far call to "), std::string::npos) << o.out;
     EXPECT_EQ(o.out.find("exit "), std::string::npos) << o.out;
+}
+
+TEST(Headless, InstalledCopyUsesTheInstalledDrive) {
+    ScratchDirectory prefix;
+    const std::string build_tree = fs::path(SILBORA_BINARY).parent_path().string();
+    const auto installed = launcher_test::run_shell("cmake --install " + quoted(build_tree) + " --prefix " +
+                                                    quoted(prefix.path.string()));
+    if (installed.status != 0) {
+        GTEST_SKIP() << "cannot install: " << installed.err;
+    }
+    const std::string binary = (prefix.path / "bin" / "silbora").string();
+    const std::string run =
+        quoted(binary) + " --keys " + quoted(fixture("word_then_esc.keys")) + " --screen -";
+    const auto o = launcher_test::run_shell(run + " </dev/null");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, read_file(fixtures / "word_then_esc.screen"));
+    // without the installed message file it is the installed drive that fails
+    for (const auto& entry : fs::directory_iterator(prefix.path / "share" / "silbora" / "drive")) {
+        if (entry.is_regular_file()) {
+            fs::remove(entry.path());
+        }
+    }
+    const auto without = launcher_test::run_shell(run + " </dev/null");
+    EXPECT_EQ(without.status, 1);
+    EXPECT_EQ(without.out, read_file(fixtures / "no_message_file.screen"));
 }
 
 TEST(Headless, LauncherStatusesForBadCommandLines) {

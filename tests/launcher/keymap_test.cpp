@@ -1,13 +1,13 @@
 // Terminal keys to DOS console bytes: curses key codes, raw sequences as
 // xterm and tmux send them when TERM does not match, typed UTF-8.
 #define NCURSES_WIDECHAR 1
+#include "launcher/keymap.h"
+
 #include <curses.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "launcher/keymap.h"
 
 namespace {
 
@@ -57,7 +57,8 @@ TEST(KeyMapping, TerminalKeysBecomeDosBytes) {
         {"KEY_PPAGE / KEY_NPAGE", {{true, KEY_PPAGE}, {true, KEY_NPAGE}}, {0, 73, 0, 81}},
         {"KEY_BACKSPACE", code(KEY_BACKSPACE), {8}},
         {"KEY_ENTER", code(KEY_ENTER), {13}},
-        {"F1, F10, F11, F12", {{true, KEY_F(1)}, {true, KEY_F(10)}, {true, KEY_F(11)}, {true, KEY_F(12)}},
+        {"F1, F10, F11, F12",
+         {{true, KEY_F(1)}, {true, KEY_F(10)}, {true, KEY_F(11)}, {true, KEY_F(12)}},
          {0, 59, 0, 68, 0, 133, 0, 134}},
         {"Ctrl+Left and Ctrl+Right by their run-time codes",
          {{true, ctrl_left_code}, {true, ctrl_right_code}},

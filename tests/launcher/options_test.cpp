@@ -1,10 +1,10 @@
 // The launcher's command line: what each option sets, and the bad ones.
+#include "launcher/options.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "launcher/options.h"
 
 namespace {
 
@@ -22,9 +22,9 @@ TEST(Options, DefaultsAndEveryOption) {
     EXPECT_EQ(none.options.video_mode, 3);
 
     const launcher::ParseResult all = parse_options(
-        {"--drive", "/tmp/d", "--cd=C:\\MSGS", "--set", "PATH=C:\\;C:\\BIN", "--set=MSG=C:\\M", "--no-resident",
-         "--resident", "min_word_length=7", "--resident=option_1=-1", "--resident", "status=0xFFFF",
-         "--video-mode", "7", "--keys", "-", "--screen", "out.txt", "--trace=trace.txt"});
+        {"--drive", "/tmp/d", "--cd=C:\\MSGS", "--set", "PATH=C:\\;C:\\BIN", "--set=MSG=C:\\M",
+         "--no-resident", "--resident", "min_word_length=7", "--resident=option_1=-1", "--resident",
+         "status=0xFFFF", "--video-mode", "7", "--keys", "-", "--screen", "out.txt", "--trace=trace.txt"});
     ASSERT_TRUE(all.ok) << all.error;
     const launcher::Options& o = all.options;
     EXPECT_EQ(o.drive, "/tmp/d");
@@ -83,8 +83,8 @@ TEST(Options, StatusesStayClearOfTheProgramsCodes) {
         EXPECT_NE(s, 255);
     }
     const std::string help = launcher::help_text();
-    for (const char* word : {"--drive", "--cd", "--set", "--no-resident", "--resident", "--video-mode", "--keys",
-                             "--screen", "--trace", "--print-keys", "module F word_length=N ax=N",
+    for (const char* word : {"--drive", "--cd", "--set", "--no-resident", "--resident", "--video-mode",
+                             "--keys", "--screen", "--trace", "--print-keys", "module F word_length=N ax=N",
                              "resident holds", "exit CODE", "64", "65", "70"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }

@@ -42,7 +42,8 @@ TEST(CodePage437, GraphicsAndWayBack) {
     // every glyph above ASCII leads back to its byte, and no two share one
     for (int b = 0x80; b <= 0xFF; ++b) {
         uint8_t back = 0;
-        ASSERT_TRUE(launcher::unicode_to_cp437(launcher::cp437_to_unicode(static_cast<uint8_t>(b)), back)) << b;
+        ASSERT_TRUE(launcher::unicode_to_cp437(launcher::cp437_to_unicode(static_cast<uint8_t>(b)), back))
+            << b;
         EXPECT_EQ(back, b);
     }
     uint8_t byte = 0;
@@ -83,8 +84,8 @@ TEST(CursorShape, FromTheBiosScanLines) {
         CursorShape shape;
     };
     const Case cases[] = {
-        {3, 6, 7, CursorShape::underline},  {3, 0, 7, CursorShape::block},
-        {3, 0x20, 0, CursorShape::hidden},  {3, 0x26, 7, CursorShape::hidden},
+        {3, 6, 7, CursorShape::underline},   {3, 0, 7, CursorShape::block},
+        {3, 0x20, 0, CursorShape::hidden},   {3, 0x26, 7, CursorShape::hidden},
         {7, 11, 12, CursorShape::underline}, {7, 0, 13, CursorShape::block},
         {7, 6, 13, CursorShape::block},
     };
@@ -93,7 +94,8 @@ TEST(CursorShape, FromTheBiosScanLines) {
         s.mode = c.mode;
         s.cursor_start = c.start;
         s.cursor_end = c.end;
-        EXPECT_EQ(launcher::cursor_shape(s), c.shape) << int(c.mode) << ' ' << int(c.start) << ' ' << int(c.end);
+        EXPECT_EQ(launcher::cursor_shape(s), c.shape)
+            << int(c.mode) << ' ' << int(c.start) << ' ' << int(c.end);
     }
 }
 
@@ -121,7 +123,8 @@ TEST(Attributes, ColoursIntensityBlinkAndMonochrome) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(launcher::attribute_sequence(c.attribute, c.mode, c.colours), c.sgr)
-            << std::hex << int(c.attribute) << " mode " << int(c.mode) << " colours " << std::dec << c.colours;
+            << std::hex << int(c.attribute) << " mode " << int(c.mode) << " colours " << std::dec
+            << c.colours;
     }
 }
 

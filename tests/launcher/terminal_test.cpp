@@ -100,10 +100,12 @@ TEST(Terminal, LastScreenStaysAfterAFailedRun) {
     }
     // no message file: the program's own error line and its status
     {
-        TmuxSession tmux(quoted(SILBORA_BINARY) + " --drive " + quoted(std::string(SILBORA_TEST_DATA) + "/empty_drive"));
+        TmuxSession tmux(quoted(SILBORA_BINARY) + " --drive " +
+                         quoted(std::string(SILBORA_TEST_DATA) + "/empty_drive"));
         ASSERT_TRUE(tmux.started());
         ASSERT_TRUE(tmux.wait_for("RESTORED")) << tmux.pane();
-        EXPECT_EQ(tmux.pane().rfind("**ERROR -2 OPENING MESSAGE FILE\nEXIT=1\nRESTORED\n", 0), 0u) << tmux.pane();
+        EXPECT_EQ(tmux.pane().rfind("**ERROR -2 OPENING MESSAGE FILE\nEXIT=1\nRESTORED\n", 0), 0u)
+            << tmux.pane();
     }
     // a module that is no code: the machine stops at the far call
     launcher_test::ScratchDirectory drive;
