@@ -44,6 +44,7 @@ struct Run {
 // the exit status and the peak resident set of the child.
 Run run_process(const std::vector<std::string>& args) {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (const std::string& a : args) {
         argv.push_back(const_cast<char*>(a.c_str()));
     }
@@ -92,7 +93,7 @@ struct Series {
 
 // Runs the commands in turn, round after round, so that they share
 // whatever the machine is doing at the time.
-void measure(std::vector<Series*> series, int rounds) {
+void measure(const std::vector<Series*>& series, int rounds) {
     for (int i = 0; i < rounds; ++i) {
         for (Series* s : series) {
             s->add(run_process(s->args));

@@ -91,7 +91,7 @@ fs::path shipped(const std::string& relative) {
 // A drive of the test's own: the shipped module, and the shipped message
 // file in message_dir ("" for the root, "-" for no message file).
 fs::path make_drive(const Scratch& scratch, const std::string& message_dir) {
-    const fs::path drive = scratch.dir / "drive";
+    fs::path drive = scratch.dir / "drive";
     fs::create_directories(drive / "QUILMAR");
     fs::copy_file(shipped("QUILMAR/USDICT.DH1"), drive / "QUILMAR" / "USDICT.DH1");
     if (message_dir != "-") {
