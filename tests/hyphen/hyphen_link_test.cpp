@@ -3,6 +3,7 @@
 // of its own, the load failures and what the program does about them, and
 // the request as the module sees it during a whole run.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -89,7 +90,7 @@ class Drive {
 public:
     explicit Drive(Module module) {
         root_ = std::filesystem::temp_directory_path() /
-                ("silbora-hyphen-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ("silbora-hyphen-" + std::to_string(::getpid()) + "-" +
                  std::to_string(counter_++));
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_);
