@@ -113,7 +113,7 @@ ParseResult parse_options(const std::vector<std::string>& arguments) {
         const OptionName* option = find_option(name);
         if (option == nullptr) {
             result.ok = false;
-            result.error = argument.rfind("-", 0) == 0 ? "unknown option '" + name + "'"
+            result.error = argument.rfind('-', 0) == 0 ? "unknown option '" + name + "'"
                                                        : "unexpected argument '" + argument + "'";
             return result;
         }

@@ -17,6 +17,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -109,8 +110,9 @@ void remove_signal_handlers() {
 
 // A terminfo string capability; empty when the terminal has none.
 std::string capability(const char* name) {
+    // tigetstr answers (char*)-1 for a name that is not a string capability
     const char* value = tigetstr(name);
-    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) {
+    if (value == nullptr || reinterpret_cast<std::intptr_t>(value) == -1) {  // NOLINT(performance-no-int-to-ptr)
         return {};
     }
     return value;
@@ -408,7 +410,9 @@ int print_keys() {
              at = dos.find('\n', at + 1)) {
             dos.replace(at, 1, ", ");
         }
-        const std::string line = reported + "  ->  " + dos;
+        std::string line = reported;
+        line += "  ->  ";
+        line += dos;
         printw("%s", line.c_str());
         log += line;
     }
