@@ -113,13 +113,18 @@ Result run_headless(const Scratch& scratch, const std::string& keys,
     const fs::path screen_file = scratch.dir / "screen";
     const fs::path trace_file = scratch.dir / "trace";
     write_file(key_file, keys);
+    // appended piece by piece: GCC 12 warns falsely on "literal" + string
     std::string command = quoted(SILBORA_BINARY);
+    const auto append = [&command](const std::string& flag, const std::string& value) {
+        command.append(flag).append(quoted(value));
+    };
     for (const std::string& option : options) {
-        command += " " + quoted(option);
+        append(" ", option);
     }
-    command += " --keys " + quoted(key_file.string()) + " --screen " + quoted(screen_file.string()) +
-               " --trace " + quoted(trace_file.string()) + " </dev/null >/dev/null 2>" +
-               quoted((scratch.dir / "stderr").string());
+    append(" --keys ", key_file.string());
+    append(" --screen ", screen_file.string());
+    append(" --trace ", trace_file.string());
+    append(" </dev/null >/dev/null 2>", (scratch.dir / "stderr").string());
     Result r;
     const int raw = std::system(command.c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
