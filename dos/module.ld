@@ -1,0 +1,33 @@
+/* Link map of the hyphenation module: a flat image loaded at offset 0 of
+   its own segment (CS = DS = SS inside the module), its stack at the end,
+   all within the 8,192-byte block that the program gives it. */
+OUTPUT_FORMAT("elf32-i386")
+OUTPUT_ARCH(i386)
+ENTRY(module_entry)
+
+MODULE_BLOCK = 8192;
+MODULE_STACK = 1536;
+
+SECTIONS
+{
+    . = 0;
+    .text : {
+        KEEP(*(.startup))
+        *(.text .text.*)
+    }
+    .rodata : { *(.rodata .rodata.*) }
+    .data : { *(.data .data.*) }
+    __image_end = .;
+    .bss (NOLOAD) : {
+        __bss_start = .;
+        *(.bss .bss.*)
+        *(COMMON)
+        . = ALIGN(4);
+        __bss_end = .;
+    }
+    . = __bss_end + MODULE_STACK;
+    module_stack_top = . - 4;
+    /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.init_array*) }
+}
+
+ASSERT(module_stack_top + 4 <= MODULE_BLOCK, "the module, its data and its stack do not fit 8,192 bytes")

@@ -1,0 +1,181 @@
+// The Liang engine: every substring of ".word." is looked up in the trie
+// and the largest digit at each gap wins; odd digits are points.
+#include "liang.h"
+
+namespace liang {
+
+namespace {
+
+uint16_t fetch_word(const Patterns& p, uint32_t offset) {
+    return static_cast<uint16_t>(p.fetch(p, offset) | (p.fetch(p, offset + 1) << 8));
+}
+
+uint32_t node_offset(uint16_t node) { return header_size + uint32_t{node} * node_size; }
+
+uint32_t pool_offset(const Patterns& p) { return node_offset(p.node_count); }
+
+// The child of node for character c, or 0 (the root is nobody's child).
+uint16_t child(const Patterns& p, uint16_t node, uint8_t c) {
+    const uint32_t at = node_offset(node);
+    const uint8_t count = p.fetch(p, at + 1);
+    const uint16_t first = fetch_word(p, at + 2);
+    for (uint16_t i = 0; i < count; ++i) {
+        const auto candidate = static_cast<uint16_t>(first + i);
+        if (candidate >= p.node_count) {
+            return 0;
+        }
+        const uint8_t k = p.fetch(p, node_offset(candidate));
+        if (k == c) {
+            return candidate;
+        }
+        if (k > c) {
+            return 0;
+        }
+    }
+    return 0;
+}
+
+bool is_separator(uint8_t c) { return c == '\'' || c == '-'; }
+
+// Points of one part, as find_points gives them for a whole word.
+void part_points(const Patterns& p, const uint8_t* word, uint16_t length, uint16_t before, uint16_t after,
+                 uint16_t tail, bool at_start, uint8_t* points) {
+    // text = ".word.", levels[k] = the digit before text[k]
+    uint8_t text[longest_word + 2];
+    uint8_t levels[longest_word + 3];
+    const auto text_length = static_cast<uint16_t>(length + 2);
+    text[0] = word_edge;
+    for (uint16_t i = 0; i < length; ++i) {
+        text[i + 1] = fold_case(word[i]);
+    }
+    text[length + 1] = word_edge;
+    for (uint16_t k = 0; k <= text_length; ++k) {
+        levels[k] = 0;
+    }
+    const uint32_t pool = pool_offset(p);
+    for (uint16_t start = 0; start < text_length; ++start) {
+        uint16_t node = 0;
+        for (uint16_t k = start; k < text_length; ++k) {
+            node = child(p, node, text[k]);
+            if (node == 0) {
+                break;
+            }
+            const uint16_t values = fetch_word(p, node_offset(node) + 4);
+            if (values == 0 || values > p.pool_size) {
+                continue;
+            }
+            uint32_t at = pool + values - 1;
+            const uint8_t count = p.fetch(p, at++);
+            for (uint8_t v = 0; v < count; ++v) {
+                const uint8_t position = p.fetch(p, at++);
+                const uint8_t digit = p.fetch(p, at++);
+                const uint16_t gap = static_cast<uint16_t>(start + position);
+                if (gap <= text_length && digit > levels[gap]) {
+                    levels[gap] = digit;
+                }
+            }
+        }
+    }
+    // The gap after word[i] is levels[i + 2]. The limits follow the
+    // reference hyphenator, which counts on UTF-8 bytes: the right-hand
+    // limit is checked over the whole word and, for a part that a separator
+    // ends, over the part; neither check reaches the gap after a one-byte
+    // first character; and a point in a part wants two bytes behind it in
+    // the part (a code page 437 character above 7Fh is two bytes).
+    const bool whole = at_start && tail == 0;
+    const bool short_first = word[0] < 0x80;
+    uint16_t behind = 0;
+    uint16_t behind_bytes = 0;
+    for (uint16_t i = length; i > 0; --i) {
+        const uint16_t k = static_cast<uint16_t>(i - 1);
+        const bool odd = (levels[k + 2] & 1) != 0;
+        const bool exempt = k == 0 && short_first;
+        const bool word_right = behind + tail >= after || (at_start && exempt);
+        const bool part_right = tail == 0 || behind >= after || exempt;
+        const bool room = k + 1 >= before && k + 1 < length && word_right && part_right &&
+                          (whole || behind_bytes >= 2);
+        points[k] = (odd && room) ? 1 : 0;
+        ++behind;
+        behind_bytes = static_cast<uint16_t>(behind_bytes + (word[k] < 0x80 ? 1 : 2));
+    }
+}
+
+}  // namespace
+
+bool open_patterns(Patterns& p, uint32_t file_size) {
+    if (file_size < header_size) {
+        return false;
+    }
+    for (uint16_t i = 0; i < 4; ++i) {
+        if (p.fetch(p, i) != magic[i]) {
+            return false;
+        }
+    }
+    p.node_count = fetch_word(p, 6);
+    p.pool_size = fetch_word(p, 8);
+    return p.node_count > 0 && node_offset(p.node_count) + p.pool_size == file_size;
+}
+
+uint8_t fold_case(uint8_t c) {
+    if (c >= 'A' && c <= 'Z') {
+        return static_cast<uint8_t>(c - 'A' + 'a');
+    }
+    // code page 437: the accented capitals and their small letters
+    static const uint8_t capitals[] = {0x80, 0x8E, 0x8F, 0x90, 0x92, 0x99, 0x9A, 0xA5};
+    static const uint8_t smalls[] = {0x87, 0x84, 0x86, 0x82, 0x91, 0x94, 0x81, 0xA4};
+    for (uint16_t i = 0; i < sizeof capitals; ++i) {
+        if (c == capitals[i]) {
+            return smalls[i];
+        }
+    }
+    return c;
+}
+
+bool find_points(const Patterns& p, const uint8_t* word, uint16_t length, uint16_t before, uint16_t after,
+                 uint8_t* points) {
+    if (length > longest_word) {
+        return false;
+    }
+    // each part between apostrophes and hyphens is a word of its own, with
+    // the same limits at its ends; no point next to a separator
+    uint16_t start = 0;
+    for (uint16_t i = 0; i <= length; ++i) {
+        if (i == length || is_separator(word[i])) {
+            part_points(p, word + start, static_cast<uint16_t>(i - start), before, after,
+                        static_cast<uint16_t>(length - i), start == 0, points + start);
+            if (i < length) {
+                points[i] = 0;
+                if (i > start) {
+                    points[i - 1] = 0;
+                }
+            }
+            start = static_cast<uint16_t>(i + 1);
+        }
+    }
+    return true;
+}
+
+uint16_t mark_points(const uint8_t* word, uint16_t length, const uint8_t* points, uint8_t mark, uint8_t* result,
+                     uint16_t capacity) {
+    uint32_t needed = uint32_t{length} + 1;
+    for (uint16_t i = 0; i + 1 < length; ++i) {
+        needed += points[i] != 0 ? 1 : 0;
+    }
+    if (needed > capacity) {
+        if (capacity > 0) {
+            result[0] = 0;
+        }
+        return 0;
+    }
+    uint16_t n = 0;
+    for (uint16_t i = 0; i < length; ++i) {
+        result[n++] = word[i];
+        if (points[i] != 0 && i + 1 < length) {
+            result[n++] = mark;
+        }
+    }
+    result[n++] = 0;
+    return n;
+}
+
+}  // namespace liang

@@ -1,0 +1,293 @@
+// USDICT.DH1: the hyphenation module as a DOS overlay image. A flat binary
+// whose entry is at offset 0; the program loads it with INT 21h 4B03h into
+// 8,192 bytes of its own and far-calls the entry with the function in CX
+// and its HyphenRequest at ES:BX. The module runs on a stack of its own
+// inside its block and gives back the caller's registers, but for AX.
+//
+//   1  start: finds the resident dictionary by its marker and reads its
+//      limits (resident code 0); loads the prepared patterns
+//      \QUILMAR\USDICT.PAT into memory it takes from DOS
+//   3  restart: reads the resident's limits again
+//   0  hyphenates the word: the result is the word with the byte 22
+//      between two characters at each point, then 0, never more than 50
+//      bytes; AX = 1, or 0 with no result (no patterns, a word longer than
+//      49 characters, a marked word that would not fit)
+//   4  finish: gives the patterns' memory back
+//
+// INT 21h: 3Dh open, 3Eh close, 3Fh read, 42h seek, 48h/49h memory.
+#include <cstdint>
+
+#include "common/real_mode.h"
+#include "liang.h"
+
+namespace {
+
+using real_mode::peek;
+using real_mode::peek16;
+using real_mode::poke;
+
+constexpr uint16_t function_hyphenate = 0;
+constexpr uint16_t function_start = 1;
+constexpr uint16_t function_restart = 3;
+constexpr uint16_t function_finish = 4;
+
+constexpr uint16_t request_word_length = 0;
+constexpr uint16_t request_word_offset = 2;
+constexpr uint16_t request_word_segment = 4;
+constexpr uint16_t request_result_offset = 6;
+constexpr uint16_t request_result_segment = 8;
+constexpr uint16_t result_capacity = 50;
+constexpr uint16_t longest_word = result_capacity - 1;
+constexpr uint8_t mark_hyphen = 22;
+
+constexpr uint16_t scan_first = 0x0040;
+constexpr uint16_t scan_last = 0x9000;
+constexpr uint16_t marker_signature = 3;
+constexpr uint16_t marker_entry_offset = 28;
+constexpr uint16_t marker_entry_segment = 30;
+constexpr uint16_t no_segment = 0xFFFF;
+constexpr uint16_t block_min_before_hyphen = 0x0C;
+constexpr uint16_t block_min_after_hyphen = 0x0E;
+constexpr int16_t smallest_limit = 1;
+constexpr int16_t largest_limit = liang::longest_word;
+
+constexpr uint16_t dos_open_read = 0x3D00;
+constexpr uint16_t dos_close = 0x3E00;
+constexpr uint16_t dos_seek_start = 0x4200;
+constexpr uint16_t dos_seek_end = 0x4202;
+constexpr uint16_t dos_allocate = 0x4800;
+constexpr uint16_t dos_chunk = 0x8000;
+constexpr uint16_t chunk_paragraphs = dos_chunk / real_mode::paragraph_size;
+
+constexpr const char patterns_path[] = "\\QUILMAR\\USDICT.PAT";
+
+struct Module {
+    liang::Patterns patterns;
+    bool loaded;
+    uint16_t patterns_segment;
+    uint16_t before;
+    uint16_t after;
+    uint8_t word[longest_word];
+    uint8_t points[longest_word];
+    uint8_t result[result_capacity];
+};
+
+}  // namespace
+
+extern "C" {
+Module module;
+uint8_t module_block[512];  // the resident's parameter block
+uint16_t resident_far[2];   // offset, segment
+uint16_t request_function, request_offset, request_segment;
+uint16_t caller_ss, module_result;
+uint32_t caller_esp;
+uint16_t module_serve();
+uint16_t dos_read_far(uint16_t handle, uint16_t segment, uint16_t count);
+void call_resident();
+void module_free(uint16_t segment);
+extern char module_stack_top[];
+}
+
+asm(R"(
+    .section .startup, "ax"
+    .globl module_entry
+module_entry:
+    pushal
+    pushw %ds
+    pushw %es
+    pushw %fs
+    pushw %gs
+    movw %cx, %cs:request_function
+    movw %bx, %cs:request_offset
+    movw %es, %cs:request_segment
+    movw %ss, %cs:caller_ss
+    movl %esp, %cs:caller_esp
+    movw %cs, %ax
+    movw %ax, %ds
+    movw %ax, %es
+    movw %ax, %ss
+    movl $module_stack_top, %esp
+    cld
+    calll module_serve
+    movw %ax, module_result
+    movw %cs:caller_ss, %ss
+    movl %cs:caller_esp, %esp
+    popw %gs
+    popw %fs
+    popw %es
+    popw %ds
+    popal
+    movw %cs:module_result, %ax
+    lretw
+
+    .text
+    .globl call_resident
+call_resident:
+    pushal
+    pushw %es
+    xorw %ax, %ax
+    movw $module_block, %bx
+    movw %bx, %si
+    movw %bx, %di
+    lcallw *resident_far
+    popw %es
+    popal
+    retl
+
+    .globl dos_read_far
+dos_read_far:
+    pushl %ebx
+    pushw %ds
+    movw 10(%esp), %bx
+    movw 14(%esp), %ax
+    movw 18(%esp), %cx
+    movw %ax, %ds
+    xorw %dx, %dx
+    movb $0x3F, %ah
+    int $0x21
+    popw %ds
+    popl %ebx
+    jnc 1f
+    xorw %ax, %ax
+1:  movzwl %ax, %eax
+    retl
+
+    .globl module_free
+module_free:
+    pushw %es
+    movw 6(%esp), %ax
+    movw %ax, %es
+    movb $0x49, %ah
+    int $0x21
+    popw %es
+    retl
+)");
+
+namespace {
+
+uint8_t fetch_far(const liang::Patterns& p, uint32_t offset) {
+    const auto base = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p.context));
+    return peek(static_cast<uint16_t>(base + (offset >> 4)), static_cast<uint16_t>(offset & 0x0F));
+}
+
+int16_t clamp_limit(uint16_t value) {
+    const auto v = static_cast<int16_t>(value);
+    return v < smallest_limit ? smallest_limit : (v > largest_limit ? largest_limit : v);
+}
+
+// The resident's limits, or the patterns' own when no resident is found.
+void read_limits() {
+    const uint16_t ds = real_mode::code_segment();
+    // the signature with every byte one higher, so that this module holds
+    // no copy that a scan could take for a marker
+    static const char shifted[] = "PCBY.SFTJEFOU!EJDUJPOBSZ";
+    for (uint16_t s = scan_first;; ++s) {
+        uint16_t i = 0;
+        while (shifted[i] != '\0' && peek(s, static_cast<uint16_t>(marker_signature + i)) + 1 == shifted[i]) {
+            ++i;
+        }
+        if (shifted[i] == '\0' && peek16(s, marker_entry_segment) != no_segment) {
+            resident_far[0] = peek16(s, marker_entry_offset);
+            resident_far[1] = peek16(s, marker_entry_segment);
+            call_resident();
+            module.before = static_cast<uint16_t>(clamp_limit(peek16(ds, real_mode::near_offset(module_block) + block_min_before_hyphen)));
+            module.after = static_cast<uint16_t>(clamp_limit(peek16(ds, real_mode::near_offset(module_block) + block_min_after_hyphen)));
+            return;
+        }
+        if (s == scan_last) {
+            break;
+        }
+    }
+}
+
+void load_patterns() {
+    if (module.loaded) {
+        return;
+    }
+    bool carry = false;
+    const uint16_t handle = real_mode::dos(dos_open_read, 0, 0, real_mode::near_offset(patterns_path), carry);
+    if (carry) {
+        return;
+    }
+    // the size: a seek to the end gives it in DX:AX
+    uint16_t ax = dos_seek_end;
+    uint16_t dx = 0;
+    asm volatile("int $0x21" : "+a"(ax), "+d"(dx) : "b"(handle), "c"(0) : "cc", "memory");
+    const uint32_t size = (uint32_t{dx} << 16) | ax;
+    real_mode::dos(dos_seek_start, handle, 0, 0);
+    const auto paragraphs = static_cast<uint16_t>((size + real_mode::paragraph_size - 1) / real_mode::paragraph_size);
+    const uint16_t segment = real_mode::dos(dos_allocate, paragraphs, 0, 0, carry);
+    if (carry || size == 0 || size > 0x9FFF0u) {
+        real_mode::dos(dos_close, handle, 0, 0);
+        return;
+    }
+    uint32_t done = 0;
+    while (done < size) {
+        const uint32_t left = size - done;
+        const uint16_t count = left < dos_chunk ? static_cast<uint16_t>(left) : dos_chunk;
+        const uint16_t got = dos_read_far(handle, static_cast<uint16_t>(segment + (done / dos_chunk) * chunk_paragraphs), count);
+        if (got != count) {
+            break;
+        }
+        done += got;
+    }
+    real_mode::dos(dos_close, handle, 0, 0);
+    module.patterns = liang::Patterns{fetch_far, reinterpret_cast<void*>(uintptr_t{segment}), 0, 0};
+    if (done != size || !liang::open_patterns(module.patterns, size)) {
+        module_free(segment);
+        return;
+    }
+    module.patterns_segment = segment;
+    module.loaded = true;
+    module.before = fetch_far(module.patterns, 4);
+    module.after = fetch_far(module.patterns, 5);
+}
+
+uint16_t hyphenate() {
+    const uint16_t rs = request_segment;
+    const uint16_t ro = request_offset;
+    const uint16_t length = peek16(rs, static_cast<uint16_t>(ro + request_word_length));
+    const uint16_t word_offset = peek16(rs, static_cast<uint16_t>(ro + request_word_offset));
+    const uint16_t word_segment = peek16(rs, static_cast<uint16_t>(ro + request_word_segment));
+    const uint16_t result_offset = peek16(rs, static_cast<uint16_t>(ro + request_result_offset));
+    const uint16_t result_segment = peek16(rs, static_cast<uint16_t>(ro + request_result_segment));
+    if (!module.loaded || length == 0 || length > longest_word) {
+        return 0;
+    }
+    for (uint16_t i = 0; i < length; ++i) {
+        module.word[i] = peek(word_segment, static_cast<uint16_t>(word_offset + i));
+    }
+    if (!liang::find_points(module.patterns, module.word, length, module.before, module.after, module.points)) {
+        return 0;
+    }
+    const uint16_t written =
+        liang::mark_points(module.word, length, module.points, mark_hyphen, module.result, result_capacity);
+    const uint16_t copy = written > 0 ? written : 1;
+    for (uint16_t i = 0; i < copy; ++i) {
+        poke(result_segment, static_cast<uint16_t>(result_offset + i), module.result[i]);
+    }
+    return written > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+uint16_t module_serve() {
+    switch (request_function) {
+    case function_start:
+        load_patterns();
+        read_limits();
+        return 1;
+    case function_restart:
+        load_patterns();
+        read_limits();
+        return 1;
+    case function_hyphenate: return hyphenate();
+    case function_finish:
+        if (module.loaded) {
+            module_free(module.patterns_segment);
+            module.loaded = false;
+        }
+        return 1;
+    default: return 0;
+    }
+}

@@ -1,0 +1,179 @@
+// Builds the prepared pattern file of the real-mode module from a UTF-8
+// .dic file of Liang patterns: patterns in code page 437 in a sorted trie,
+// in the layout that dos/module/liang.h describes. Patterns with a
+// character that code page 437 lacks (the ligatures) can never match a
+// word typed in code page 437 and are left out.
+#include "pattern_builder.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "cp437.h"
+#include "module/liang.h"
+
+namespace pattern_builder {
+namespace {
+
+struct Node {
+    std::map<uint8_t, int> children;
+    std::vector<uint8_t> values;  // count, then (position, digit) pairs; empty for none
+};
+
+struct Trie {
+    std::vector<Node> nodes{Node{}};
+
+    void add(const std::string& letters, const std::vector<uint8_t>& values) {
+        int at = 0;
+        for (char ch : letters) {
+            const auto c = static_cast<uint8_t>(ch);
+            auto found = nodes[at].children.find(c);
+            if (found == nodes[at].children.end()) {
+                nodes.push_back(Node{});
+                const int fresh = static_cast<int>(nodes.size()) - 1;
+                nodes[at].children[c] = fresh;
+                at = fresh;
+            } else {
+                at = found->second;
+            }
+        }
+        nodes[at].values = values;
+    }
+};
+
+void put_word(std::string& out, unsigned value) {
+    out.push_back(static_cast<char>(value & 0xFF));
+    out.push_back(static_cast<char>((value >> 8) & 0xFF));
+}
+
+}  // namespace
+
+
+bool prepare(const std::string& input, std::string& out, std::string& report) {
+    std::ifstream in(input);
+    if (!in) {
+        report = "cannot read " + input;
+        return false;
+    }
+    Trie trie;
+    int left_min = 2;
+    int right_min = 3;
+    int dropped = 0;
+    int kept = 0;
+    std::string line;
+    bool first = true;
+    while (std::getline(in, line)) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
+            line.pop_back();
+        }
+        if (first) {
+            first = false;  // the encoding line
+            continue;
+        }
+        if (line.empty() || line[0] == '%' || line[0] == '#') {
+            continue;
+        }
+        std::istringstream words(line);
+        std::string keyword;
+        words >> keyword;
+        if (keyword == "LEFTHYPHENMIN") {
+            words >> left_min;
+            continue;
+        }
+        if (keyword == "RIGHTHYPHENMIN") {
+            words >> right_min;
+            continue;
+        }
+        if (keyword == "NEXTLEVEL" || line.find('/') != std::string::npos) {
+            report = "compound levels and non-standard patterns are not supported";
+            return false;
+        }
+        if (keyword.find("MIN") != std::string::npos || keyword == "NOHYPHEN") {
+            continue;
+        }
+        std::string bytes;
+        if (!cp437::from_utf8(keyword, bytes)) {
+            ++dropped;
+            continue;
+        }
+        std::string letters;
+        std::vector<uint8_t> values{0};
+        for (char ch : bytes) {
+            if (ch >= '0' && ch <= '9') {
+                if (ch != '0') {
+                    values.push_back(static_cast<uint8_t>(letters.size()));
+                    values.push_back(static_cast<uint8_t>(ch - '0'));
+                    ++values[0];
+                }
+            } else {
+                letters.push_back(ch);
+            }
+        }
+        if (letters.empty() || letters.size() > liang::longest_word) {
+            ++dropped;
+            continue;
+        }
+        trie.add(letters, values[0] > 0 ? values : std::vector<uint8_t>{});
+        ++kept;
+    }
+
+    // number the nodes breadth first, so that siblings are contiguous
+    std::vector<int> order{0};
+    std::vector<int> index(trie.nodes.size(), -1);
+    index[0] = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        for (const auto& [c, n] : trie.nodes[order[i]].children) {
+            index[n] = static_cast<int>(order.size());
+            order.push_back(n);
+        }
+    }
+    if (order.size() > 0xFFFF) {
+        report = "too many trie nodes";
+        return false;
+    }
+    std::string pool;
+    std::map<std::vector<uint8_t>, unsigned> interned;
+    std::string nodes;
+    for (int n : order) {
+        const Node& node = trie.nodes[n];
+        unsigned values = 0;
+        if (!node.values.empty()) {
+            auto found = interned.find(node.values);
+            if (found == interned.end()) {
+                values = static_cast<unsigned>(pool.size()) + 1;
+                interned[node.values] = values;
+                pool.append(node.values.begin(), node.values.end());
+            } else {
+                values = found->second;
+            }
+        }
+        const int first_child = node.children.empty() ? 0 : index[node.children.begin()->second];
+        nodes.push_back(0);  // the character, set below
+        nodes.push_back(static_cast<char>(node.children.size()));
+        put_word(nodes, static_cast<unsigned>(first_child));
+        put_word(nodes, values);
+    }
+    // each node's own character
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        for (const auto& [c, n] : trie.nodes[order[i]].children) {
+            nodes[static_cast<std::size_t>(index[n]) * liang::node_size] = static_cast<char>(c);
+        }
+    }
+    if (pool.size() > 0xFFFE) {
+        report = "value pool too large";
+        return false;
+    }
+    out.assign(reinterpret_cast<const char*>(liang::magic), 4);
+    out.push_back(static_cast<char>(left_min));
+    out.push_back(static_cast<char>(right_min));
+    put_word(out, static_cast<unsigned>(order.size()));
+    put_word(out, static_cast<unsigned>(pool.size()));
+    out += nodes;
+    out += pool;
+    report = std::to_string(kept) + " patterns kept, " + std::to_string(dropped) + " left out, " +
+             std::to_string(order.size()) + " nodes, " + std::to_string(out.size()) + " bytes";
+    return true;
+}
+
+}  // namespace pattern_builder

@@ -1,0 +1,183 @@
+// The real-mode module's pattern engine, run on the host against libhyphen
+// (the hyphenator of the host's module) with the same US English patterns,
+// over every word of the system's word list, and its marked-word output.
+#include <gtest/gtest.h>
+#include <hyphen.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "module/liang.h"
+#include "tools/cp437.h"
+#include "tools/pattern_builder.h"
+
+namespace {
+
+constexpr const char* dictionary = SILBORA_HYPHEN_DICTIONARY;
+constexpr const char* word_list = "/usr/share/dict/words";
+constexpr uint8_t mark = 22;
+
+uint8_t fetch_from_string(const liang::Patterns& p, uint32_t offset) {
+    const auto& bytes = *static_cast<const std::string*>(p.context);
+    return offset < bytes.size() ? static_cast<uint8_t>(bytes[offset]) : 0;
+}
+
+struct Engine {
+    std::string bytes;
+    liang::Patterns patterns{fetch_from_string, &bytes, 0, 0};
+
+    bool load() {
+        std::string report;
+        return pattern_builder::prepare(dictionary, bytes, report) &&
+               liang::open_patterns(patterns, static_cast<uint32_t>(bytes.size()));
+    }
+
+    std::string points(const std::string& cp437_word, uint16_t before, uint16_t after) {
+        std::vector<uint8_t> found(cp437_word.size());
+        if (!liang::find_points(patterns, reinterpret_cast<const uint8_t*>(cp437_word.data()),
+                                static_cast<uint16_t>(cp437_word.size()), before, after, found.data())) {
+            return "too long";
+        }
+        std::string text;
+        for (uint8_t p : found) {
+            text.push_back(p != 0 ? '1' : '0');
+        }
+        return text;
+    }
+};
+
+// libhyphen as the host's module drives it: the word in lower case, the
+// dictionary's own minimums lowered to the limits asked for, the points
+// taken from the digit array.
+struct Reference {
+    HyphenDict* dict = nullptr;
+    ~Reference() {
+        if (dict != nullptr) {
+            hnj_hyphen_free(dict);
+        }
+    }
+
+    std::string points(const std::string& cp437_word, int before, int after) {
+        for (HyphenDict* d = dict; d != nullptr; d = d->nextlevel) {
+            d->lhmin = static_cast<char>(std::min<int>(d->lhmin, before));
+            d->rhmin = static_cast<char>(std::min<int>(d->rhmin, after));
+            d->clhmin = static_cast<char>(std::min<int>(d->clhmin, before));
+            d->crhmin = static_cast<char>(std::min<int>(d->crhmin, after));
+        }
+        std::string lower;
+        for (char c : cp437_word) {
+            lower.push_back(static_cast<char>(liang::fold_case(static_cast<uint8_t>(c))));
+        }
+        const std::string utf8 = cp437::to_utf8(lower);
+        std::vector<char> hyphens(utf8.size() + 5);
+        char** rep = nullptr;
+        int* pos = nullptr;
+        int* cut = nullptr;
+        hnj_hyphen_hyphenate3(dict, utf8.c_str(), static_cast<int>(utf8.size()), hyphens.data(), nullptr, &rep, &pos,
+                              &cut, before, after, before, after);
+        std::string text;
+        for (std::size_t i = 0; i < cp437_word.size(); ++i) {
+            text.push_back(i + 1 < cp437_word.size() && (hyphens[i] & 1) != 0 ? '1' : '0');
+        }
+        return text;
+    }
+};
+
+std::string marked(Engine& engine, const std::string& word, uint16_t before, uint16_t after, uint16_t capacity,
+                   uint16_t& written) {
+    std::vector<uint8_t> points(word.size());
+    liang::find_points(engine.patterns, reinterpret_cast<const uint8_t*>(word.data()),
+                       static_cast<uint16_t>(word.size()), before, after, points.data());
+    std::vector<uint8_t> result(capacity + 8, 0xEE);
+    written = liang::mark_points(reinterpret_cast<const uint8_t*>(word.data()), static_cast<uint16_t>(word.size()),
+                                 points.data(), '-', result.data(), capacity);
+    for (std::size_t i = capacity; i < result.size(); ++i) {
+        EXPECT_EQ(result[i], 0xEE) << "written past the capacity for " << word;
+    }
+    return reinterpret_cast<const char*>(result.data());
+}
+
+TEST(PatternEngine, AgreesWithLibhyphenOverTheWordList) {
+    std::ifstream words(word_list);
+    if (!words) {
+        GTEST_SKIP() << word_list << " is not installed";
+    }
+    Engine engine;
+    ASSERT_TRUE(engine.load());
+    Reference reference;
+    reference.dict = hnj_hyphen_load(dictionary);
+    ASSERT_NE(reference.dict, nullptr);
+
+    // the working limits the system hands the resident, the resident's
+    // defaults, and a few more
+    const int limits[][2] = {{1, 1}, {2, 3}, {2, 2}, {1, 3}, {3, 2}};
+    std::vector<std::string> list;
+    std::string line;
+    int skipped = 0;
+    while (std::getline(words, line)) {
+        std::string cp437_word;
+        if (!cp437::from_utf8(line, cp437_word) || cp437_word.size() > liang::longest_word) {
+            ++skipped;
+            continue;
+        }
+        list.push_back(cp437_word);
+    }
+    ASSERT_GT(list.size(), 1000u);
+    for (const auto& pair : limits) {
+        int agree = 0;
+        int shown = 0;
+        for (const std::string& w : list) {
+            const std::string mine = engine.points(w, static_cast<uint16_t>(pair[0]), static_cast<uint16_t>(pair[1]));
+            const std::string theirs = reference.points(w, pair[0], pair[1]);
+            if (mine == theirs) {
+                ++agree;
+            } else if (shown++ < 10) {
+                ADD_FAILURE() << cp437::to_utf8(w) << " at " << pair[0] << "/" << pair[1] << ": engine " << mine
+                              << ", libhyphen " << theirs;
+            }
+        }
+        std::printf("limits %d/%d: %d of %zu words agree (%d not in code page 437)\n", pair[0], pair[1], agree,
+                    list.size(), skipped);
+        EXPECT_EQ(agree, static_cast<int>(list.size()));
+    }
+}
+
+TEST(PatternEngine, MarkedWordsStayWithinTheResultBuffer) {
+    Engine engine;
+    ASSERT_TRUE(engine.load());
+    uint16_t written = 0;
+    EXPECT_EQ(marked(engine, "hyphenation", 2, 3, 50, written), "hy-phen-ation");
+    EXPECT_EQ(written, 14);
+    EXPECT_EQ(marked(engine, "Hyphenation", 1, 1, 50, written), "Hy-phen-ation");
+    // apostrophes part the word; no point beside one
+    EXPECT_EQ(marked(engine, "Abbott's", 1, 1, 50, written), "Ab-bott's");
+    // 45 letters and 13 points need 59 bytes (14 points and 60 at 1/1):
+    // no result, nothing past 50
+    const std::string longest = "pneumonoultramicroscopicsilicovolcanoconiosis";
+    EXPECT_EQ(marked(engine, longest, 1, 1, 50, written), "");
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(marked(engine, longest, 2, 3, 59, written), "pneu-monoul-tra-mi-cro-scop-ic-sil-i-co-vol-canoco-nio-sis");
+    EXPECT_EQ(written, 59);
+    EXPECT_EQ(marked(engine, longest, 2, 3, 58, written), "");
+    // a 49-character word without points fits exactly
+    EXPECT_EQ(marked(engine, std::string(49, 'x'), 2, 3, 50, written), std::string(49, 'x'));
+    EXPECT_EQ(written, 50);
+}
+
+TEST(PatternEngine, RefusesWhatIsNotAPreparedFile) {
+    std::string bytes = "SLP1\x02\x03";
+    liang::Patterns patterns{fetch_from_string, &bytes, 0, 0};
+    EXPECT_FALSE(liang::open_patterns(patterns, static_cast<uint32_t>(bytes.size())));
+    bytes = std::string("XXXX\x02\x03\x01\x00\x00\x00", 10) + std::string(6, '\0');
+    EXPECT_FALSE(liang::open_patterns(patterns, static_cast<uint32_t>(bytes.size())));
+    bytes[0] = 'S';
+    bytes[1] = 'L';
+    bytes[2] = 'P';
+    bytes[3] = '1';
+    EXPECT_TRUE(liang::open_patterns(patterns, static_cast<uint32_t>(bytes.size())));
+    EXPECT_FALSE(liang::open_patterns(patterns, static_cast<uint32_t>(bytes.size() + 1)));
+}
+
+}  // namespace
