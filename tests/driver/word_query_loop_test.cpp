@@ -71,6 +71,8 @@ struct Outcome {
     std::vector<ModuleCall> calls;
     // what the resident was handed with code 1, last first
     ResidentLimits resident_holds;
+    // the Ctrl-Break vector at the end is the one the program started with
+    bool break_vector_restored = false;
 };
 
 std::vector<uint8_t> typed(const std::string& text) { return {text.begin(), text.end()}; }
@@ -172,6 +174,7 @@ Outcome run(const Session& session) {
         return out;
     }
     m.keyboard.queue.assign(session.keys.begin(), session.keys.end());
+    const platform::FarAddress break_vector = m.vector(vpc::break_interrupt);
     try {
         out.result = vpc::run_program(m, program_main);
     } catch (const vpc::MachineFault& fault) {
@@ -182,6 +185,9 @@ Outcome run(const Session& session) {
     for (int row = 0; row < vpc::screen_rows; ++row) {
         out.rows.push_back(row_text(m, row));
     }
+    const platform::FarAddress break_vector_after = m.vector(vpc::break_interrupt);
+    out.break_vector_restored = break_vector_after.offset == break_vector.offset &&
+                                break_vector_after.segment == break_vector.segment;
     out.cursor_row = m.video.cursor_row;
     out.cursor_column = m.video.cursor_column;
     return out;
@@ -345,7 +351,7 @@ TEST(WordQueryLoop, EscDropsThePartialWordAndLeavesTheCursorOnRow23) {
     }
 }
 
-TEST(WordQueryLoop, TheResidentGetsItsOwnLimitsBack) {
+TEST(WordQueryLoop, TheResidentAndCtrlBreakAreGivenBack) {
     Session session;
     session.resident = limits(4, 2, 3);
     session.keys = {key_escape_byte};
@@ -354,6 +360,7 @@ TEST(WordQueryLoop, TheResidentGetsItsOwnLimitsBack) {
     EXPECT_EQ(out.resident_holds.min_before_hyphen, 2);
     EXPECT_EQ(out.resident_holds.min_after_hyphen, 3);
     EXPECT_EQ(out.resident_holds.min_word_length, 4);
+    EXPECT_TRUE(out.break_vector_restored);
 
     // a drive without the module: the run ends before the loop, and the
     // resident still holds its own values, not the working 1 and 1
