@@ -1,7 +1,6 @@
 // The interactive front end in a real terminal: silbora under tmux, keys
 // sent with send-keys, the screen read back with capture-pane.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -20,8 +19,7 @@ bool have_tmux() { return run_shell("command -v tmux").status == 0; }
 class TmuxSession {
 public:
     explicit TmuxSession(const std::string& command)
-        : tmux_("tmux -f /dev/null -L " +
-                quoted("silbora-test-" + std::to_string(getpid()) + "-" + std::to_string(++sessions_))) {
+        : tmux_("tmux -f /dev/null -S " + quoted((socket_directory_.path / "socket").string())) {
         // the shell says whether the terminal's modes came back as they were
         const std::string shell = "s=$(stty -g); env LANG=C.UTF-8 LC_ALL=C.UTF-8 " + command +
                                   "; echo EXIT=$?; [ \"$(stty -g)\" = \"$s\" ] && echo RESTORED; sleep 30";
@@ -53,7 +51,7 @@ public:
     }
 
 private:
-    static inline int sessions_ = 0;
+    launcher_test::ScratchDirectory socket_directory_;  // the server's socket, gone with the test
     std::string tmux_;
     bool started_ = false;
 };
