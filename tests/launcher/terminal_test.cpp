@@ -18,12 +18,14 @@ bool have_tmux() { return run_shell("command -v tmux").status == 0; }
 // A tmux server of the test's own running one command in an 80x25 pane.
 class TmuxSession {
 public:
-    explicit TmuxSession(const std::string& command)
+    explicit TmuxSession(const std::string& command, int columns = 80, int rows = 25)
         : tmux_("tmux -f /dev/null -S " + quoted((socket_directory_.path / "socket").string())) {
         // the shell says whether the terminal's modes came back as they were
         const std::string shell = "s=$(stty -g); env LANG=C.UTF-8 LC_ALL=C.UTF-8 " + command +
                                   "; echo EXIT=$?; [ \"$(stty -g)\" = \"$s\" ] && echo RESTORED; sleep 30";
-        started_ = run_shell(tmux_ + " new-session -d -x 80 -y 25 -s t " + quoted(shell)).status == 0;
+        started_ = run_shell(tmux_ + " new-session -d -x " + std::to_string(columns) + " -y " +
+                             std::to_string(rows) + " -s t " + quoted(shell))
+                       .status == 0;
     }
     ~TmuxSession() { run_shell(tmux_ + " kill-server"); }
     TmuxSession(const TmuxSession&) = delete;
@@ -31,6 +33,10 @@ public:
 
     bool started() const { return started_; }
     void send(const std::string& keys) { run_shell(tmux_ + " send-keys -t t " + keys); }
+    void resize(int columns, int rows) {
+        run_shell(tmux_ + " resize-window -t t -x " + std::to_string(columns) + " -y " +
+                  std::to_string(rows));
+    }
     std::string pane() { return run_shell(tmux_ + " capture-pane -p -t t").out; }
     std::string cursor() { return run_shell(tmux_ + " display -p -t t '#{cursor_y} #{cursor_x}'").out; }
     // The process the pane's shell runs now.
@@ -131,6 +137,26 @@ TEST(Terminal, SignalEndsTheRunWithTheTerminalRestored) {
         ASSERT_TRUE(tmux.wait_for("RESTORED")) << name << "\n" << tmux.pane();
         EXPECT_EQ(tmux.pane().find("Word to hyphenate:"), std::string::npos) << name << "\n" << tmux.pane();
     }
+}
+
+TEST(Terminal, SmallTerminalGetsAMessageUntilItIsLargeEnough) {
+    if (!have_tmux()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    TmuxSession tmux(quoted(SILBORA_BINARY), 60, 20);
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.wait_for("this terminal has 60x20")) << tmux.pane();
+    tmux.send("word");  // typed while too small: taken, shown once it fits
+    tmux.resize(90, 30);
+    ASSERT_TRUE(tmux.wait_for("Word to hyphenate: word")) << tmux.pane();
+    EXPECT_EQ(tmux.pane().find("this terminal has"), std::string::npos) << tmux.pane();
+    tmux.resize(79, 25);
+    ASSERT_TRUE(tmux.wait_for("this terminal has 79x25")) << tmux.pane();
+    tmux.resize(80, 25);
+    ASSERT_TRUE(tmux.wait_for("Word to hyphenate: word")) << tmux.pane();
+    EXPECT_EQ(tmux.cursor(), "10 33\n");
+    tmux.send("Escape");
+    EXPECT_TRUE(tmux.wait_for("EXIT=0\nRESTORED")) << tmux.pane();
 }
 
 TEST(Terminal, PrintKeysShowsWhatKeysBecome) {
