@@ -188,7 +188,14 @@ TEST(EndToEnd, StartAndShutdownInOrder) {
     // the module finished; exit
     const Result r = run_headless(scratch, enter("academic") + key_escape, {});
     EXPECT_EQ(r.status, exit_ok);
-    expect_fixture("one_word.trace", r.trace);
+    // where DOS puts the module is the memory layout's business, not the order's
+    std::string trace = r.trace;
+    const std::string at_segment = " at segment ";
+    if (const auto at = trace.find(at_segment); at != std::string::npos) {
+        const auto end = trace.find('\n', at);
+        trace.replace(at + at_segment.size(), end - at - at_segment.size(), "N");
+    }
+    expect_fixture("one_word.trace", trace);
 }
 
 TEST(EndToEnd, WordsTheLoopOrTheModuleRefuse) {
