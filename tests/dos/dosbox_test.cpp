@@ -1,0 +1,272 @@
+// SILBORA.COM with the real resident dictionary and hyphenation module,
+// run in DOSBox, headless: each run gets a C: drive of its own with the DOS
+// package, a key file fed through redirected standard input and a batch
+// that starts the resident, runs the program, keeps its exit code and has
+// SCRDUMP write the screen. The expected screens are the host's end-to-end
+// ones, so that both machines are held to one standard.
+//
+// Not here: Ctrl-C. DOSBox never raises interrupt 23h for it (neither from
+// a redirected input nor from the keyboard), so the break path is tested
+// on the virtual PC only.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/cp437.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char key_enter = 13;
+constexpr char key_escape = 27;
+constexpr int exit_ok = 0;
+constexpr int exit_failure = 1;
+constexpr int exit_no_resident = 255;
+constexpr int screen_rows = 25;
+constexpr int screen_columns = 80;
+constexpr int dosbox_timeout_seconds = 60;
+constexpr std::uintmax_t module_block = 8192;
+
+const fs::path package = SILBORA_DOS_PACKAGE;
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void write_file(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+bool have_dosbox() { return std::system("command -v dosbox >/dev/null 2>&1") == 0; }
+
+bool have_package() { return fs::exists(package / "SILBORA.COM") && fs::exists(package / "SCRDUMP.COM"); }
+
+#define SKIP_WITHOUT_DOSBOX()                                                       \
+    do {                                                                            \
+        if (!have_dosbox()) {                                                       \
+            GTEST_SKIP() << "dosbox is not installed";                              \
+        }                                                                           \
+        if (!have_package()) {                                                      \
+            GTEST_SKIP() << "the DOS package was not built (" << package << ")";    \
+        }                                                                           \
+    } while (false)
+
+struct Scratch {
+    fs::path dir;
+    Scratch() {
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::path(testing::TempDir()) / ("silbora-dosbox-" + std::to_string(getpid()) + "-" + info->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~Scratch() { fs::remove_all(dir); }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+};
+
+struct DosRun {
+    std::string keys;
+    bool resident = true;
+    std::string resident_settings;   // RESIDENT's command line
+    std::string message_dir;         // "" the root, "-" no message file
+    std::vector<std::string> set;    // SET lines before the program
+    bool module = true;
+};
+
+struct Result {
+    int status = -1;
+    std::string screen;  // as the host's screen files give it
+};
+
+// The dump as text: rows without trailing blanks, then the cursor.
+std::string screen_text(const std::string& dump) {
+    if (dump.size() != screen_rows * screen_columns + 2) {
+        return "no screen dump (" + std::to_string(dump.size()) + " bytes)";
+    }
+    std::string text;
+    for (int row = 0; row < screen_rows; ++row) {
+        std::string line = dump.substr(static_cast<std::size_t>(row * screen_columns), screen_columns);
+        for (char& c : line) {
+            if (c == '\0') {
+                c = ' ';
+            }
+        }
+        line.erase(line.find_last_not_of(' ') + 1);
+        text += cp437::to_utf8(line) + "\n";
+    }
+    text += "cursor " + std::to_string(static_cast<unsigned char>(dump[dump.size() - 2])) + " " +
+            std::to_string(static_cast<unsigned char>(dump[dump.size() - 1])) + "\n";
+    return text;
+}
+
+Result run_in_dosbox(const Scratch& scratch, const DosRun& run) {
+    const fs::path drive = scratch.dir / "c";
+    fs::create_directories(drive / "QUILMAR");
+    for (const char* file : {"SILBORA.COM", "RESIDENT.COM", "SCRDUMP.COM", "QUILMAR/USDICT.PAT"}) {
+        fs::copy_file(package / file, drive / file);
+    }
+    if (run.module) {
+        fs::copy_file(package / "QUILMAR/USDICT.DH1", drive / "QUILMAR/USDICT.DH1");
+    }
+    if (run.message_dir != "-") {
+        fs::create_directories(drive / run.message_dir);
+        fs::copy_file(package / "SILBORA.MSG", drive / run.message_dir / "SILBORA.MSG");
+    }
+    write_file(drive / "KEYS.BIN", run.keys);
+
+    std::string batch = "@ECHO OFF\r\n";
+    if (run.resident) {
+        batch += "RESIDENT " + run.resident_settings + " > NUL\r\n";
+    }
+    for (const std::string& line : run.set) {
+        batch += "SET " + line + "\r\n";
+    }
+    batch += "CLS\r\nSILBORA < KEYS.BIN\r\n";
+    // the highest level first: IF ERRORLEVEL n holds for every code >= n
+    for (int code : {255, 1}) {
+        batch += "IF ERRORLEVEL " + std::to_string(code) + " GOTO RC" + std::to_string(code) + "\r\n";
+    }
+    batch += "ECHO 0> RC.TXT\r\nGOTO DUMP\r\n";
+    batch += ":RC255\r\nECHO 255> RC.TXT\r\nGOTO DUMP\r\n";
+    batch += ":RC1\r\nECHO 1> RC.TXT\r\n";
+    batch += ":DUMP\r\nSCRDUMP SCREEN.BIN\r\n";
+    write_file(drive / "RUN.BAT", batch);
+
+    const fs::path config = scratch.dir / "dosbox.conf";
+    write_file(config, "[sdl]\nfullscreen=false\noutput=surface\n"
+                       "[dosbox]\nmachine=svga_s3\nmemsize=16\n"
+                       "[cpu]\ncore=normal\ncputype=auto\ncycles=fixed 100000\n"
+                       "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n"
+                       "[autoexec]\nmount c \"" + drive.string() + "\"\nc:\nCALL RUN.BAT\nexit\n");
+    const std::string command = "cd '" + scratch.dir.string() + "' && HOME='" + scratch.dir.string() +
+                                "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 " +
+                                std::to_string(dosbox_timeout_seconds) + " dosbox -conf '" + config.string() +
+                                "' >dosbox.log 2>&1";
+    Result r;
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(raw, 0) << "dosbox failed or timed out: " << read_file(scratch.dir / "dosbox.log");
+    const std::string code = read_file(drive / "RC.TXT");
+    r.status = code.empty() ? -1 : std::atoi(code.c_str());
+    r.screen = screen_text(read_file(drive / "SCREEN.BIN"));
+    return r;
+}
+
+void expect_host_screen(const std::string& name, const std::string& screen) {
+    const fs::path expected = fs::path(SILBORA_E2E_DATA) / (name + ".screen");
+    ASSERT_TRUE(fs::exists(expected)) << expected;
+    EXPECT_EQ(screen, read_file(expected)) << "expected the host's screen " << expected;
+}
+
+std::string enter(const std::string& word) { return word + key_enter; }
+
+TEST(DosPackage, ModuleIsAFlatImageThatFitsItsBlock) {
+    if (!have_package()) {
+        GTEST_SKIP() << "the DOS package was not built";
+    }
+    const std::string image = read_file(package / "QUILMAR/USDICT.DH1");
+    ASSERT_GE(image.size(), 2u);
+    EXPECT_LE(image.size(), module_block);
+    EXPECT_NE(image.substr(0, 2), "MZ");
+    // SILBORA.COM is one segment: code and data below 64 KiB with the PSP
+    EXPECT_LT(fs::file_size(package / "SILBORA.COM"), 0x10000u - 0x100u);
+}
+
+TEST(DosBox, SessionWithSeveralWords) {
+    SKIP_WITHOUT_DOSBOX();
+    Scratch scratch;
+    DosRun run;
+    run.keys = enter("hyphenation") + enter("table") + enter("Example") + enter("computer") + key_escape;
+    const Result r = run_in_dosbox(scratch, run);
+    EXPECT_EQ(r.status, exit_ok);
+    expect_host_screen("session", r.screen);
+}
+
+TEST(DosBox, WordsTheLoopOrTheModuleRefuse) {
+    SKIP_WITHOUT_DOSBOX();
+    Scratch scratch;
+    DosRun run;
+    run.keys = enter("cat") + key_escape;
+    Result r = run_in_dosbox(scratch, run);
+    EXPECT_EQ(r.status, exit_ok);
+    expect_host_screen("too_short", r.screen);
+
+    Scratch second;
+    run.keys = enter("pneumonoultramicroscopicsilicovolcanoconiosis") + key_escape;
+    r = run_in_dosbox(second, run);
+    EXPECT_EQ(r.status, exit_ok);
+    expect_host_screen("no_result", r.screen);
+}
+
+TEST(DosBox, EmptyWordWithMinimumZeroAndNoLimits) {
+    SKIP_WITHOUT_DOSBOX();
+    Scratch scratch;
+    DosRun run;
+    run.keys = std::string(1, key_enter) + key_escape;
+    run.resident_settings = "min_word_length=0";
+    Result r = run_in_dosbox(scratch, run);
+    EXPECT_EQ(r.status, exit_ok);
+    expect_host_screen("empty_word", r.screen);
+
+    Scratch second;
+    run.keys = enter("computer") + key_escape;
+    run.resident_settings = "min_before_hyphen=0 min_after_hyphen=0";
+    r = run_in_dosbox(second, run);
+    EXPECT_EQ(r.status, exit_ok);
+    expect_host_screen("no_limits", r.screen);
+}
+
+TEST(DosBox, FatalStarts) {
+    SKIP_WITHOUT_DOSBOX();
+    struct Case {
+        const char* screen;
+        DosRun run;
+        int status;
+    };
+    DosRun no_message_file;
+    no_message_file.message_dir = "-";
+    // the program's own copy of the signature is scanned too, and never
+    // taken for a resident
+    DosRun no_resident;
+    no_resident.resident = false;
+    DosRun cannot_serve;
+    cannot_serve.resident_settings = "status=-1";
+    const Case cases[] = {{"no_message_file", no_message_file, exit_failure},
+                          {"no_resident", no_resident, exit_no_resident},
+                          {"status_minus_1", cannot_serve, exit_failure}};
+    for (const Case& c : cases) {
+        Scratch scratch;
+        const Result r = run_in_dosbox(scratch, c.run);
+        EXPECT_EQ(r.status, c.status) << c.screen;
+        expect_host_screen(c.screen, r.screen);
+    }
+}
+
+TEST(DosBox, MessageFileInAnMsgDirectory) {
+    SKIP_WITHOUT_DOSBOX();
+    Scratch scratch;
+    DosRun run;
+    run.keys = enter("example") + key_escape;
+    run.message_dir = "MSGS";
+    run.set = {"PATH=C:\\NOWHERE", "MSG=C:\\OTHER;C:\\MSGS"};
+    Result r = run_in_dosbox(scratch, run);
+    EXPECT_EQ(r.status, exit_ok);
+    expect_host_screen("msg_directory", r.screen);
+
+    Scratch second;
+    run.set = {"PATH=C:\\NOWHERE"};
+    r = run_in_dosbox(second, run);
+    EXPECT_EQ(r.status, exit_failure);
+}
+
+}  // namespace
