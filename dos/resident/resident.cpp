@@ -17,7 +17,8 @@
 // option_1, option_2) are decimal or 0x hexadecimal, with a sign;
 // characters=SET gives the word characters as characters and ranges
 // (A-Z), with \xHH, \\ and \- escapes; description= takes the rest of the
-// line. Anything else is refused with exit code 1.
+// line but for its trailing blanks. Anything else is refused with exit
+// code 1.
 //
 // INT 21h: 09h/40h output, 31h stay resident, 4Ch exit.
 #include <cstddef>
@@ -320,9 +321,13 @@ bool read_settings() {
         const uint16_t field_length = static_cast<uint16_t>(at - field);
         const uint16_t value = ++at;
         if (same(tail + field, field_length, "description")) {
+            // the rest of the line, without the blanks that end it
             uint16_t end = value;
             while (end < length && tail[end] != '\r') {
                 ++end;
+            }
+            while (end > value && (tail[end - 1] == ' ' || tail[end - 1] == '\t')) {
+                --end;
             }
             const uint16_t n = static_cast<uint16_t>(end - value);
             for (uint16_t i = 0; i < n && i < description_limit; ++i) {
