@@ -269,6 +269,72 @@ TEST(EndToEnd, MessageFileInAnMsgDirectory) {
     EXPECT_EQ(r.status, exit_failure);
 }
 
+// DOSBox: the DOS package that the build makes beside the launcher
+// (dos/package: SILBORA.COM, the resident, the module and SCRDUMP.COM) runs
+// the same keys from a redirected input and must show the same screen.
+bool have_dosbox() { return std::system("command -v dosbox >/dev/null 2>&1") == 0; }
+
+std::vector<std::string> screen_rows(const std::string& screen) {
+    std::vector<std::string> rows;
+    std::istringstream in(screen);
+    for (std::string line; std::getline(in, line);) {
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+TEST(EndToEnd, SameScreenUnderDos) {
+    const fs::path package = fs::path(SILBORA_BINARY).parent_path() / "dos" / "package";
+    if (!have_dosbox() || !fs::exists(package / "SILBORA.COM") || !fs::exists(package / "SCRDUMP.COM")) {
+        GTEST_SKIP() << "no dosbox or no DOS package at " << package;
+    }
+    Scratch scratch;
+    const std::string keys = enter("academic") + enter("cat") + enter("computer") + key_escape;
+    const fs::path drive = scratch.dir / "c";
+    fs::copy(package, drive, fs::copy_options::recursive);
+    write_file(drive / "KEYS.TXT", keys);
+    std::string config =
+        "[sdl]\nnosound=true\n[speaker]\npcspeaker=false\n[sblaster]\nsbtype=none\n"
+        "[cpu]\ncycles=max\n[autoexec]\nmount c ";
+    config.append("\"").append(drive.string()).append("\"");
+    config.append("\nc:\nRESIDENT.COM\nSILBORA.COM < KEYS.TXT\nSCRDUMP.COM SCREEN.BIN\nexit\n");
+    write_file(scratch.dir / "dosbox.conf", config);
+    std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 dosbox -conf ";
+    command.append(quoted((scratch.dir / "dosbox.conf").string())).append(" -exit >/dev/null 2>&1");
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string dump = read_file(drive / "SCREEN.BIN");
+    constexpr std::size_t cells = 80 * 25;
+    ASSERT_GE(dump.size(), cells);
+
+    const Result headless = run_headless(scratch, keys, {});
+    const std::vector<std::string> expected = screen_rows(headless.screen);
+    ASSERT_GE(expected.size(), 23u);
+    // rows 0 to 22; once the program ends DOS writes its prompt from row 23
+    // and may scroll the screen up by a line or two first
+    std::vector<std::string> shown;
+    for (std::size_t row = 0; row < 23; ++row) {
+        std::string line = dump.substr(row * 80, 80);
+        line.erase(line.find_last_not_of(' ') + 1);
+        shown.push_back(line);
+    }
+    const auto first_text = [](const std::vector<std::string>& rows) {
+        std::size_t row = 0;
+        while (row < rows.size() && rows[row].empty()) {
+            ++row;
+        }
+        return row;
+    };
+    const std::size_t title_row = first_text(expected);
+    const std::size_t dos_title_row = first_text(shown);
+    ASSERT_LE(dos_title_row, title_row);
+    const std::size_t scrolled = title_row - dos_title_row;
+    ASSERT_LE(scrolled, 2u);
+    for (std::size_t row = scrolled; row < 23; ++row) {
+        EXPECT_EQ(shown[row - scrolled], expected[row])
+            << "row " << row << " (DOS scrolled by " << scrolled << ")";
+    }
+}
+
 // tmux: the interactive mode in a real terminal, a word typed with editing
 // keys, the screen captured.
 bool have_tmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
