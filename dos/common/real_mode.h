@@ -19,11 +19,15 @@ inline uint8_t peek(uint16_t segment, uint16_t offset) {
 }
 
 inline uint16_t peek16(uint16_t segment, uint16_t offset) {
-    return static_cast<uint16_t>(peek(segment, offset) | (peek(segment, static_cast<uint16_t>(offset + 1)) << 8));
+    return static_cast<uint16_t>(peek(segment, offset) |
+                                 (peek(segment, static_cast<uint16_t>(offset + 1)) << 8));
 }
 
 inline void poke(uint16_t segment, uint16_t offset, uint8_t value) {
-    asm volatile("movw %w0, %%fs\n\tmovb %b1, %%fs:(%k2)" : : "r"(segment), "q"(value), "r"(uint32_t{offset}) : "memory");
+    asm volatile("movw %w0, %%fs\n\tmovb %b1, %%fs:(%k2)"
+                 :
+                 : "r"(segment), "q"(value), "r"(uint32_t{offset})
+                 : "memory");
 }
 
 inline void poke16(uint16_t segment, uint16_t offset, uint16_t value) {

@@ -7,9 +7,9 @@
 // the processor makes one (flags pushed, interrupts off, far call through
 // the vector at 0000:n*4); the routine that does it and the Ctrl-Break
 // entry (interrupt 23h) are written in assembly below.
-#include "platform/core.h"
-
 #include <cstddef>
+
+#include "platform/core.h"
 
 namespace platform {
 namespace {
@@ -28,8 +28,9 @@ struct CallFrame {
 };
 
 static_assert(offsetof(CallFrame, image) == 0);
-static_assert(offsetof(Registers, ax) == 0 && offsetof(Registers, bp) == 12 && offsetof(Registers, ds) == 14 &&
-              offsetof(Registers, es) == 16 && offsetof(Registers, ss) == 18 && offsetof(Registers, sp) == 20 &&
+static_assert(offsetof(Registers, ax) == 0 && offsetof(Registers, bp) == 12 &&
+              offsetof(Registers, ds) == 14 && offsetof(Registers, es) == 16 &&
+              offsetof(Registers, ss) == 18 && offsetof(Registers, sp) == 20 &&
               offsetof(Registers, flags) == 22);
 static_assert(offsetof(CallFrame, target) == 24 && offsetof(CallFrame, saved_esp) == 28 &&
               offsetof(CallFrame, saved_ss) == 32 && offsetof(CallFrame, as_interrupt) == 34);
@@ -219,9 +220,7 @@ uint16_t data_offset(const void* object) {
 
 void* data_pointer(uint16_t offset) { return reinterpret_cast<void*>(uintptr_t{offset}); }
 
-DataArea data_area() {
-    return DataArea{data_offset(__bss_end), data_offset(__arena_end)};
-}
+DataArea data_area() { return DataArea{data_offset(__bss_end), data_offset(__arena_end)}; }
 
 FarAddress break_entry(BreakRoutine routine) {
     dos_break_routine = routine;

@@ -82,7 +82,8 @@ uint64_t __umoddi3(uint64_t a, uint64_t b) {
 int64_t __divdi3(int64_t a, int64_t b) {
     const bool negative = (a < 0) != (b < 0);
     uint64_t r;
-    const uint64_t q = divide_unsigned(a < 0 ? 0 - uint64_t(a) : uint64_t(a), b < 0 ? 0 - uint64_t(b) : uint64_t(b), &r);
+    const uint64_t q =
+        divide_unsigned(a < 0 ? 0 - uint64_t(a) : uint64_t(a), b < 0 ? 0 - uint64_t(b) : uint64_t(b), &r);
     return negative ? int64_t(0 - q) : int64_t(q);
 }
 

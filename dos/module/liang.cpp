@@ -92,8 +92,8 @@ void part_points(const Patterns& p, const uint8_t* word, uint16_t length, uint16
         const bool exempt = k == 0 && short_first;
         const bool word_right = behind + tail >= after || (at_start && exempt);
         const bool part_right = tail == 0 || behind >= after || exempt;
-        const bool room = k + 1 >= before && k + 1 < length && word_right && part_right &&
-                          (whole || behind_bytes >= 2);
+        const bool room =
+            k + 1 >= before && k + 1 < length && word_right && part_right && (whole || behind_bytes >= 2);
         points[k] = (odd && room) ? 1 : 0;
         ++behind;
         behind_bytes = static_cast<uint16_t>(behind_bytes + (word[k] < 0x80 ? 1 : 2));
@@ -155,8 +155,8 @@ bool find_points(const Patterns& p, const uint8_t* word, uint16_t length, uint16
     return true;
 }
 
-uint16_t mark_points(const uint8_t* word, uint16_t length, const uint8_t* points, uint8_t mark, uint8_t* result,
-                     uint16_t capacity) {
+uint16_t mark_points(const uint8_t* word, uint16_t length, const uint8_t* points, uint8_t mark,
+                     uint8_t* result, uint16_t capacity) {
     uint32_t needed = uint32_t{length} + 1;
     for (uint16_t i = 0; i + 1 < length; ++i) {
         needed += points[i] != 0 ? 1 : 0;

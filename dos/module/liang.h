@@ -53,7 +53,7 @@ bool find_points(const Patterns& patterns, const uint8_t* word, uint16_t length,
 // into result of capacity bytes. Returns the bytes written (terminator
 // included), or 0 when the marked word does not fit (result then holds an
 // empty text when capacity > 0).
-uint16_t mark_points(const uint8_t* word, uint16_t length, const uint8_t* points, uint8_t mark, uint8_t* result,
-                     uint16_t capacity);
+uint16_t mark_points(const uint8_t* word, uint16_t length, const uint8_t* points, uint8_t mark,
+                     uint8_t* result, uint16_t capacity);
 
 }  // namespace liang

@@ -190,8 +190,10 @@ void read_limits() {
             resident_far[0] = peek16(s, marker_entry_offset);
             resident_far[1] = peek16(s, marker_entry_segment);
             call_resident();
-            module.before = static_cast<uint16_t>(clamp_limit(peek16(ds, real_mode::near_offset(module_block) + block_min_before_hyphen)));
-            module.after = static_cast<uint16_t>(clamp_limit(peek16(ds, real_mode::near_offset(module_block) + block_min_after_hyphen)));
+            module.before = static_cast<uint16_t>(
+                clamp_limit(peek16(ds, real_mode::near_offset(module_block) + block_min_before_hyphen)));
+            module.after = static_cast<uint16_t>(
+                clamp_limit(peek16(ds, real_mode::near_offset(module_block) + block_min_after_hyphen)));
             return;
         }
         if (s == scan_last) {
@@ -215,7 +217,8 @@ void load_patterns() {
     asm volatile("int $0x21" : "+a"(ax), "+d"(dx) : "b"(handle), "c"(0) : "cc", "memory");
     const uint32_t size = (uint32_t{dx} << 16) | ax;
     real_mode::dos(dos_seek_start, handle, 0, 0);
-    const auto paragraphs = static_cast<uint16_t>((size + real_mode::paragraph_size - 1) / real_mode::paragraph_size);
+    const auto paragraphs =
+        static_cast<uint16_t>((size + real_mode::paragraph_size - 1) / real_mode::paragraph_size);
     const uint16_t segment = real_mode::dos(dos_allocate, paragraphs, 0, 0, carry);
     if (carry || size == 0 || size > 0x9FFF0u) {
         real_mode::dos(dos_close, handle, 0, 0);
@@ -225,7 +228,8 @@ void load_patterns() {
     while (done < size) {
         const uint32_t left = size - done;
         const uint16_t count = left < dos_chunk ? static_cast<uint16_t>(left) : dos_chunk;
-        const uint16_t got = dos_read_far(handle, static_cast<uint16_t>(segment + (done / dos_chunk) * chunk_paragraphs), count);
+        const uint16_t got = dos_read_far(
+            handle, static_cast<uint16_t>(segment + (done / dos_chunk) * chunk_paragraphs), count);
         if (got != count) {
             break;
         }
@@ -257,7 +261,8 @@ uint16_t hyphenate() {
     for (uint16_t i = 0; i < length; ++i) {
         module.word[i] = peek(word_segment, static_cast<uint16_t>(word_offset + i));
     }
-    if (!liang::find_points(module.patterns, module.word, length, module.before, module.after, module.points)) {
+    if (!liang::find_points(module.patterns, module.word, length, module.before, module.after,
+                            module.points)) {
         return 0;
     }
     const uint16_t written =

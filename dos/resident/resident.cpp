@@ -89,8 +89,8 @@ struct Resident {
 extern "C" {
 [[gnu::section(".data.marker")]] Marker resident_marker = {
     {0xEB, 0x00, 0x00},
-    {'O', 'B', 'A', 'X', '-', 'R', 'E', 'S', 'I', 'D', 'E', 'N', 'T', ' ',
-     'D', 'I', 'C', 'T', 'I', 'O', 'N', 'A', 'R', 'Y'},
+    {'O', 'B', 'A', 'X', '-', 'R', 'E', 'S', 'I', 'D', 'E', 'N',
+     'T', ' ', 'D', 'I', 'C', 'T', 'I', 'O', 'N', 'A', 'R', 'Y'},
     0,
     0,
     0};
@@ -172,7 +172,9 @@ resident_entry:
 
 namespace {
 
-void set_character(uint8_t c) { resident.characters[c >> 3] = static_cast<uint8_t>(resident.characters[c >> 3] | (1u << (c & 7))); }
+void set_character(uint8_t c) {
+    resident.characters[c >> 3] = static_cast<uint8_t>(resident.characters[c >> 3] | (1u << (c & 7)));
+}
 
 bool is_word_character(uint8_t c) { return c != 0 && (resident.characters[c >> 3] & (1u << (c & 7))) != 0; }
 
@@ -200,7 +202,8 @@ bool next_character(const char* text, uint16_t length, uint16_t& at, uint8_t& c)
         at = static_cast<uint16_t>(at + 2);
         return true;
     }
-    if (at + 3 < length && text[at + 1] == 'x' && hex_digit(text[at + 2]) >= 0 && hex_digit(text[at + 3]) >= 0) {
+    if (at + 3 < length && text[at + 1] == 'x' && hex_digit(text[at + 2]) >= 0 &&
+        hex_digit(text[at + 3]) >= 0) {
         c = static_cast<uint8_t>(hex_digit(text[at + 2]) * 16 + hex_digit(text[at + 3]));
         at = static_cast<uint16_t>(at + 4);
         return true;
@@ -365,8 +368,9 @@ bool read_settings() {
                 return false;
             }
         } else {
-            fail("unknown setting (min_word_length, min_before_hyphen, min_after_hyphen, status, option_1, "
-                 "option_2, characters, description)");
+            fail(
+                "unknown setting (min_word_length, min_before_hyphen, min_after_hyphen, status, option_1, "
+                "option_2, characters, description)");
             return false;
         }
     }
@@ -374,23 +378,30 @@ bool read_settings() {
 }
 
 void fill_parameters(uint16_t ds, uint16_t bx) {
-    poke16(ds, static_cast<uint16_t>(bx + block_min_word_length), static_cast<uint16_t>(resident.min_word_length));
-    poke16(ds, static_cast<uint16_t>(bx + block_min_before_hyphen), static_cast<uint16_t>(resident.min_before_hyphen));
-    poke16(ds, static_cast<uint16_t>(bx + block_min_after_hyphen), static_cast<uint16_t>(resident.min_after_hyphen));
+    poke16(ds, static_cast<uint16_t>(bx + block_min_word_length),
+           static_cast<uint16_t>(resident.min_word_length));
+    poke16(ds, static_cast<uint16_t>(bx + block_min_before_hyphen),
+           static_cast<uint16_t>(resident.min_before_hyphen));
+    poke16(ds, static_cast<uint16_t>(bx + block_min_after_hyphen),
+           static_cast<uint16_t>(resident.min_after_hyphen));
     poke16(ds, static_cast<uint16_t>(bx + block_status), static_cast<uint16_t>(resident.status));
     poke16(ds, static_cast<uint16_t>(bx + block_option_1), static_cast<uint16_t>(resident.option_1));
     poke16(ds, static_cast<uint16_t>(bx + block_option_2), static_cast<uint16_t>(resident.option_2));
     uint16_t i = 0;
     for (; i < description_limit && resident.description[i] != '\0'; ++i) {
-        poke(ds, static_cast<uint16_t>(bx + block_description + i), static_cast<uint8_t>(resident.description[i]));
+        poke(ds, static_cast<uint16_t>(bx + block_description + i),
+             static_cast<uint8_t>(resident.description[i]));
     }
     poke(ds, static_cast<uint16_t>(bx + block_description + i), 0);
 }
 
 void take_parameters(uint16_t ds, uint16_t bx) {
-    resident.min_word_length = static_cast<int16_t>(peek16(ds, static_cast<uint16_t>(bx + block_min_word_length)));
-    resident.min_before_hyphen = static_cast<int16_t>(peek16(ds, static_cast<uint16_t>(bx + block_min_before_hyphen)));
-    resident.min_after_hyphen = static_cast<int16_t>(peek16(ds, static_cast<uint16_t>(bx + block_min_after_hyphen)));
+    resident.min_word_length =
+        static_cast<int16_t>(peek16(ds, static_cast<uint16_t>(bx + block_min_word_length)));
+    resident.min_before_hyphen =
+        static_cast<int16_t>(peek16(ds, static_cast<uint16_t>(bx + block_min_before_hyphen)));
+    resident.min_after_hyphen =
+        static_cast<int16_t>(peek16(ds, static_cast<uint16_t>(bx + block_min_after_hyphen)));
 }
 
 void fill_table(uint16_t ds, uint16_t si) {

@@ -49,7 +49,6 @@ void put_word(std::string& out, unsigned value) {
 
 }  // namespace
 
-
 bool prepare(const std::string& input, std::string& out, std::string& report) {
     std::ifstream in(input);
     if (!in) {

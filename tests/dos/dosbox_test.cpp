@@ -9,7 +9,6 @@
 // a redirected input nor from the keyboard), so the break path is tested
 // on the virtual PC only.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,21 +54,22 @@ bool have_dosbox() { return std::system("command -v dosbox >/dev/null 2>&1") == 
 
 bool have_package() { return fs::exists(package / "SILBORA.COM") && fs::exists(package / "SCRDUMP.COM"); }
 
-#define SKIP_WITHOUT_DOSBOX()                                                       \
-    do {                                                                            \
-        if (!have_dosbox()) {                                                       \
-            GTEST_SKIP() << "dosbox is not installed";                              \
-        }                                                                           \
-        if (!have_package()) {                                                      \
-            GTEST_SKIP() << "the DOS package was not built (" << package << ")";    \
-        }                                                                           \
+#define SKIP_WITHOUT_DOSBOX()                                                    \
+    do {                                                                         \
+        if (!have_dosbox()) {                                                    \
+            GTEST_SKIP() << "dosbox is not installed";                           \
+        }                                                                        \
+        if (!have_package()) {                                                   \
+            GTEST_SKIP() << "the DOS package was not built (" << package << ")"; \
+        }                                                                        \
     } while (false)
 
 struct Scratch {
     fs::path dir;
     Scratch() {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::path(testing::TempDir()) / ("silbora-dosbox-" + std::to_string(getpid()) + "-" + info->name());
+        dir = fs::path(testing::TempDir()) /
+              ("silbora-dosbox-" + std::to_string(getpid()) + "-" + info->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -81,9 +81,9 @@ struct Scratch {
 struct DosRun {
     std::string keys;
     bool resident = true;
-    std::string resident_settings;   // RESIDENT's command line
-    std::string message_dir;         // "" the root, "-" no message file
-    std::vector<std::string> set;    // SET lines before the program
+    std::string resident_settings;  // RESIDENT's command line
+    std::string message_dir;        // "" the root, "-" no message file
+    std::vector<std::string> set;   // SET lines before the program
     bool module = true;
 };
 
@@ -147,11 +147,13 @@ Result run_in_dosbox(const Scratch& scratch, const DosRun& run) {
     write_file(drive / "RUN.BAT", batch);
 
     const fs::path config = scratch.dir / "dosbox.conf";
-    write_file(config, "[sdl]\nfullscreen=false\noutput=surface\n"
-                       "[dosbox]\nmachine=svga_s3\nmemsize=16\n"
-                       "[cpu]\ncore=normal\ncputype=auto\ncycles=fixed 100000\n"
-                       "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n"
-                       "[autoexec]\nmount c \"" + drive.string() + "\"\nc:\nCALL RUN.BAT\nexit\n");
+    write_file(config,
+               "[sdl]\nfullscreen=false\noutput=surface\n"
+               "[dosbox]\nmachine=svga_s3\nmemsize=16\n"
+               "[cpu]\ncore=normal\ncputype=auto\ncycles=fixed 100000\n"
+               "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n"
+               "[autoexec]\nmount c \"" +
+                   drive.string() + "\"\nc:\nCALL RUN.BAT\nexit\n");
     const std::string command = "cd '" + scratch.dir.string() + "' && HOME='" + scratch.dir.string() +
                                 "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 " +
                                 std::to_string(dosbox_timeout_seconds) + " dosbox -conf '" + config.string() +
@@ -350,21 +352,26 @@ INSTANTIATE_TEST_SUITE_P(
         CrossCase{"editing",
                   "hyphenatoinx" + std::string(1, key_backspace) + key_left + key_left + key_left + "io" +
                       key_enter + "xample" + key_home + "e" + key_end + key_insert + "s" + key_enter +
-                      "abcdefgh" + key_ctrl_left + key_delete + key_delete + key_right + key_enter + key_escape,
+                      "abcdefgh" + key_ctrl_left + key_delete + key_delete + key_right + key_enter +
+                      key_escape,
                   {}},
         // code page 437 letters go to the module as they are
-        CrossCase{"accented", enter("caf\x82s") + enter("na\x8Bvet\x82") + enter("\x8Engstr\x94m") + key_escape, {}},
+        CrossCase{"accented",
+                  enter("caf\x82s") + enter("na\x8Bvet\x82") + enter("\x8Engstr\x94m") + key_escape,
+                  {}},
         // a set without capitals and with the apostrophe; switches and a
         // description of one's own
         CrossCase{"characters",
                   enter("Computer") + enter("abbott's") + enter("o'connell") + key_escape,
                   {"characters=a-z'", "option_1=1", "option_2=-1", "description=Our own dictionary"}},
         // the longest word the editor takes, and a limit that refuses all
-        CrossCase{"longest", enter(std::string(49, 'x')) + enter("hyphenationhyphenationhyphenationhyphenationhyphe") +
-                                 key_escape,
+        CrossCase{"longest",
+                  enter(std::string(49, 'x')) + enter("hyphenationhyphenationhyphenationhyphenationhyphe") +
+                      key_escape,
                   {}},
         CrossCase{"refuses_all", enter("hyphenation") + key_escape, {"min_word_length=-1"}},
-        CrossCase{"high_limits", enter("hyphenation") + enter("representation") + key_escape,
+        CrossCase{"high_limits",
+                  enter("hyphenation") + enter("representation") + key_escape,
                   {"min_before_hyphen=4", "min_after_hyphen=5"}},
         // no module: the error line, the resident's limits back, exit 1
         CrossCase{"missing_module", enter("word") + key_escape, {}, false}),

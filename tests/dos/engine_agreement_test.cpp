@@ -75,8 +75,8 @@ struct Reference {
         char** rep = nullptr;
         int* pos = nullptr;
         int* cut = nullptr;
-        hnj_hyphen_hyphenate3(dict, utf8.c_str(), static_cast<int>(utf8.size()), hyphens.data(), nullptr, &rep, &pos,
-                              &cut, before, after, before, after);
+        hnj_hyphen_hyphenate3(dict, utf8.c_str(), static_cast<int>(utf8.size()), hyphens.data(), nullptr,
+                              &rep, &pos, &cut, before, after, before, after);
         std::string text;
         for (std::size_t i = 0; i < cp437_word.size(); ++i) {
             text.push_back(i + 1 < cp437_word.size() && (hyphens[i] & 1) != 0 ? '1' : '0');
@@ -85,14 +85,15 @@ struct Reference {
     }
 };
 
-std::string marked(Engine& engine, const std::string& word, uint16_t before, uint16_t after, uint16_t capacity,
-                   uint16_t& written) {
+std::string marked(Engine& engine, const std::string& word, uint16_t before, uint16_t after,
+                   uint16_t capacity, uint16_t& written) {
     std::vector<uint8_t> points(word.size());
     liang::find_points(engine.patterns, reinterpret_cast<const uint8_t*>(word.data()),
                        static_cast<uint16_t>(word.size()), before, after, points.data());
     std::vector<uint8_t> result(capacity + 8, 0xEE);
-    written = liang::mark_points(reinterpret_cast<const uint8_t*>(word.data()), static_cast<uint16_t>(word.size()),
-                                 points.data(), '-', result.data(), capacity);
+    written =
+        liang::mark_points(reinterpret_cast<const uint8_t*>(word.data()), static_cast<uint16_t>(word.size()),
+                           points.data(), '-', result.data(), capacity);
     for (std::size_t i = capacity; i < result.size(); ++i) {
         EXPECT_EQ(result[i], 0xEE) << "written past the capacity for " << word;
     }
@@ -129,17 +130,18 @@ TEST(PatternEngine, AgreesWithLibhyphenOverTheWordList) {
         int agree = 0;
         int shown = 0;
         for (const std::string& w : list) {
-            const std::string mine = engine.points(w, static_cast<uint16_t>(pair[0]), static_cast<uint16_t>(pair[1]));
+            const std::string mine =
+                engine.points(w, static_cast<uint16_t>(pair[0]), static_cast<uint16_t>(pair[1]));
             const std::string theirs = reference.points(w, pair[0], pair[1]);
             if (mine == theirs) {
                 ++agree;
             } else if (shown++ < 10) {
-                ADD_FAILURE() << cp437::to_utf8(w) << " at " << pair[0] << "/" << pair[1] << ": engine " << mine
-                              << ", libhyphen " << theirs;
+                ADD_FAILURE() << cp437::to_utf8(w) << " at " << pair[0] << "/" << pair[1] << ": engine "
+                              << mine << ", libhyphen " << theirs;
             }
         }
-        std::printf("limits %d/%d: %d of %zu words agree (%d not in code page 437)\n", pair[0], pair[1], agree,
-                    list.size(), skipped);
+        std::printf("limits %d/%d: %d of %zu words agree (%d not in code page 437)\n", pair[0], pair[1],
+                    agree, list.size(), skipped);
         EXPECT_EQ(agree, static_cast<int>(list.size()));
     }
 }
@@ -158,7 +160,8 @@ TEST(PatternEngine, MarkedWordsStayWithinTheResultBuffer) {
     const std::string longest = "pneumonoultramicroscopicsilicovolcanoconiosis";
     EXPECT_EQ(marked(engine, longest, 1, 1, 50, written), "");
     EXPECT_EQ(written, 0);
-    EXPECT_EQ(marked(engine, longest, 2, 3, 59, written), "pneu-monoul-tra-mi-cro-scop-ic-sil-i-co-vol-canoco-nio-sis");
+    EXPECT_EQ(marked(engine, longest, 2, 3, 59, written),
+              "pneu-monoul-tra-mi-cro-scop-ic-sil-i-co-vol-canoco-nio-sis");
     EXPECT_EQ(written, 59);
     EXPECT_EQ(marked(engine, longest, 2, 3, 58, written), "");
     // a 49-character word without points fits exactly
