@@ -44,8 +44,11 @@ platform::BreakRoutine dos_break_routine;
 void dos_call();
 void dos_break_stub();
 int dos_break_dispatch();
+// symbols of the link map
+// NOLINTBEGIN(bugprone-reserved-identifier, readability-identifier-naming)
 extern char __bss_end[];
 extern char __arena_end[];
+// NOLINTEND(bugprone-reserved-identifier, readability-identifier-naming)
 }
 
 // dos_call: loads the image (DS last), far-calls the target (after PUSHF
@@ -218,7 +221,9 @@ uint16_t data_offset(const void* object) {
     return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(object));
 }
 
-void* data_pointer(uint16_t offset) { return reinterpret_cast<void*>(uintptr_t{offset}); }
+void* data_pointer(uint16_t offset) {
+    return reinterpret_cast<void*>(uintptr_t{offset});  // NOLINT(performance-no-int-to-ptr): tiny model
+}
 
 DataArea data_area() { return DataArea{data_offset(__bss_end), data_offset(__arena_end)}; }
 

@@ -9,8 +9,11 @@ int program_main();
 
 extern "C" {
 using Constructor = void (*)();
+// the link map's symbols
+// NOLINTBEGIN(bugprone-reserved-identifier, readability-identifier-naming)
 extern Constructor __init_array_start[];
 extern Constructor __init_array_end[];
+// NOLINTEND(bugprone-reserved-identifier, readability-identifier-naming)
 [[noreturn]] void dos_start();
 }
 

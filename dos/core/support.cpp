@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+// The names are the compiler's and the linker's, not ours.
+// NOLINTBEGIN(bugprone-reserved-identifier, readability-identifier-naming)
 extern "C" {
 
 void* memcpy(void* destination, const void* source, std::size_t count) {
@@ -103,3 +105,4 @@ void* __dso_handle = nullptr;
 int __cxa_atexit(void (*)(void*), void*, void*) { return 0; }
 
 }  // extern "C"
+// NOLINTEND(bugprone-reserved-identifier, readability-identifier-naming)

@@ -121,9 +121,10 @@ uint8_t fold_case(uint8_t c) {
         return static_cast<uint8_t>(c - 'A' + 'a');
     }
     // code page 437: the accented capitals and their small letters
-    static const uint8_t capitals[] = {0x80, 0x8E, 0x8F, 0x90, 0x92, 0x99, 0x9A, 0xA5};
-    static const uint8_t smalls[] = {0x87, 0x84, 0x86, 0x82, 0x91, 0x94, 0x81, 0xA4};
-    for (uint16_t i = 0; i < sizeof capitals; ++i) {
+    constexpr uint16_t pairs = 8;
+    static const uint8_t capitals[pairs] = {0x80, 0x8E, 0x8F, 0x90, 0x92, 0x99, 0x9A, 0xA5};
+    static const uint8_t smalls[pairs] = {0x87, 0x84, 0x86, 0x82, 0x91, 0x94, 0x81, 0xA4};
+    for (uint16_t i = 0; i < pairs; ++i) {
         if (c == capitals[i]) {
             return smalls[i];
         }

@@ -166,7 +166,7 @@ module_free:
 namespace {
 
 uint8_t fetch_far(const liang::Patterns& p, uint32_t offset) {
-    const auto base = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p.context));
+    const auto base = *static_cast<const uint16_t*>(p.context);
     return peek(static_cast<uint16_t>(base + (offset >> 4)), static_cast<uint16_t>(offset & 0x0F));
 }
 
@@ -236,12 +236,12 @@ void load_patterns() {
         done += got;
     }
     real_mode::dos(dos_close, handle, 0, 0);
-    module.patterns = liang::Patterns{fetch_far, reinterpret_cast<void*>(uintptr_t{segment}), 0, 0};
+    module.patterns_segment = segment;
+    module.patterns = liang::Patterns{fetch_far, &module.patterns_segment, 0, 0};
     if (done != size || !liang::open_patterns(module.patterns, size)) {
         module_free(segment);
         return;
     }
-    module.patterns_segment = segment;
     module.loaded = true;
     module.before = fetch_far(module.patterns, 4);
     module.after = fetch_far(module.patterns, 5);
@@ -279,9 +279,6 @@ uint16_t hyphenate() {
 uint16_t module_serve() {
     switch (request_function) {
     case function_start:
-        load_patterns();
-        read_limits();
-        return 1;
     case function_restart:
         load_patterns();
         read_limits();

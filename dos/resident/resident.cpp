@@ -429,7 +429,8 @@ uint16_t resident_main() {
     resident.min_word_length = 5;
     resident.min_before_hyphen = 2;
     resident.min_after_hyphen = 3;
-    for (uint16_t i = 0; i < sizeof default_description; ++i) {
+    constexpr uint16_t default_length = sizeof default_description;
+    for (uint16_t i = 0; i < default_length; ++i) {
         resident.description[i] = default_description[i];
     }
     parse_characters(default_characters, sizeof default_characters - 1);

@@ -99,7 +99,7 @@ std::string screen_text(const std::string& dump) {
     }
     std::string text;
     for (int row = 0; row < screen_rows; ++row) {
-        std::string line = dump.substr(static_cast<std::size_t>(row * screen_columns), screen_columns);
+        std::string line = dump.substr(static_cast<std::size_t>(row) * screen_columns, screen_columns);
         for (char& c : line) {
             if (c == '\0') {
                 c = ' ';
@@ -283,7 +283,8 @@ struct CrossCase {
     bool module = true;
 };
 
-void PrintTo(const CrossCase& c, std::ostream* os) { *os << c.name; }
+// gtest prints a case by its name
+void PrintTo(const CrossCase& c, std::ostream* os) { *os << c.name; }  // NOLINT(readability-identifier-naming)
 
 std::string quoted(const std::string& text) {
     std::string q = "'";
