@@ -53,8 +53,9 @@ extern char __arena_end[];
 
 // dos_call: loads the image (DS last), far-calls the target (after PUSHF
 // and CLI for an interrupt), stores what the callee left, then takes back
-// the caller's stack and segments. gcc addresses locals through ESP, so the
-// whole ESP is saved and reloaded.
+// the caller's stack and segments, and clears the direction flag that the
+// compiled code relies on. gcc addresses locals through ESP, so the whole
+// ESP is saved and reloaded.
 asm(R"(
     .text
     .globl dos_call
@@ -95,6 +96,7 @@ dos_call:
     movl %cs:dos_call_frame+28, %esp
     pushfw
     popw %cs:dos_call_frame+22
+    cld
     popw %gs
     popw %fs
     popw %es

@@ -85,6 +85,7 @@ struct DosRun {
     std::string message_dir;        // "" the root, "-" no message file
     std::vector<std::string> set;   // SET lines before the program
     bool module = true;
+    fs::path module_image;  // in place of the package's module when set
 };
 
 struct Result {
@@ -120,7 +121,8 @@ Result run_in_dosbox(const Scratch& scratch, const DosRun& run) {
         fs::copy_file(package / file, drive / file);
     }
     if (run.module) {
-        fs::copy_file(package / "QUILMAR/USDICT.DH1", drive / "QUILMAR/USDICT.DH1");
+        fs::copy_file(run.module_image.empty() ? package / "QUILMAR/USDICT.DH1" : run.module_image,
+                      drive / "QUILMAR/USDICT.DH1");
     }
     if (run.message_dir != "-") {
         fs::create_directories(drive / run.message_dir);
@@ -274,6 +276,41 @@ TEST(DosBox, MessageFileInAnMsgDirectory) {
     EXPECT_EQ(r.status, exit_failure);
 }
 
+std::vector<std::string> rows(const std::string& screen) {
+    std::vector<std::string> lines;
+    std::istringstream in(screen);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The gate to the module against a module that comes back with every
+// register but AX changed, on a stack of its own, with the direction flag
+// set: the program goes on unharmed, word after word.
+TEST(DosBox, ModuleThatChangesEveryRegister) {
+    SKIP_WITHOUT_DOSBOX();
+    const fs::path hostile = package.parent_path() / "testing" / "HOSTILE.DH1";
+    ASSERT_TRUE(fs::exists(hostile)) << hostile;
+    Scratch scratch;
+    DosRun run;
+    run.module_image = hostile;
+    run.keys = enter("computer") + enter("example") + key_escape;
+    const Result r = run_in_dosbox(scratch, run);
+    EXPECT_EQ(r.status, exit_ok);
+    const std::vector<std::string> shown = rows(r.screen);
+    ASSERT_EQ(shown.size(), 26u) << r.screen;
+    EXPECT_EQ(shown[12], "                    example     ab~cd") << r.screen;
+    // the rest of the screen as after an ordinary session
+    std::vector<std::string> expected = rows(read_file(fs::path(SILBORA_E2E_DATA) / "session.screen"));
+    ASSERT_EQ(expected.size(), 26u);
+    for (std::size_t row = 0; row < expected.size(); ++row) {
+        if (row != 12) {
+            EXPECT_EQ(shown[row], expected[row]) << "row " << row;
+        }
+    }
+}
+
 // ---- the same run on both machines -------------------------------------------
 
 struct CrossCase {
@@ -284,7 +321,9 @@ struct CrossCase {
 };
 
 // gtest prints a case by its name
-void PrintTo(const CrossCase& c, std::ostream* os) { *os << c.name; }  // NOLINT(readability-identifier-naming)
+void PrintTo(const CrossCase& c, std::ostream* os) {
+    *os << c.name;
+}  // NOLINT(readability-identifier-naming)
 
 std::string quoted(const std::string& text) {
     std::string q = "'";
