@@ -40,6 +40,9 @@ bool is_separator(uint8_t c) { return c == '\'' || c == '-'; }
 // Points of one part, as find_points gives them for a whole word.
 void part_points(const Patterns& p, const uint8_t* word, uint16_t length, uint16_t before, uint16_t after,
                  uint16_t tail, bool at_start, uint8_t* points) {
+    if (length == 0) {
+        return;  // two separators in a row, or one at an end
+    }
     // text = ".word.", levels[k] = the digit before text[k]
     uint8_t text[longest_word + 2];
     uint8_t levels[longest_word + 3];

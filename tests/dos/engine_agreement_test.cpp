@@ -126,6 +126,11 @@ TEST(PatternEngine, AgreesWithLibhyphenOverTheWordList) {
         list.push_back(cp437_word);
     }
     ASSERT_GT(list.size(), 1000u);
+    // separators at the ends, doubled, between short parts
+    for (const char* w :
+         {"'computer--table'", "rock-'n'-roll", "x-ray", "-ing", "o'", "'tis", "ab-cd", "a'b"}) {
+        list.emplace_back(w);
+    }
     for (const auto& pair : limits) {
         int agree = 0;
         int shown = 0;
@@ -153,8 +158,9 @@ TEST(PatternEngine, MarkedWordsStayWithinTheResultBuffer) {
     EXPECT_EQ(marked(engine, "hyphenation", 2, 3, 50, written), "hy-phen-ation");
     EXPECT_EQ(written, 14);
     EXPECT_EQ(marked(engine, "Hyphenation", 1, 1, 50, written), "Hy-phen-ation");
-    // apostrophes part the word; no point beside one
+    // apostrophes and hyphens part the word; no point beside one
     EXPECT_EQ(marked(engine, "Abbott's", 1, 1, 50, written), "Ab-bott's");
+    EXPECT_EQ(marked(engine, "'computer--table'", 1, 1, 50, written), "'com-put-er--ta-ble'");
     // 45 letters and 13 points need 59 bytes (14 points and 60 at 1/1):
     // no result, nothing past 50
     const std::string longest = "pneumonoultramicroscopicsilicovolcanoconiosis";
