@@ -1,6 +1,7 @@
 // DOS console: 06h direct console I/O (DL = FFh reads without waiting, any
 // other DL is written), 08h input without echo (a Ctrl-C read raises
-// INT 23h; when that returns, the read goes on waiting), and the CON device
+// INT 23h with carry clear; when that returns with carry still clear, the
+// read goes on waiting, with carry set the program ends), and the CON device
 // that handle 1 writes to (tabs to the next multiple of 8, everything else
 // through the BIOS teletype at the cursor).
 #include "vpc/dos_services.h"
@@ -65,7 +66,10 @@ void dos_input_no_echo(Machine& m, Registers& regs) {
             return;
         }
         m.trace_event("break");
+        // DOS enters the routine with carry clear: one that returns without
+        // setting it (as after an IRET) lets the call go on
         Registers r = regs;
+        r.set_carry(false);
         m.interrupt(break_interrupt, r);
         if (r.carry()) {
             throw ProgramExit{0, true};

@@ -65,7 +65,8 @@ FarAddress Machine::rom_thunk(NativeRoutine routine) {
 
 void Machine::far_call(FarAddress target, Registers& regs) {
     if (memory.read8(target.segment, target.offset) != thunk_byte_0 ||
-        memory.read8(target.segment, static_cast<uint16_t>(target.offset + 1)) != thunk_byte_1) {
+        memory.read8(target.segment, static_cast<uint16_t>(target.offset + 1)) != thunk_byte_1 ||
+        memory.read8(target.segment, static_cast<uint16_t>(target.offset + thunk_size - 1)) != retf_opcode) {
         throw MachineFault("far call to " + address_text(target) + ": no code the machine can run there");
     }
     const uint16_t number = memory.read16(target.segment, static_cast<uint16_t>(target.offset + 2));

@@ -90,9 +90,14 @@ TEST(FarCall, MemoryWithoutCodeFaultsNamingTheAddress) {
     vpc::Machine m;
     m.memory.write8(0x2000, 0x0020, vpc::thunk_byte_0);  // half a thunk
     m.write_thunk(0x2000, 0x0040, 0x7FFF);               // a routine nobody registered
-    const platform::FarAddress targets[] = {{0x0010, 0x1234}, {0x0020, 0x2000}, {0x0040, 0x2000}};
-    const char* named[] = {"1234:0010", "2000:0020", "2000:0040"};
-    for (std::size_t i = 0; i < 3; ++i) {
+    bool ran = false;
+    const uint16_t known = m.register_native([&ran](vpc::Machine&, Registers&, platform::FarAddress) { ran = true; });
+    m.write_thunk(0x2000, 0x0060, known);
+    m.memory.write8(0x2000, 0x0064, 0x90);  // a registered routine, but no RETF after it
+    const platform::FarAddress targets[] = {
+        {0x0010, 0x1234}, {0x0020, 0x2000}, {0x0040, 0x2000}, {0x0060, 0x2000}};
+    const char* named[] = {"1234:0010", "2000:0020", "2000:0040", "2000:0060"};
+    for (std::size_t i = 0; i < 4; ++i) {
         Registers r{};
         r.ss = scratch_stack_segment;
         r.sp = scratch_stack_top;
@@ -103,6 +108,7 @@ TEST(FarCall, MemoryWithoutCodeFaultsNamingTheAddress) {
             EXPECT_NE(std::string(fault.what()).find(named[i]), std::string::npos) << fault.what();
         }
     }
+    EXPECT_FALSE(ran);
 }
 
 }  // namespace

@@ -129,6 +129,26 @@ TEST(DosConsole, OutputInputAndBreak) {
     EXPECT_THROW(call(m, 0x21, 0x0800), vpc::KeysExhausted);
 }
 
+// DOS enters the Ctrl-C routine with carry clear, so a routine that returns
+// without touching the flags lets the read go on, whatever the flags were
+// when the program asked for the key.
+TEST(DosConsole, BreakRoutineIsEnteredWithCarryClear) {
+    vpc::Machine m;
+    bool carry_on_entry = true;
+    m.set_vector(0x23, m.rom_thunk([&carry_on_entry](vpc::Machine&, Registers& regs, platform::FarAddress) {
+        carry_on_entry = regs.carry();
+    }));
+    m.keyboard.queue = {3, 'y'};
+    Registers r{};
+    r.ax = 0x0800;
+    r.ss = 0x9000;
+    r.sp = 0xFFFE;
+    r.set_carry(true);  // left over from an earlier call
+    m.interrupt(0x21, r);
+    EXPECT_FALSE(carry_on_entry);
+    EXPECT_EQ(r.al(), 'y');
+}
+
 TEST(DosConsole, WaitForInputFeedsTheQueue) {
     vpc::Machine m;
     int asked = 0;
