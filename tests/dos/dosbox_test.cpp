@@ -86,6 +86,7 @@ struct DosRun {
     std::vector<std::string> set;   // SET lines before the program
     bool module = true;
     fs::path module_image;  // in place of the package's module when set
+    int runs = 1;           // the program run this many times in a row
 };
 
 struct Result {
@@ -137,7 +138,9 @@ Result run_in_dosbox(const Scratch& scratch, const DosRun& run) {
     for (const std::string& line : run.set) {
         batch += "SET " + line + "\r\n";
     }
-    batch += "CLS\r\nSILBORA < KEYS.BIN\r\n";
+    for (int i = 0; i < run.runs; ++i) {
+        batch += "CLS\r\nSILBORA < KEYS.BIN\r\n";
+    }
     // the highest level first: IF ERRORLEVEL n holds for every code >= n
     for (int code : {255, 1}) {
         batch += "IF ERRORLEVEL " + std::to_string(code) + " GOTO RC" + std::to_string(code) + "\r\n";
@@ -283,6 +286,28 @@ std::vector<std::string> rows(const std::string& screen) {
         lines.push_back(line);
     }
     return lines;
+}
+
+// What the program hands back at its end is what the resident gives the
+// next run: its own limits, not the working values 1 and 1, also when the
+// module could not be loaded.
+TEST(DosBox, SecondRunFindsTheResidentsOwnLimits) {
+    SKIP_WITHOUT_DOSBOX();
+    Scratch scratch;
+    DosRun run;
+    run.keys = enter("hyphenation") + enter("table") + enter("Example") + enter("computer") + key_escape;
+    run.runs = 2;
+    const Result r = run_in_dosbox(scratch, run);
+    EXPECT_EQ(r.status, exit_ok);
+    expect_host_screen("session", r.screen);
+
+    Scratch second;
+    run.module = false;
+    const Result without_module = run_in_dosbox(second, run);
+    EXPECT_EQ(without_module.status, exit_failure);
+    EXPECT_NE(without_module.screen.find("Letters before a hyphen: 2    Letters after a hyphen: 3"),
+              std::string::npos)
+        << without_module.screen;
 }
 
 // The gate to the module against a module that comes back with every
