@@ -85,9 +85,16 @@ DataArea data_area() {
 }
 
 FarAddress break_entry(BreakRoutine routine) {
-    return machine().rom_thunk([routine](vpc::Machine&, Registers& regs, FarAddress) {
+    vpc::Machine& m = machine();
+    const auto known = m.break_entries.find(routine);
+    if (known != m.break_entries.end()) {
+        return known->second;
+    }
+    const FarAddress entry = m.rom_thunk([routine](vpc::Machine&, Registers& regs, FarAddress) {
         regs.set_carry(routine() != 0);
     });
+    m.break_entries.emplace(routine, entry);
+    return entry;
 }
 
 }  // namespace platform

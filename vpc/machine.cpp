@@ -17,6 +17,8 @@ constexpr uint16_t psp_int20 = 0x20CD;
 constexpr uint16_t initial_stack_pointer = 0xFFFE;
 constexpr uint16_t stack_reserve = 0x1000;
 constexpr uint16_t return_thunk_offset = 0x0000;  // F000:0000, RETF target
+constexpr uint16_t rom_thunk_slot = 8;
+constexpr uint32_t rom_thunk_last_offset = 0x10000 - rom_thunk_slot;
 
 std::string address_text(FarAddress a) {
     char text[16];
@@ -56,10 +58,13 @@ void Machine::write_thunk(uint16_t segment, uint16_t offset, uint16_t number) {
 }
 
 FarAddress Machine::rom_thunk(NativeRoutine routine) {
+    if (next_rom_offset_ > rom_thunk_last_offset) {
+        throw MachineFault("no room left in ROM for another native routine");
+    }
     const uint16_t number = register_native(std::move(routine));
-    const FarAddress at{next_rom_offset_, rom_segment};
+    const FarAddress at{static_cast<uint16_t>(next_rom_offset_), rom_segment};
     write_thunk(at.segment, at.offset, number);
-    next_rom_offset_ = static_cast<uint16_t>(next_rom_offset_ + 8);
+    next_rom_offset_ += rom_thunk_slot;
     return at;
 }
 

@@ -95,6 +95,10 @@ public:
     ProgramInfo program{};
     MachineOptions options;
 
+    // The ROM thunk made for each Ctrl-C routine of the program, so that
+    // installing the same routine again reuses it.
+    std::map<platform::BreakRoutine, FarAddress> break_entries;
+
     // Event log (--trace); empty when nobody listens.
     std::function<void(const std::string&)> trace;
     void trace_event(const std::string& line) {
@@ -109,7 +113,8 @@ public:
     // Registers a routine under a fixed number (for images kept in files).
     void register_native_at(uint16_t number, NativeRoutine routine);
     void write_thunk(uint16_t segment, uint16_t offset, uint16_t number);
-    // A thunk in the ROM area for routine; returns its address.
+    // A thunk in the ROM area for routine; returns its address. A
+    // MachineFault when the ROM area has no room left.
     FarAddress rom_thunk(NativeRoutine routine);
 
     // Far call: pushes the return address on SS:SP of the image, runs the
@@ -127,7 +132,7 @@ public:
 private:
     std::map<uint16_t, NativeRoutine> routines_;
     uint16_t next_number_ = 0x1000;
-    uint16_t next_rom_offset_ = 0x0800;
+    uint32_t next_rom_offset_ = 0x0800;  // past 0xFFFF once the ROM is full
 };
 
 // Installs the BIOS and DOS services (video_bios.cpp, dos.cpp).

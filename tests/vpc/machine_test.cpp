@@ -112,3 +112,39 @@ TEST(FarCall, MemoryWithoutCodeFaultsNamingTheAddress) {
 }
 
 }  // namespace
+
+// A program may make breaks harmless and restore them as often as it likes:
+// the machine's own services stay where their vectors point.
+int16_t ignore_break() { return 0; }
+
+int install_and_remove_often() {
+    constexpr int rounds = 9000;
+    for (int i = 0; i < rounds; ++i) {
+        platform::install_break_routine(ignore_break);
+        platform::remove_break_routine();
+    }
+    platform::install_break_routine(ignore_break);
+    Registers r{};
+    r.ax = 0x0800;
+    platform::interrupt(vpc_test::dos, r);  // Ctrl-C, then 'k'
+    platform::remove_break_routine();
+    return r.al();
+}
+
+TEST(FarCall, ManyBreakRoutineInstallsLeaveTheServicesAlone) {
+    vpc::Machine m;
+    const platform::FarAddress dos_own = m.vector(vpc::break_interrupt);
+    m.keyboard.queue = {3, 'k'};
+    const vpc::RunResult result = vpc::run_program(m, install_and_remove_often);
+    EXPECT_FALSE(result.by_break);
+    EXPECT_EQ(result.exit_code, 'k');
+    EXPECT_EQ(m.vector(vpc::break_interrupt).segment, dos_own.segment);
+    EXPECT_EQ(m.vector(vpc::break_interrupt).offset, dos_own.offset);
+
+    // when the ROM has no room left, the machine says so and overwrites nothing
+    vpc::Machine full;
+    EXPECT_THROW(
+        for (;;) { full.rom_thunk([](vpc::Machine&, Registers&, platform::FarAddress) {}); },
+        vpc::MachineFault);
+    EXPECT_EQ(call(full, 0x3523).bx, dos_own.offset);
+}
