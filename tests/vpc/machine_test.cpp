@@ -111,17 +111,27 @@ TEST(FarCall, MemoryWithoutCodeFaultsNamingTheAddress) {
     EXPECT_FALSE(ran);
 }
 
-}  // namespace
-
 // A program may make breaks harmless and restore them as often as it likes:
 // the machine's own services stay where their vectors point.
 int16_t ignore_break() { return 0; }
 
+std::vector<uint8_t> service_code(const vpc::Machine& m, uint8_t number) {
+    std::vector<uint8_t> code(vpc::thunk_size);
+    const platform::FarAddress at = m.vector(number);
+    m.memory.read_block(at.segment, at.offset, code.data(), code.size());
+    return code;
+}
+
 int install_and_remove_often() {
     constexpr int rounds = 9000;
+    const std::vector<uint8_t> dos_code = service_code(vpc::active_machine(), vpc_test::dos);
     for (int i = 0; i < rounds; ++i) {
         platform::install_break_routine(ignore_break);
         platform::remove_break_routine();
+    }
+    // without its code DOS could not even end the program
+    if (service_code(vpc::active_machine(), vpc_test::dos) != dos_code) {
+        throw std::runtime_error("DOS's code was overwritten");
     }
     platform::install_break_routine(ignore_break);
     Registers r{};
@@ -148,3 +158,5 @@ TEST(FarCall, ManyBreakRoutineInstallsLeaveTheServicesAlone) {
         vpc::MachineFault);
     EXPECT_EQ(call(full, 0x3523).bx, dos_own.offset);
 }
+
+}  // namespace
