@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "platform/core.h"
 #include "vpc/machine.h"
@@ -59,6 +60,67 @@ TEST_F(RuntimeOnMachine, HeapLiesInTheDataSegmentAndIsBounded) {
     for (int i = 0; i < 32; ++i) {
         EXPECT_EQ(z[i], 0);
     }
+}
+
+// Standard output: on the console every print shows at once, "\n" as CR LF;
+// when handle 1 is a file the text waits in the buffer until it is full or
+// the program exits.
+struct OutputSeen {
+    std::string written;  // what reached handle 1, when it is a file
+    std::size_t after_first_print = 0;
+    uint8_t cursor_row = 0;
+    uint8_t cursor_column = 0;
+} output_seen;
+
+int print_twice() {
+    platform::print("ab\n");
+    const vpc::Machine& m = vpc::active_machine();
+    output_seen.after_first_print = output_seen.written.size();
+    output_seen.cursor_row = m.video.cursor_row;
+    output_seen.cursor_column = m.video.cursor_column;
+    for (int i = 0; i < 100; ++i) {
+        platform::print("%d123456789", i % 10);
+    }
+    return 0;
+}
+
+TEST(StandardOutput, UnbufferedOnTheConsoleBufferedWhenAFile) {
+    {
+        vpc::Machine console;
+        output_seen = OutputSeen{};
+        vpc::run_program(console, print_twice);
+        EXPECT_EQ(output_seen.cursor_row, 1);  // CR LF already shown
+        EXPECT_EQ(output_seen.cursor_column, 0);
+        EXPECT_EQ(console.memory.read8(vpc::text_segment, 2), 'b');
+    }
+    vpc::Machine redirected;
+    ASSERT_TRUE(vpc::load_program(redirected, {}));
+    const platform::FarAddress dos = redirected.vector(0x21);
+    redirected.install_service(0x21, [dos](vpc::Machine& m, platform::Registers& r, platform::FarAddress) {
+        if (r.ax == 0x4400 && r.bx == 1) {
+            r.dx = 0x0042;  // a file on drive C:
+            r.set_carry(false);
+        } else if (r.ah() == 0x40 && r.bx == 1) {
+            for (uint16_t i = 0; i < r.cx; ++i) {
+                output_seen.written.push_back(
+                    static_cast<char>(m.memory.read8(r.ds, static_cast<uint16_t>(r.dx + i))));
+            }
+            r.ax = r.cx;
+            r.set_carry(false);
+        } else {
+            m.far_call(dos, r);
+        }
+    });
+    output_seen = OutputSeen{};
+    EXPECT_EQ(vpc::run_program(redirected, print_twice).exit_code, 0);
+    EXPECT_EQ(output_seen.after_first_print, 0u);
+    std::string expected = "ab\r\n";
+    for (int i = 0; i < 100; ++i) {
+        expected += std::to_string(i % 10) + "123456789";
+    }
+    EXPECT_EQ(output_seen.written, expected);  // all of it, by the exit
+    EXPECT_EQ(redirected.video.cursor_column, 0);
+    EXPECT_EQ(redirected.memory.read8(vpc::text_segment, 0), ' ');  // nothing went to the screen
 }
 
 TEST(Strings, CopyOverlappingAndBounded) {
