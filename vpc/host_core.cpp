@@ -90,9 +90,8 @@ FarAddress break_entry(BreakRoutine routine) {
     if (known != m.break_entries.end()) {
         return known->second;
     }
-    const FarAddress entry = m.rom_thunk([routine](vpc::Machine&, Registers& regs, FarAddress) {
-        regs.set_carry(routine() != 0);
-    });
+    const FarAddress entry = m.rom_thunk(
+        [routine](vpc::Machine&, Registers& regs, FarAddress) { regs.set_carry(routine() != 0); });
     m.break_entries.emplace(routine, entry);
     return entry;
 }

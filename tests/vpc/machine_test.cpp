@@ -91,7 +91,8 @@ TEST(FarCall, MemoryWithoutCodeFaultsNamingTheAddress) {
     m.memory.write8(0x2000, 0x0020, vpc::thunk_byte_0);  // half a thunk
     m.write_thunk(0x2000, 0x0040, 0x7FFF);               // a routine nobody registered
     bool ran = false;
-    const uint16_t known = m.register_native([&ran](vpc::Machine&, Registers&, platform::FarAddress) { ran = true; });
+    const uint16_t known =
+        m.register_native([&ran](vpc::Machine&, Registers&, platform::FarAddress) { ran = true; });
     m.write_thunk(0x2000, 0x0060, known);
     m.memory.write8(0x2000, 0x0064, 0x90);  // a registered routine, but no RETF after it
     const platform::FarAddress targets[] = {
