@@ -81,7 +81,9 @@ uint16_t peek_word(uint16_t segment, uint16_t offset);  // little-endian
 void poke_byte(uint16_t segment, uint16_t offset, uint8_t value);
 
 // The program's data segment, and the offset in it of an object that lies
-// there (anything from fixed_storage, heap_allocate or the program's stack).
+// there: anything from fixed_storage or heap_allocate. (Objects on the
+// stack or in static storage lie there on DOS only; records that a DOS
+// service or an outside component reaches belong in fixed_storage.)
 uint16_t data_segment();
 uint16_t data_offset(const void* object);
 
