@@ -66,10 +66,10 @@ void paint_title_screen(DriverState& s) {
                      before_label, block.min_before_hyphen, after_label, block.min_after_hyphen);
     write_centred(row_statistics, s.line);
 
-    write_centred(19, get_message(group, msg_row_19));
-    write_centred(21, get_message(group, msg_row_21));
-    write_centred(14, get_message(group, msg_row_14));
-    write_centred(15, get_message(group, msg_row_15));
+    write_centred(row_usage_3, get_message(group, msg_usage_3));
+    write_centred(row_usage_4, get_message(group, msg_usage_4));
+    write_centred(row_usage_1, get_message(group, msg_usage_1));
+    write_centred(row_usage_2, get_message(group, msg_usage_2));
 }
 
 }  // namespace
@@ -87,7 +87,8 @@ int program_main() {
     reset_message_catalog();
     state = static_cast<DriverState*>(platform::fixed_storage(sizeof(DriverState)));
     if (state == nullptr) {
-        platform::print("**ERROR %d OPENING MESSAGE FILE\n", -3);
+        // the arena cannot even hold the driver's records
+        platform::print("**ERROR NOT ENOUGH MEMORY\n");
         platform::exit_program(exit_failure);
     }
     DriverState& s = *state;

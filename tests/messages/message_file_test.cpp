@@ -70,7 +70,7 @@ TEST(ShippedFile, ThirtyOneMessagesThatFitTheirPlaces) {
         EXPECT_EQ(std::string(get_message(group, k)).find('^'), std::string::npos) << "message " << k;
     }
     EXPECT_LE(length(msg_prompt), most_prompt);
-    for (int16_t centred : {msg_title, msg_row_14, msg_row_15, msg_row_19, msg_row_21, msg_options_0_0,
+    for (int16_t centred : {msg_title, msg_usage_1, msg_usage_2, msg_usage_3, msg_usage_4, msg_options_0_0,
                             msg_options_0_1, msg_options_1_0, msg_options_1_1}) {
         EXPECT_LE(length(centred), row_width) << "message " << centred;
     }
@@ -83,8 +83,8 @@ TEST(ShippedFile, ThirtyOneMessagesThatFitTheirPlaces) {
     EXPECT_LE(length(msg_no_result), row_width - column_word - result_gap);
     EXPECT_LE(length(msg_word_too_short), row_width - column_word - result_gap);
     // the lines that explain the marks name them
-    EXPECT_EQ(get_message(group, msg_row_14)[0], '-');
-    EXPECT_EQ(get_message(group, msg_row_15)[0], '~');
+    EXPECT_EQ(get_message(group, msg_usage_1)[0], '-');
+    EXPECT_EQ(get_message(group, msg_usage_2)[0], '~');
 }
 
 struct EntryRun {
