@@ -43,12 +43,12 @@ uint16_t Machine::register_native(NativeRoutine routine) {
         ++next_number_;
     }
     const uint16_t number = next_number_++;
-    routines_[number] = std::move(routine);
+    routines_[number] = std::make_shared<const NativeRoutine>(std::move(routine));
     return number;
 }
 
 void Machine::register_native_at(uint16_t number, NativeRoutine routine) {
-    routines_[number] = std::move(routine);
+    routines_[number] = std::make_shared<const NativeRoutine>(std::move(routine));
 }
 
 void Machine::write_thunk(uint16_t segment, uint16_t offset, uint16_t number) {
@@ -84,8 +84,8 @@ void Machine::far_call(FarAddress target, Registers& regs) {
     regs.sp = static_cast<uint16_t>(regs.sp - 4);
     memory.write16(regs.ss, regs.sp, return_thunk_offset);
     memory.write16(regs.ss, static_cast<uint16_t>(regs.sp + 2), rom_segment);
-    const NativeRoutine routine = found->second;  // the routine may register others
-    routine(*this, regs, target);
+    const std::shared_ptr<const NativeRoutine> routine = found->second;
+    (*routine)(*this, regs, target);
     // RETF from wherever the callee left its stack
     regs.sp = static_cast<uint16_t>(regs.sp + 4);
 }

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -130,7 +131,9 @@ public:
     void install_service(uint8_t number, NativeRoutine routine);
 
 private:
-    std::map<uint16_t, NativeRoutine> routines_;
+    // shared, so that a call in progress keeps its routine even when the
+    // number is registered again meanwhile
+    std::map<uint16_t, std::shared_ptr<const NativeRoutine>> routines_;
     uint16_t next_number_ = 0x1000;
     uint32_t next_rom_offset_ = 0x0800;  // past 0xFFFF once the ROM is full
 };
