@@ -1,9 +1,18 @@
 // Conventional memory of the virtual PC.
 #include "vpc/memory.h"
 
+#include <cstdlib>
+#include <new>
+
 namespace vpc {
 
-Memory::Memory() : bytes_(new uint8_t[memory_size]()) {}
+Memory::Memory() : bytes_(static_cast<uint8_t*>(std::calloc(memory_size, 1))) {
+    if (!bytes_) {
+        throw std::bad_alloc();
+    }
+}
+
+void Memory::Release::operator()(uint8_t* bytes) const { std::free(bytes); }
 
 uint16_t Memory::read16(uint16_t segment, uint16_t offset) const {
     return static_cast<uint16_t>(read8(segment, offset) |

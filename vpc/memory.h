@@ -38,7 +38,11 @@ public:
     const uint8_t* host(uint32_t linear_address) const { return bytes_.get() + linear_address; }
 
 private:
-    std::unique_ptr<uint8_t[]> bytes_;
+    struct Release {
+        void operator()(uint8_t* bytes) const;
+    };
+    // zeroed by the allocator: pages never touched take no host memory
+    std::unique_ptr<uint8_t[], Release> bytes_;
 };
 
 }  // namespace vpc
