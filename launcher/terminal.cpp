@@ -16,8 +16,8 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -112,7 +112,8 @@ void remove_signal_handlers() {
 std::string capability(const char* name) {
     // tigetstr answers (char*)-1 for a name that is not a string capability
     const char* value = tigetstr(name);
-    if (value == nullptr || reinterpret_cast<std::intptr_t>(value) == -1) {  // NOLINT(performance-no-int-to-ptr)
+    if (value == nullptr ||
+        reinterpret_cast<std::intptr_t>(value) == -1) {  // NOLINT(performance-no-int-to-ptr)
         return {};
     }
     return value;

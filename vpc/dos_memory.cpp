@@ -46,7 +46,8 @@ bool DosMemory::allocate_at(uint16_t segment, uint16_t paragraphs) {
         return false;
     }
     for (const auto& [start, size] : blocks) {
-        if (start < segment + static_cast<uint32_t>(paragraphs) && segment < start + static_cast<uint32_t>(size)) {
+        if (start < segment + static_cast<uint32_t>(paragraphs) &&
+            segment < start + static_cast<uint32_t>(size)) {
             return false;
         }
     }

@@ -14,14 +14,14 @@
 
 namespace vpc {
 
-void dos_direct_console(Machine& m, Registers& regs);        // 06h
-void dos_input_no_echo(Machine& m, Registers& regs);         // 08h
-void dos_open(Machine& m, Registers& regs);                  // 3Dh
-void dos_close(Machine& m, Registers& regs);                 // 3Eh
-void dos_read(Machine& m, Registers& regs);                  // 3Fh
-void dos_write(Machine& m, Registers& regs);                 // 40h
-void dos_ioctl(Machine& m, Registers& regs);                 // 44h
-void dos_load_overlay(Machine& m, Registers& regs);          // 4B03h
+void dos_direct_console(Machine& m, Registers& regs);  // 06h
+void dos_input_no_echo(Machine& m, Registers& regs);   // 08h
+void dos_open(Machine& m, Registers& regs);            // 3Dh
+void dos_close(Machine& m, Registers& regs);           // 3Eh
+void dos_read(Machine& m, Registers& regs);            // 3Fh
+void dos_write(Machine& m, Registers& regs);           // 40h
+void dos_ioctl(Machine& m, Registers& regs);           // 44h
+void dos_load_overlay(Machine& m, Registers& regs);    // 4B03h
 
 // Writes bytes to the CON device: at the BIOS cursor through the teletype,
 // as DOS's console driver does.

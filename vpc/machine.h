@@ -69,10 +69,10 @@ struct KeysExhausted {};
 
 // Where the running program lives.
 struct ProgramInfo {
-    uint16_t psp_segment;          // also its data, code and stack segment
+    uint16_t psp_segment;  // also its data, code and stack segment
     uint16_t environment_segment;
-    uint16_t stack_pointer;        // SP while the program runs
-    uint16_t arena_start;          // offsets of the run-time's arena
+    uint16_t stack_pointer;  // SP while the program runs
+    uint16_t arena_start;    // offsets of the run-time's arena
     uint16_t arena_end;
 };
 
@@ -150,8 +150,8 @@ bool load_program(Machine& machine, const std::vector<std::string>& environment)
 
 // How a run ended.
 struct RunResult {
-    int exit_code;       // 0 to 255
-    bool by_break;       // ended by DOS's own Ctrl-C handling
+    int exit_code;  // 0 to 255
+    bool by_break;  // ended by DOS's own Ctrl-C handling
 };
 
 // Runs entry as the program on machine: binds the platform core to it,

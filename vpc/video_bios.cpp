@@ -59,7 +59,8 @@ void scroll(Machine& m, bool up, uint8_t lines, uint8_t attribute, int top, int 
         for (int column = left; column <= right; ++column) {
             const uint32_t to_cell = cell_offset(static_cast<uint32_t>(row), static_cast<uint32_t>(column));
             if (i < height - count) {
-                const uint32_t from_cell = cell_offset(static_cast<uint32_t>(from), static_cast<uint32_t>(column));
+                const uint32_t from_cell =
+                    cell_offset(static_cast<uint32_t>(from), static_cast<uint32_t>(column));
                 put_cell(m, to_cell, m.memory.read8(text_segment, static_cast<uint16_t>(from_cell)),
                          m.memory.read8(text_segment, static_cast<uint16_t>(from_cell + 1)));
             } else {
@@ -94,7 +95,8 @@ void bios(Machine& m, Registers& regs) {
         break;
     case fn_scroll_up:
     case fn_scroll_down:
-        scroll(m, regs.ah() == fn_scroll_up, regs.al(), regs.bh(), regs.ch(), regs.cl(), regs.dh(), regs.dl());
+        scroll(m, regs.ah() == fn_scroll_up, regs.al(), regs.bh(), regs.ch(), regs.cl(), regs.dh(),
+               regs.dl());
         break;
     case fn_read_char_attr: {
         const uint32_t at = cell_offset(v.cursor_row, v.cursor_column);
@@ -110,16 +112,13 @@ void bios(Machine& m, Registers& regs) {
         ++v.generation;
         break;
     }
-    case fn_teletype:
-        video_teletype(m, regs.al());
-        break;
+    case fn_teletype: video_teletype(m, regs.al()); break;
     case fn_video_mode:
         regs.set_al(v.mode);
         regs.set_ah(screen_columns);
         regs.set_bh(0);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -130,20 +129,14 @@ void video_teletype(Machine& m, uint8_t character) {
     uint32_t row = v.cursor_row;
     uint32_t column = v.cursor_column;
     switch (character) {
-    case bell:
-        ++v.bells;
-        return;
+    case bell: ++v.bells; return;
     case backspace:
         if (column > 0) {
             --column;
         }
         break;
-    case carriage_return:
-        column = 0;
-        break;
-    case line_feed:
-        ++row;
-        break;
+    case carriage_return: column = 0; break;
+    case line_feed: ++row; break;
     default: {
         const uint32_t at = cell_offset(row, column);
         put_cell(m, at, character, attribute_at(m, at));
@@ -156,7 +149,8 @@ void video_teletype(Machine& m, uint8_t character) {
     }
     if (row >= screen_rows) {
         // the new line takes the attribute found at the cursor
-        const uint8_t attribute = attribute_at(m, cell_offset(screen_rows - 1, column < screen_columns ? column : 0));
+        const uint8_t attribute =
+            attribute_at(m, cell_offset(screen_rows - 1, column < screen_columns ? column : 0));
         scroll(m, true, 1, attribute, 0, 0, screen_rows - 1, screen_columns - 1);
         row = screen_rows - 1;
     }

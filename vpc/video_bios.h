@@ -21,7 +21,7 @@ struct VideoState {
     uint8_t cursor_column = 0;
     uint8_t cursor_start = 6;  // scan lines; bit 5 of start is cursor-off
     uint8_t cursor_end = 7;
-    uint32_t bells = 0;        // BEL characters written as teletype
+    uint32_t bells = 0;  // BEL characters written as teletype
     // counts every change of the screen or the cursor, for renderers
     uint32_t generation = 0;
 };

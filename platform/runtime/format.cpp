@@ -6,8 +6,8 @@ namespace platform::detail {
 
 namespace {
 
-void emit_padded(FormatSink& sink, const char* text, std::size_t length, unsigned width,
-                 bool left, char pad) {
+void emit_padded(FormatSink& sink, const char* text, std::size_t length, unsigned width, bool left,
+                 char pad) {
     std::size_t fill = width > length ? width - length : 0;
     if (!left) {
         // a zero pad goes after the sign
@@ -89,7 +89,8 @@ void format_to(FormatSink& sink, const char* format, va_list args) {
         case 'u':
         case 'x':
         case 'X': {
-            const uint32_t v = is_long ? va_arg(args, uint32_t) : static_cast<uint32_t>(va_arg(args, unsigned));
+            const uint32_t v =
+                is_long ? va_arg(args, uint32_t) : static_cast<uint32_t>(va_arg(args, unsigned));
             const std::size_t n = unsigned_digits(number, v, *p == 'u' ? 10 : 16, *p == 'X');
             emit_padded(sink, number, n, width, left, pad);
             break;
@@ -111,11 +112,8 @@ void format_to(FormatSink& sink, const char* format, va_list args) {
             emit_padded(sink, s, n, width, left, ' ');
             break;
         }
-        case '%':
-            sink.put(sink, '%');
-            break;
-        case '\0':
-            return;
+        case '%': sink.put(sink, '%'); break;
+        case '\0': return;
         default:
             sink.put(sink, '%');
             sink.put(sink, *p);

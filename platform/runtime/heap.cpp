@@ -93,8 +93,6 @@ void heap_release(void* block) {
     set_header(at, static_cast<uint16_t>(header_at(at) & ~in_use));
 }
 
-void* fixed_storage(std::size_t size) {
-    return heap_allocate_zeroed(size);
-}
+void* fixed_storage(std::size_t size) { return heap_allocate_zeroed(size); }
 
 }  // namespace platform

@@ -4,8 +4,8 @@
 //
 // INT 21h: 3Dh open, 3Eh close, 3Fh read, 40h write, 4400h device
 // information, 35h/25h get/set vector 23h, 4Ch terminate.
-#include "platform/core.h"
 #include "format_engine.h"
+#include "platform/core.h"
 #include "runtime_state.h"
 
 namespace platform {
@@ -76,9 +76,7 @@ struct OutputSink {
     detail::RuntimeState* s;
 };
 
-void put_to_output(detail::FormatSink& sink, char c) {
-    emit(*reinterpret_cast<OutputSink&>(sink).s, c);
-}
+void put_to_output(detail::FormatSink& sink, char c) { emit(*reinterpret_cast<OutputSink&>(sink).s, c); }
 
 }  // namespace
 

@@ -5,8 +5,8 @@
 // table fetched), hyphenation module loaded and started, Ctrl-Break made
 // harmless, then the word query loop. Stop: the kept parameters back to the
 // resident, the module finished, Ctrl-Break restored, exit.
-#include "driver/driver.h"
 #include "console/screen.h"
+#include "driver/driver.h"
 #include "messages/messages.h"
 #include "platform/platform.h"
 

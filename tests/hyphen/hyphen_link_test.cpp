@@ -90,8 +90,7 @@ class Drive {
 public:
     explicit Drive(Module module) {
         root_ = std::filesystem::temp_directory_path() /
-                ("silbora-hyphen-" + std::to_string(::getpid()) + "-" +
-                 std::to_string(counter_++));
+                ("silbora-hyphen-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_);
         std::filesystem::copy_file(SILBORA_TEST_DATA "/silbora.msg", root_ / "silbora.msg");

@@ -13,7 +13,8 @@ using platform::Registers;
 std::string row_text(const vpc::Machine& m, int row) {
     std::string s;
     for (int c = 0; c < vpc::screen_columns; ++c) {
-        s.push_back(static_cast<char>(m.memory.read8(vpc::text_segment, static_cast<uint16_t>((row * 80 + c) * 2))));
+        s.push_back(
+            static_cast<char>(m.memory.read8(vpc::text_segment, static_cast<uint16_t>((row * 80 + c) * 2))));
     }
     s.erase(s.find_last_not_of(' ') + 1);
     return s;
@@ -23,7 +24,8 @@ uint8_t attribute(const vpc::Machine& m, int row, int column) {
     return m.memory.read8(vpc::text_segment, static_cast<uint16_t>((row * 80 + column) * 2 + 1));
 }
 
-Registers call(vpc::Machine& m, uint8_t number, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+Registers call(vpc::Machine& m, uint8_t number, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0,
+               uint16_t dx = 0) {
     Registers r{};
     r.ax = ax;
     r.bx = bx;

@@ -44,10 +44,14 @@ struct Registers {
     void set_dl(uint8_t v) { dx = low_into(dx, v); }
     void set_dh(uint8_t v) { dx = high_into(dx, v); }
     bool carry() const { return (flags & flag_carry) != 0; }
-    void set_carry(bool on) { flags = static_cast<uint16_t>(on ? (flags | flag_carry) : (flags & ~flag_carry)); }
+    void set_carry(bool on) {
+        flags = static_cast<uint16_t>(on ? (flags | flag_carry) : (flags & ~flag_carry));
+    }
 
     static uint16_t low_into(uint16_t word, uint8_t v) { return static_cast<uint16_t>((word & 0xFF00) | v); }
-    static uint16_t high_into(uint16_t word, uint8_t v) { return static_cast<uint16_t>((word & 0x00FF) | (v << 8)); }
+    static uint16_t high_into(uint16_t word, uint8_t v) {
+        return static_cast<uint16_t>((word & 0x00FF) | (v << 8));
+    }
 };
 
 // A far address as it is stored in memory: offset word, then segment word.
