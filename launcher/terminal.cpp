@@ -22,7 +22,6 @@
 #include <cstring>
 #include <vector>
 
-#include "launcher/cp437.h"
 #include "launcher/keymap.h"
 #include "launcher/options.h"
 #include "launcher/screen_image.h"

@@ -1,15 +1,17 @@
-// The code page 437 glyph table (the IBM graphics set, including the
-// symbols the character generator shows for the control codes) and UTF-8.
-#include "launcher/cp437.h"
+// Code page 437 as the PC's character generator draws it (the IBM graphics
+// set, with the symbols shown for the control codes): every byte as a
+// Unicode character, the way back, and UTF-8. Host code only.
+#pragma once
 
 #include <array>
+#include <cstdint>
+#include <string>
 
-namespace launcher {
+namespace vpc {
 
-namespace {
-
+namespace detail {
 // clang-format off
-constexpr std::array<char32_t, 256> glyphs = {
+inline constexpr std::array<char32_t, 256> cp437_glyphs = {
     // 0x00
     U' ', U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
     U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
@@ -49,21 +51,21 @@ constexpr std::array<char32_t, 256> glyphs = {
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
 };
 // clang-format on
+}  // namespace detail
 
-constexpr char32_t ascii_end = 0x80;
+// The character the PC shows for byte (0x00 shows as a blank).
+inline char32_t cp437_to_unicode(uint8_t byte) { return detail::cp437_glyphs[byte]; }
 
-}  // namespace
-
-char32_t cp437_to_unicode(uint8_t byte) { return glyphs[byte]; }
-
-bool unicode_to_cp437(char32_t character, uint8_t& byte) {
-    if (character < ascii_end) {
+// The byte whose glyph is character; false when code page 437 has none.
+// Below 0x80 a character is its own byte (control keys stay controls).
+inline bool unicode_to_cp437(char32_t character, uint8_t& byte) {
+    if (character < 0x80) {
         byte = static_cast<uint8_t>(character);
         return true;
     }
     // the graphics of the control codes and of 0x7F, then the upper half
-    for (unsigned code = 1; code < glyphs.size(); ++code) {
-        if ((code < 0x20 || code >= 0x7F) && glyphs[code] == character) {
+    for (unsigned code = 1; code < detail::cp437_glyphs.size(); ++code) {
+        if ((code < 0x20 || code >= 0x7F) && detail::cp437_glyphs[code] == character) {
             byte = static_cast<uint8_t>(code);
             return true;
         }
@@ -76,7 +78,8 @@ bool unicode_to_cp437(char32_t character, uint8_t& byte) {
     return false;
 }
 
-void append_utf8(std::string& out, char32_t c) {
+// character as UTF-8.
+inline void append_utf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out.push_back(static_cast<char>(c));
     } else if (c < 0x800) {
@@ -94,4 +97,4 @@ void append_utf8(std::string& out, char32_t c) {
     }
 }
 
-}  // namespace launcher
+}  // namespace vpc
