@@ -205,9 +205,13 @@ std::string help_text() {
            "\n"
            "Exit status: the program's own (0 after Esc, 1 when the message file cannot\n"
            "be loaded or the resident cannot serve, 255 without a resident dictionary),\n"
-           "or the launcher's: 64 bad command line, 65 keys ran out (headless), 66 a file\n"
-           "or directory named on the command line cannot be used, 70 machine fault,\n"
-           "71 the terminal cannot be driven.\n";
+           "or the launcher's: 64 bad command line (also a value the virtual PC cannot\n"
+           "take, such as an environment over 32 KiB or a resident segment that is not\n"
+           "free), 65 keys ran out (headless), 66 a file or directory named on the\n"
+           "command line cannot be used, 70 machine fault, 71 the terminal cannot be\n"
+           "driven, 74 an output (screen, trace, standard output) could not be written\n"
+           "in full. A headless run ended by a signal finishes the screen and the trace,\n"
+           "then ends by that signal.\n";
 }
 
 }  // namespace launcher

@@ -280,11 +280,12 @@ bool apply_resident_setting(ResidentSettings& settings, const std::string& field
         }
         if (number_field != numbers.end()) {
             settings.*(number_field->second) = as_word(number);
-        } else if (number < 0) {
-            error = "resident segment: \"" + value + "\" is not a paragraph number";
+        } else if (number < vpc::first_dos_paragraph || number >= vpc::end_of_conventional) {
+            error = "resident segment: \"" + value + "\" is not a paragraph of DOS memory (0100h to 9FFFh)";
             return false;
         } else {
             settings.segment = static_cast<uint16_t>(number);
+            settings.segment_given = true;
         }
         return true;
     }
@@ -304,6 +305,7 @@ bool apply_resident_setting(ResidentSettings& settings, const std::string& field
             return false;
         }
         settings.characters = value;
+        settings.characters_given = true;
         return true;
     }
     error = "resident: unknown field \"" + field +
@@ -324,7 +326,7 @@ bool start_resident(vpc::Machine& machine, const ResidentSettings& settings, std
     if (standin->description.size() > description_limit) {
         standin->description.resize(description_limit);
     }
-    const std::string characters = settings.characters.empty() ? default_characters : settings.characters;
+    const std::string characters = settings.characters_given ? settings.characters : default_characters;
     if (!parse_characters(characters, standin->characters, error)) {
         error = "resident characters: " + error;
         return false;
@@ -332,7 +334,7 @@ bool start_resident(vpc::Machine& machine, const ResidentSettings& settings, std
     standin->holds = Limits{settings.min_word_length, settings.min_before_hyphen, settings.min_after_hyphen};
 
     uint16_t segment = settings.segment;
-    if (segment != 0) {
+    if (settings.segment_given) {
         if (!machine.dos_memory.allocate_at(segment, standin_paragraphs)) {
             char where[8];
             std::snprintf(where, sizeof where, "%04Xh", segment);

@@ -77,7 +77,8 @@ TEST(Options, BadOnesAreRefusedWithAReason) {
 
 TEST(Options, StatusesStayClearOfTheProgramsCodes) {
     for (int s : {launcher::status::usage, launcher::status::keys_ran_out, launcher::status::no_input,
-                  launcher::status::machine_fault, launcher::status::terminal_error}) {
+                  launcher::status::machine_fault, launcher::status::terminal_error,
+                  launcher::status::output_lost}) {
         EXPECT_NE(s, 0);
         EXPECT_NE(s, 1);
         EXPECT_NE(s, 255);
@@ -85,7 +86,7 @@ TEST(Options, StatusesStayClearOfTheProgramsCodes) {
     const std::string help = launcher::help_text();
     for (const char* word : {"--drive", "--cd", "--set", "--no-resident", "--resident", "--video-mode",
                              "--keys", "--screen", "--trace", "--print-keys", "module F word_length=N ax=N",
-                             "resident holds", "exit CODE", "64", "65", "70"}) {
+                             "resident holds", "exit CODE", "64", "65", "70", "74"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
 }
