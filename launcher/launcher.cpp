@@ -206,7 +206,8 @@ int run(int argc, char** argv) {
     const Options& o = run.options;
     switch (o.action) {
     case Action::help: return write_standard_output(help_text());
-    case Action::version: return write_standard_output(std::string(program_name) + ' ' + SILBORA_VERSION + '\n');
+    case Action::version:
+        return write_standard_output(std::string(program_name) + ' ' + SILBORA_VERSION + '\n');
     case Action::print_keys:
         if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
             return usage_error("--print-keys needs a terminal on standard input and output");
@@ -235,8 +236,8 @@ int run(int argc, char** argv) {
         run.headless = std::make_unique<HeadlessRun>(std::move(keys));
     }
     // without --keys and --screen, a headless run's screen goes to standard output
-    run.screen_file = o.screen_file.empty() && !run.interactive && o.keys_file.empty() ? standard_stream
-                                                                                       : o.screen_file;
+    run.screen_file =
+        o.screen_file.empty() && !run.interactive && o.keys_file.empty() ? standard_stream : o.screen_file;
     if (!run.screen_file.empty() && !run.screen.open(run.screen_file)) {
         complain("cannot write the screen to " + run.screen_file + ": " + run.screen.error());
         return status::no_input;

@@ -133,7 +133,7 @@ TEST(HostileRuns, ASignalFinishesTheOutputsAndEndsTheRunByIt) {
         SCOPED_TRACE(number);
         const fs::path screen = scratch.path / "screen";
         const fs::path trace = scratch.path / "trace";
-        const std::vector<std::string> arguments = {SILBORA_BINARY, "--keys", keys.string(), "--screen",
+        const std::vector<std::string> arguments = {SILBORA_BINARY,  "--keys",  keys.string(), "--screen",
                                                     screen.string(), "--trace", trace.string()};
         const pid_t child = fork();
         ASSERT_GE(child, 0);
@@ -169,7 +169,8 @@ TEST(HostileRuns, ASignalFinishesTheOutputsAndEndsTheRunByIt) {
         ASSERT_GE(trace_lines.size(), 3u);
         EXPECT_EQ(trace_lines[trace_lines.size() - 3], "exit 0");
         EXPECT_EQ(trace_lines[trace_lines.size() - 2], "signal " + std::to_string(number));
-        EXPECT_EQ(trace_lines.back(), "resident holds min_word_length=5 min_before_hyphen=2 min_after_hyphen=3");
+        EXPECT_EQ(trace_lines.back(),
+                  "resident holds min_word_length=5 min_before_hyphen=2 min_after_hyphen=3");
     }
 }
 

@@ -96,9 +96,9 @@ TEST(Options, BadOnesAreRefusedWithAReason) {
 }
 
 TEST(Options, StatusesStayClearOfTheProgramsCodes) {
-    for (int s : {launcher::status::usage, launcher::status::keys_ran_out, launcher::status::no_input,
-                  launcher::status::machine_fault, launcher::status::terminal_error,
-                  launcher::status::output_lost}) {
+    for (int s :
+         {launcher::status::usage, launcher::status::keys_ran_out, launcher::status::no_input,
+          launcher::status::machine_fault, launcher::status::terminal_error, launcher::status::output_lost}) {
         EXPECT_NE(s, 0);
         EXPECT_NE(s, 1);
         EXPECT_NE(s, 255);
