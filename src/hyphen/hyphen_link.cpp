@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint16_t module_entry_offset = 0;
+constexpr uint16_t module_entry_offset = contracts::module::entry_offset;
 
 // The overlay parameter block in the layout DOS reads for AX=4B03h.
 struct OverlayParameters {
