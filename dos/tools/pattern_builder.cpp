@@ -10,7 +10,7 @@
 #include <sstream>
 #include <vector>
 
-#include "cp437.h"
+#include "host/cp437.h"
 #include "module/liang.h"
 
 namespace pattern_builder {
@@ -92,7 +92,7 @@ bool prepare(const std::string& input, std::string& out, std::string& report) {
             continue;
         }
         std::string bytes;
-        if (!cp437::from_utf8(keyword, bytes)) {
+        if (!host::utf8_to_cp437(keyword, bytes)) {
             ++dropped;
             continue;
         }

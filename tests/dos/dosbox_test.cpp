@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/cp437.h"
+#include "host/cp437.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ std::string screen_text(const std::string& dump) {
             }
         }
         line.erase(line.find_last_not_of(' ') + 1);
-        text += cp437::to_utf8(line) + "\n";
+        text += host::cp437_to_utf8(line) + "\n";
     }
     text += "cursor " + std::to_string(static_cast<unsigned char>(dump[dump.size() - 2])) + " " +
             std::to_string(static_cast<unsigned char>(dump[dump.size() - 1])) + "\n";

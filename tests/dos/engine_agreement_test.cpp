@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "host/cp437.h"
 #include "module/liang.h"
-#include "tools/cp437.h"
 #include "tools/pattern_builder.h"
 
 namespace {
@@ -70,7 +70,7 @@ struct Reference {
         for (char c : cp437_word) {
             lower.push_back(static_cast<char>(liang::fold_case(static_cast<uint8_t>(c))));
         }
-        const std::string utf8 = cp437::to_utf8(lower);
+        const std::string utf8 = host::cp437_to_utf8(lower);
         std::vector<char> hyphens(utf8.size() + 5);
         char** rep = nullptr;
         int* pos = nullptr;
@@ -119,7 +119,7 @@ TEST(PatternEngine, AgreesWithLibhyphenOverTheWordList) {
     int skipped = 0;
     while (std::getline(words, line)) {
         std::string cp437_word;
-        if (!cp437::from_utf8(line, cp437_word) || cp437_word.size() > liang::longest_word) {
+        if (!host::utf8_to_cp437(line, cp437_word) || cp437_word.size() > liang::longest_word) {
             ++skipped;
             continue;
         }
@@ -141,7 +141,7 @@ TEST(PatternEngine, AgreesWithLibhyphenOverTheWordList) {
             if (mine == theirs) {
                 ++agree;
             } else if (shown++ < 10) {
-                ADD_FAILURE() << cp437::to_utf8(w) << " at " << pair[0] << "/" << pair[1] << ": engine "
+                ADD_FAILURE() << host::cp437_to_utf8(w) << " at " << pair[0] << "/" << pair[1] << ": engine "
                               << mine << ", libhyphen " << theirs;
             }
         }
