@@ -121,7 +121,8 @@ TEST(PatternEngine, AgreesWithLibhyphenOverTheWordList) {
     while (std::getline(words, line)) {
         std::string cp437_word;
         std::string unconverted;
-        if (!host::utf8_to_code_page(line, host::code_page_437(), cp437_word, unconverted) || cp437_word.size() > liang::longest_word) {
+        if (!host::utf8_to_code_page(line, host::code_page_437(), cp437_word, unconverted) ||
+            cp437_word.size() > liang::longest_word) {
             ++skipped;
             continue;
         }
@@ -143,8 +144,8 @@ TEST(PatternEngine, AgreesWithLibhyphenOverTheWordList) {
             if (mine == theirs) {
                 ++agree;
             } else if (shown++ < 10) {
-                ADD_FAILURE() << host::code_page_to_utf8(w, host::code_page_437()) << " at " << pair[0] << "/" << pair[1] << ": engine "
-                              << mine << ", libhyphen " << theirs;
+                ADD_FAILURE() << host::code_page_to_utf8(w, host::code_page_437()) << " at " << pair[0] << "/"
+                              << pair[1] << ": engine " << mine << ", libhyphen " << theirs;
             }
         }
         std::printf("limits %d/%d: %d of %zu words agree (%d not in code page 437)\n", pair[0], pair[1],
