@@ -2,6 +2,7 @@
 #include "vpc/memory.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace vpc {
@@ -41,6 +42,18 @@ void Memory::write_block(uint16_t segment, uint16_t offset, const void* in, std:
 void Memory::fill(uint16_t segment, uint16_t offset, uint8_t value, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         write8(segment, static_cast<uint16_t>(offset + i), value);
+    }
+}
+
+void Memory::copy_out(uint32_t linear_address, uint8_t* out, std::size_t count) const {
+    if (linear_address < memory_size && count <= memory_size - linear_address) {
+        std::memcpy(out, bytes_.get() + linear_address, count);
+    }
+}
+
+void Memory::copy_in(uint32_t linear_address, const uint8_t* in, std::size_t count) {
+    if (linear_address < memory_size && count <= memory_size - linear_address) {
+        std::memcpy(bytes_.get() + linear_address, in, count);
     }
 }
 

@@ -122,6 +122,19 @@ TEST(HostileRuns, ValuesTheMachineCannotTakeAreUsageErrors) {
     EXPECT_EQ(fits.status, 65) << fits.err;
 }
 
+// On a terminal it cannot drive, the status is 71 and nothing else, also
+// in the sanitizer build (where the terminal library's own records are
+// not counted as leaks).
+TEST(HostileRuns, ATerminalThatCannotBeDrivenGivesStatus71) {
+    if (run_shell("command -v script").status != 0) {
+        GTEST_SKIP() << "script(1) is not installed";
+    }
+    const auto o = run_shell("TERM=no-such-terminal script -qec " + quoted(silbora) + " /dev/null");
+    EXPECT_EQ(o.status, 71) << o.out;
+    EXPECT_NE(o.out.find("cannot drive this terminal"), std::string::npos) << o.out;
+    EXPECT_EQ(o.out.find("LeakSanitizer"), std::string::npos) << o.out;
+}
+
 // A long headless run stopped by a signal: the screen file whole, the trace
 // in complete lines ending with the signal and the resident's own limits
 // (the program's stop path ran), and the process ended by that signal.
