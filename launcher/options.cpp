@@ -1,6 +1,8 @@
 // The launcher's command line.
 #include "launcher/options.h"
 
+#include "host/codepage.h"
+
 namespace launcher {
 
 namespace {
@@ -23,7 +25,13 @@ constexpr OptionName known_options[] = {
     {"--web", Takes::nothing},         {"--port", Takes::value},
 };
 
-const OptionName* find_option(const std::string& name) {
+// Short spellings of long options.
+constexpr const char* short_help = "-h";
+
+const OptionName* find_option(std::string& name) {
+    if (name == short_help) {
+        name = "--help";
+    }
     for (const OptionName& option : known_options) {
         if (name == option.name) {
             return &option;
@@ -48,6 +56,10 @@ bool parse_port(const std::string& value, uint16_t& port, std::string& error) {
     port = static_cast<uint16_t>(number);
     return true;
 }
+
+// Resident fields whose value is text the PC shows or reads: given in
+// UTF-8, held in the PC's code page.
+bool is_text_field(const std::string& field) { return field == "description" || field == "characters"; }
 
 // Applies one option; false with error set.
 bool apply(Options& o, const std::string& name, const std::string& value, std::string& error) {
@@ -78,9 +90,15 @@ bool apply(Options& o, const std::string& name, const std::string& value, std::s
             error = "--resident needs FIELD=VALUE, not '" + value + "'";
             return false;
         }
+        const std::string field = value.substr(0, equals);
+        std::string text = value.substr(equals + 1);
         std::string why;
-        if (!components::apply_resident_setting(o.resident_settings, value.substr(0, equals),
-                                                value.substr(equals + 1), why)) {
+        if (is_text_field(field) &&
+            !host::utf8_to_code_page(value.substr(equals + 1), host::code_page_437(), text, why)) {
+            error = "--resident " + value + ": " + why;
+            return false;
+        }
+        if (!components::apply_resident_setting(o.resident_settings, field, text, why)) {
             error = "--resident " + value + ": " + why;
             return false;
         }
@@ -163,7 +181,7 @@ std::string usage_text() {
            "               [--resident FIELD=VALUE]... [--video-mode 3|7]\n"
            "               [--keys FILE|-] [--screen FILE|-] [--trace FILE|-]\n"
            "       silbora --web [--port N]\n"
-           "       silbora --print-keys | --help | --version\n";
+           "       silbora --print-keys | --help | -h | --version\n";
 }
 
 std::string help_text() {
@@ -230,10 +248,14 @@ std::string help_text() {
            "\n"
            "Exit status: the program's own (0 after Esc, 1 when the message file cannot\n"
            "be loaded or the resident cannot serve, 255 without a resident dictionary),\n"
-           "or the launcher's: 64 bad command line, 65 keys ran out (headless), 66 a file\n"
-           "or directory named on the command line cannot be used (--web: the page was\n"
-           "not built), 69 --web has no server (python3), 70 machine fault, 71 the\n"
-           "terminal cannot be driven.\n";
+           "or the launcher's: 64 bad command line (also a value the virtual PC cannot\n"
+           "take, such as an environment over 32 KiB or a resident segment that is not\n"
+           "free), 65 keys ran out (headless), 66 a file or directory named on the\n"
+           "command line cannot be used (--web: the page was not built), 69 --web has no\n"
+           "server (python3), 70 machine fault, 71 the terminal cannot be driven, 74 an\n"
+           "output (screen, trace, standard output) could not be written in full. A\n"
+           "headless run ended by a signal finishes the screen and the trace, then ends\n"
+           "by that signal.\n";
 }
 
 }  // namespace launcher

@@ -18,6 +18,7 @@ constexpr int no_input = 66;        // a file or directory named on the command 
 constexpr int machine_fault = 70;   // the virtual PC stopped, or could not be set up
 constexpr int terminal_error = 71;  // the terminal could not be driven
 constexpr int unavailable = 69;     // --web: no server to run (python3 missing)
+constexpr int output_lost = 74;     // the screen, the trace or another output could not be written
 }  // namespace status
 
 enum class Action { run, help, version, print_keys, web };
