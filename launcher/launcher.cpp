@@ -19,9 +19,11 @@
 #include "components/module/module_standin.h"
 #include "components/resident/resident_standin.h"
 #include "driver/driver.h"
+#include "launcher/batch.h"
 #include "launcher/options.h"
 #include "launcher/screen_image.h"
 #include "launcher/terminal.h"
+#include "launcher/transcript.h"
 #include "vpc/dos_names.h"
 #include "vpc/machine.h"
 
@@ -107,6 +109,8 @@ struct Run {
     Output trace;
     std::unique_ptr<vpc::Machine> machine;
     TerminalFrontEnd terminal;
+    std::unique_ptr<BatchRun> batch;  // with words to hyphenate
+    Transcript transcript;            // interactive, unless --quiet
     std::optional<int> status;  // the launcher's own status, when not the program's
 };
 
@@ -184,9 +188,15 @@ int execute(Run& run) {
 
     if (run.interactive) {
         run.terminal.finish(status != 0 ? run.machine.get() : nullptr);
+        if (!run.options.quiet && !run.transcript.write(stdout)) {
+            complain("cannot write the results");
+        }
     }
     if (!failure.empty()) {
         complain(failure);
+    }
+    if (run.batch) {
+        status = run.batch->finish(status, machine);
     }
     const std::string holdings = components::resident_holdings(machine);
     if (!holdings.empty()) {
@@ -205,6 +215,31 @@ int execute(Run& run) {
         die_of_signal(*stop_signal);
     }
     return status;
+}
+
+// A batch run: the word list opened, the final screen only with --screen.
+bool start_batch(Run& run) {
+    const Options& o = run.options;
+    BatchOptions batch;
+    batch.words = o.words;
+    batch.words_file = o.words_file;
+    batch.format = o.hyphen_given ? OutputFormat::hyphen
+                   : o.format == "json" ? OutputFormat::json
+                                        : OutputFormat::text;
+    batch.hyphen_text = o.hyphen_text;
+    batch.min_word_length = static_cast<uint16_t>(o.resident_settings.min_word_length);
+    batch.output_descriptor = STDOUT_FILENO;
+    run.batch = std::make_unique<BatchRun>(std::move(batch));
+    std::string error;
+    if (!run.batch->open(error)) {
+        complain(error);
+        return false;
+    }
+    if (!run.screen.open(o.screen_file)) {
+        complain("cannot write the screen to " + o.screen_file);
+        return false;
+    }
+    return true;
 }
 
 int usage_error(const std::string& error) {
@@ -236,8 +271,12 @@ int run(int argc, char** argv) {
     }
 
     const bool terminals = isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
-    run.interactive = o.keys_file.empty() && terminals;
-    if (!run.interactive) {
+    run.interactive = o.keys_file.empty() && terminals && !o.batch();
+    if (o.batch()) {
+        if (!start_batch(run)) {
+            return status::no_input;
+        }
+    } else if (!run.interactive) {
         // headless: without --keys the keys come from standard input, and
         // without --screen the final screen goes to standard output
         const std::string keys_file = o.keys_file.empty() ? standard_stream : o.keys_file;
@@ -268,6 +307,11 @@ int run(int argc, char** argv) {
             return status::terminal_error;
         }
         run.terminal.attach(*run.machine);
+        if (!o.quiet) {
+            run.transcript.attach(*run.machine);
+        }
+    } else if (run.batch) {
+        run.batch->attach(*run.machine);
     } else {
         run.machine->keyboard.queue.assign(run.keys.begin(), run.keys.end());
     }

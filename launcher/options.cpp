@@ -20,6 +20,8 @@ constexpr OptionName known_options[] = {
     {"--no-resident", Takes::nothing}, {"--resident", Takes::value},  {"--video-mode", Takes::value},
     {"--keys", Takes::value},          {"--screen", Takes::value},    {"--trace", Takes::value},
     {"--help", Takes::nothing},        {"--version", Takes::nothing}, {"--print-keys", Takes::nothing},
+    {"--words", Takes::value},         {"--format", Takes::value},    {"--hyphen", Takes::value},
+    {"--quiet", Takes::nothing},
 };
 
 const OptionName* find_option(const std::string& name) {
@@ -81,6 +83,23 @@ bool apply(Options& o, const std::string& name, const std::string& value, std::s
             return false;
         }
         (name == "--keys" ? o.keys_file : name == "--screen" ? o.screen_file : o.trace_file) = value;
+    } else if (name == "--words") {
+        if (value.empty()) {
+            error = "--words needs a file name (or - )";
+            return false;
+        }
+        o.words_file = value;
+    } else if (name == "--format") {
+        if (value != "text" && value != "json") {
+            error = "--format is text or json, not '" + value + "'";
+            return false;
+        }
+        o.format = value;
+    } else if (name == "--hyphen") {
+        o.hyphen_text = value;
+        o.hyphen_given = true;
+    } else if (name == "--quiet") {
+        o.quiet = true;
     } else if (name == "--help") {
         o.action = Action::help;
     } else if (name == "--version") {
@@ -95,12 +114,38 @@ bool apply(Options& o, const std::string& name, const std::string& value, std::s
     return true;
 }
 
+// The options of a batch run that do not go together; empty when all is well.
+std::string batch_clash(const Options& o) {
+    if (o.action != Action::run) {
+        return "";
+    }
+    if (o.hyphen_given && o.format != "text") {
+        return "--hyphen and --format json cannot be used together";
+    }
+    if ((o.hyphen_given || o.format != "text") && !o.batch()) {
+        return "--format and --hyphen need words to hyphenate (WORD... or --words)";
+    }
+    if (o.batch() && !o.keys_file.empty()) {
+        return "words to hyphenate and --keys cannot be used together";
+    }
+    return "";
+}
+
 }  // namespace
 
 ParseResult parse_options(const std::vector<std::string>& arguments) {
     ParseResult result;
+    bool options_end = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
+        if (options_end || argument.empty() || argument[0] != '-') {
+            result.options.words.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            options_end = true;
+            continue;
+        }
         std::string name = argument;
         std::string value;
         bool inline_value = false;
@@ -113,8 +158,7 @@ ParseResult parse_options(const std::vector<std::string>& arguments) {
         const OptionName* option = find_option(name);
         if (option == nullptr) {
             result.ok = false;
-            result.error = argument.rfind('-', 0) == 0 ? "unknown option '" + name + "'"
-                                                       : "unexpected argument '" + argument + "'";
+            result.error = "unknown option '" + name + "'";
             return result;
         }
         if (option->takes == Takes::nothing && inline_value) {
@@ -135,6 +179,8 @@ ParseResult parse_options(const std::vector<std::string>& arguments) {
             return result;
         }
     }
+    result.error = batch_clash(result.options);
+    result.ok = result.error.empty();
     return result;
 }
 
