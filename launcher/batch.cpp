@@ -10,9 +10,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/codepage.h"
+#include "launcher/headless_run.h"
+#include "launcher/options.h"
 #include "launcher/results.h"
-#include "launcher/utf8.h"
-#include "vpc/cp437.h"
 #include "vpc/machine.h"
 
 namespace launcher {
@@ -35,9 +36,6 @@ constexpr std::size_t typed_limit = 1024;
 
 constexpr std::size_t read_chunk = 1 << 16;
 constexpr std::size_t output_flush = 1 << 16;
-
-constexpr int status_output_error = 74;
-constexpr int status_no_input = 66;
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -113,10 +111,10 @@ bool BatchRun::State::refill() {
             chunk_at = 0;
             return true;
         }
-        if (got < 0 && errno == EINTR) {
+        if (got < 0 && errno == EINTR && HeadlessRun::stop_signal() == 0) {
             continue;
         }
-        if (got < 0) {
+        if (got < 0 && errno != EINTR) {
             read_error = errno;
         }
         chunk.clear();
@@ -155,15 +153,17 @@ void BatchRun::State::type_word(vpc::Machine& machine) {
     std::size_t typed_count = 0;
     std::size_t at = 0;
     while (at < word.size()) {
-        const std::size_t start = at;
         char32_t character = 0;
+        const std::size_t length = host::decode_utf8(word, at, character);
         Typed t{};
-        if (!decode_utf8(word, at, character)) {
-            t.character = byte_name(static_cast<uint8_t>(word[start]));
+        if (length == 0) {
+            t.character = byte_name(static_cast<uint8_t>(word[at]));
             t.change = ChangeKind::no_code_page_form;
+            ++at;
         } else {
-            t.character = word.substr(start, at - start);
-            if (!vpc::unicode_to_cp437(character, t.code)) {
+            t.character = word.substr(at, length);
+            at += length;
+            if (!host::to_code_page(character, host::code_page_437(), t.code)) {
                 t.change = ChangeKind::no_code_page_form;
             } else if (is_acting_key(t.code)) {
                 t.change = ChangeKind::key_code;
@@ -234,7 +234,8 @@ bool BatchRun::State::wait(vpc::Machine& machine) {
     if (escape_sent) {
         return false;
     }
-    if (write_error == 0 && next_word(word)) {
+    // a signal that ends the run early stops it at the next word
+    if (write_error == 0 && HeadlessRun::stop_signal() == 0 && next_word(word)) {
         type_word(machine);
     } else {
         machine.keyboard.queue.push_back(key_escape);
@@ -310,13 +311,14 @@ int BatchRun::finish(int status, const vpc::Machine& machine) {
         }
     }
     if (s.write_error != 0) {
-        std::fprintf(stderr, "%s: cannot write the results: %s\n", program_name, std::strerror(s.write_error));
-        return status_output_error;
+        std::fprintf(stderr, "%s: cannot write the results: %s\n", program_name,
+                     std::strerror(s.write_error));
+        return status::output_lost;
     }
     if (s.read_error != 0) {
         std::fprintf(stderr, "%s: cannot read the words from %s: %s\n", program_name, s.input_name.c_str(),
                      std::strerror(s.read_error));
-        return status != 0 ? status : status_no_input;
+        return status != 0 ? status : status::no_input;
     }
     return status;
 }

@@ -1,6 +1,8 @@
 // The launcher's command line.
 #include "launcher/options.h"
 
+#include "host/codepage.h"
+
 namespace launcher {
 
 namespace {
@@ -24,7 +26,13 @@ constexpr OptionName known_options[] = {
     {"--quiet", Takes::nothing},
 };
 
-const OptionName* find_option(const std::string& name) {
+// Short spellings of long options.
+constexpr const char* short_help = "-h";
+
+const OptionName* find_option(std::string& name) {
+    if (name == short_help) {
+        name = "--help";
+    }
     for (const OptionName& option : known_options) {
         if (name == option.name) {
             return &option;
@@ -32,6 +40,10 @@ const OptionName* find_option(const std::string& name) {
     }
     return nullptr;
 }
+
+// Resident fields whose value is text the PC shows or reads: given in
+// UTF-8, held in the PC's code page.
+bool is_text_field(const std::string& field) { return field == "description" || field == "characters"; }
 
 // Applies one option; false with error set.
 bool apply(Options& o, const std::string& name, const std::string& value, std::string& error) {
@@ -62,9 +74,15 @@ bool apply(Options& o, const std::string& name, const std::string& value, std::s
             error = "--resident needs FIELD=VALUE, not '" + value + "'";
             return false;
         }
+        const std::string field = value.substr(0, equals);
+        std::string text = value.substr(equals + 1);
         std::string why;
-        if (!components::apply_resident_setting(o.resident_settings, value.substr(0, equals),
-                                                value.substr(equals + 1), why)) {
+        if (is_text_field(field) &&
+            !host::utf8_to_code_page(value.substr(equals + 1), host::code_page_437(), text, why)) {
+            error = "--resident " + value + ": " + why;
+            return false;
+        }
+        if (!components::apply_resident_setting(o.resident_settings, field, text, why)) {
             error = "--resident " + value + ": " + why;
             return false;
         }
@@ -188,7 +206,9 @@ std::string usage_text() {
     return "usage: silbora [--drive DIR] [--cd DOSPATH] [--set NAME=VALUE]... [--no-resident]\n"
            "               [--resident FIELD=VALUE]... [--video-mode 3|7]\n"
            "               [--keys FILE|-] [--screen FILE|-] [--trace FILE|-]\n"
-           "       silbora --print-keys | --help | --version\n";
+           "       silbora [OPTION]... [--format text|json | --hyphen TEXT]\n"
+           "               [--words FILE|-] [--] WORD...\n"
+           "       silbora --print-keys | --help | -h | --version\n";
 }
 
 std::string help_text() {
@@ -199,6 +219,17 @@ std::string help_text() {
            "With a terminal on standard input and output, silbora draws the PC's 80x25\n"
            "screen there and reads the keyboard. Otherwise, or with --keys, it runs\n"
            "headless: the keys come from a file and nothing is drawn.\n"
+           "\n"
+           "With words (WORD... or --words), silbora hyphenates them in a batch run:\n"
+           "each word is typed into the program's field and confirmed with Enter, and\n"
+           "what the program then shows after the word on row 12 (the marked word, or\n"
+           "its message) goes to standard output, one line a word, in order, as soon\n"
+           "as the word is done: WORD<TAB>SHOWN. A word that the program would take\n"
+           "differently from how it is given (a character that is no word character\n"
+           "of the resident and is dropped as typed, more than 49 characters, no code\n"
+           "page 437 form, or the code of a key such as Enter) still runs as the\n"
+           "program runs it; its line gets a third field that names the characters\n"
+           "('changed on input: ...'), and a warning goes to standard error.\n"
            "\n"
            "Options:\n"
            "  --drive DIR            host directory mounted as drive C: (default: the drive\n"
@@ -225,6 +256,20 @@ std::string help_text() {
            "                         (trailing blanks removed), then 'cursor ROW COLUMN'\n"
            "  --trace FILE|-         the machine's event log, one line per event\n"
            "  --print-keys           shows what each key pressed in this terminal becomes\n"
+           "  --quiet                no transcript: otherwise, when an interactive session\n"
+           "                         ends, every word confirmed with Enter is written to\n"
+           "                         standard output as WORD<TAB>SHOWN\n"
+           "  --words FILE|-         batch: the words of FILE (- for standard input), UTF-8\n"
+           "                         text, separated by white space; after any WORD given\n"
+           "  --format text|json     batch: WORD<TAB>SHOWN lines (text, the default), or one\n"
+           "                         JSON object a line: word (as given), received (as the\n"
+           "                         program took it), shown, usable and suppressed (the\n"
+           "                         points as the number of characters before them),\n"
+           "                         result (hyphenated, too short, no result), outcome\n"
+           "                         (the result, or changed on input) and changes\n"
+           "  --hyphen TEXT          batch: the word as received with TEXT at each usable\n"
+           "                         point, e.g. --hyphen=$'\\u00ad' (a soft hyphen) or =\n"
+           "  --                     the arguments after it are words, even with a '-'\n"
            "  --help, --version\n"
            "\n"
            "Word characters (--resident characters=SET): single characters and ranges\n"
@@ -251,9 +296,16 @@ std::string help_text() {
            "\n"
            "Exit status: the program's own (0 after Esc, 1 when the message file cannot\n"
            "be loaded or the resident cannot serve, 255 without a resident dictionary),\n"
-           "or the launcher's: 64 bad command line, 65 keys ran out (headless), 66 a file\n"
-           "or directory named on the command line cannot be used, 70 machine fault,\n"
-           "71 the terminal cannot be driven.\n";
+           "or the launcher's: 64 bad command line (also a value the virtual PC cannot\n"
+           "take, such as an environment over 32 KiB or a resident segment that is not\n"
+           "free), 65 keys ran out (headless), 66 a file or directory named on the\n"
+           "command line cannot be used, 70 machine fault, 71 the terminal cannot be\n"
+           "driven, 74 an output (screen, trace, standard output) could not be written\n"
+           "in full. A headless run ended by a signal finishes the screen and the trace,\n"
+           "then ends by that signal. A batch run ends with the program's status when\n"
+           "the program cannot start (its error line goes to standard error before any\n"
+           "word), 66 when the word list cannot be read, 74 when the lines cannot be\n"
+           "written.\n";
 }
 
 }  // namespace launcher

@@ -17,7 +17,7 @@ constexpr int keys_ran_out = 65;    // headless: the program waited for a key af
 constexpr int no_input = 66;        // a file or directory named on the command line is not usable
 constexpr int machine_fault = 70;   // the virtual PC stopped, or could not be set up
 constexpr int terminal_error = 71;  // the terminal could not be driven
-constexpr int output_error = 74;    // batch: the result lines could not be written
+constexpr int output_lost = 74;     // the screen, the trace or another output could not be written
 }  // namespace status
 
 enum class Action { run, help, version, print_keys };
@@ -35,11 +35,11 @@ struct Options {
     std::string trace_file;   // "-": standard output
     // batch runs: words to hyphenate, and how their lines look
     std::vector<std::string> words;
-    std::string words_file;         // "-": standard input; empty: none
-    std::string format = "text";    // "text" or "json"
-    std::string hyphen_text;        // with hyphen_given: the word with this at each point
+    std::string words_file;       // "-": standard input; empty: none
+    std::string format = "text";  // "text" or "json"
+    std::string hyphen_text;      // with hyphen_given: the word with this at each point
     bool hyphen_given = false;
-    bool quiet = false;             // no transcript at the end of an interactive session
+    bool quiet = false;  // no transcript at the end of an interactive session
     bool batch() const { return !words.empty() || !words_file.empty(); }
 };
 

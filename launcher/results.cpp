@@ -3,8 +3,7 @@
 // UTF-8 lines.
 #include "launcher/results.h"
 
-#include "launcher/utf8.h"
-#include "vpc/cp437.h"
+#include "host/codepage.h"
 #include "vpc/memory.h"
 #include "vpc/video_bios.h"
 
@@ -121,12 +120,7 @@ const char* result_name(Result result) {
 }
 
 std::string cp437_text(const std::string& bytes) {
-    std::string text;
-    text.reserve(bytes.size());
-    for (const char byte : bytes) {
-        vpc::append_utf8(text, vpc::cp437_to_unicode(static_cast<uint8_t>(byte)));
-    }
-    return text;
+    return host::code_page_to_utf8(bytes, host::code_page_437());
 }
 
 std::string describe_changes(const std::vector<Change>& changes) {
@@ -168,10 +162,13 @@ std::string json_string(const std::string& text) {
     while (at < text.size()) {
         const std::size_t start = at;
         char32_t c = 0;
-        if (!decode_utf8(text, at, c)) {
+        const std::size_t length = host::decode_utf8(text, at, c);
+        if (length == 0) {
             out += "\\ufffd";
+            ++at;
             continue;
         }
+        at += length;
         if (c == U'"' || c == U'\\') {
             out += '\\';
             out += static_cast<char>(c);
@@ -226,7 +223,8 @@ std::string hyphenated_line(const ShownWord& shown, const Marks& marks, const st
             line += text;
         }
         if (i < shown.received.size()) {
-            vpc::append_utf8(line, vpc::cp437_to_unicode(static_cast<uint8_t>(shown.received[i])));
+            host::append_utf8(
+                line, host::from_code_page(static_cast<uint8_t>(shown.received[i]), host::code_page_437()));
         }
     }
     return line;

@@ -3,6 +3,7 @@
 #include "vpc/machine.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/core.h"
 
@@ -10,6 +11,7 @@ namespace vpc {
 
 namespace {
 
+constexpr const char* program_name = "C:\\SILBORA.COM";
 constexpr uint16_t psp_size = 0x100;
 constexpr uint16_t program_paragraphs = 0x1000;  // 64 KiB
 constexpr uint16_t psp_environment_segment = 0x2C;
@@ -112,6 +114,14 @@ void Machine::install_service(uint8_t number, NativeRoutine routine) {
     set_vector(number, rom_thunk(std::move(routine)));
 }
 
+std::size_t environment_block_bytes(const std::vector<std::string>& environment) {
+    std::size_t bytes = 1 + 2 + std::strlen(program_name) + 1;  // end, word count, name
+    for (const std::string& entry : environment) {
+        bytes += entry.size() + 1;
+    }
+    return bytes;
+}
+
 bool load_program(Machine& machine, const std::vector<std::string>& environment) {
     std::vector<uint8_t> block;
     for (const std::string& entry : environment) {
@@ -122,10 +132,10 @@ bool load_program(Machine& machine, const std::vector<std::string>& environment)
     // DOS 3+: a word count and the program's name follow the entries
     block.push_back(1);
     block.push_back(0);
-    const std::string name = "C:\\SILBORA.COM";
+    const std::string name = program_name;
     block.insert(block.end(), name.begin(), name.end());
     block.push_back(0);
-    if (block.size() > 0x8000) {
+    if (block.size() > environment_limit) {
         return false;
     }
     uint16_t largest = 0;

@@ -142,6 +142,11 @@ private:
 void install_video_bios(Machine& machine);
 void install_dos(Machine& machine);
 
+// The bytes of the environment block that load_program builds from
+// entries, and the most DOS lets it hold.
+constexpr std::size_t environment_limit = 0x8000;
+std::size_t environment_block_bytes(const std::vector<std::string>& environment);
+
 // Builds the program's memory: the environment block from entries
 // ("NAME=VALUE", in order) and a 64 KiB block whose first 256 bytes are the
 // PSP; the data segment is the PSP's segment. Returns false when memory is

@@ -15,7 +15,7 @@ namespace {
 DriverState* state = nullptr;
 
 constexpr const char* message_file = "silbora.msg";
-constexpr const char* module_file = "\\QUILMAR\\USDICT.DH1";
+constexpr const char* module_file = contracts::module::module_path;
 constexpr int16_t working_limit = 1;
 constexpr int16_t exit_failure = 1;
 constexpr int16_t exit_no_resident = -1;

@@ -14,7 +14,7 @@ namespace {
 constexpr uint8_t dos_interrupt = 0x21;
 constexpr uint8_t dos_allocate_memory = 0x48;
 constexpr uint16_t dos_load_overlay = 0x4B03;
-constexpr uint16_t module_entry_offset = 0;
+constexpr uint16_t module_entry_offset = contracts::module::entry_offset;
 
 // The overlay parameter block in the layout DOS reads for AX=4B03h.
 struct OverlayParameters {

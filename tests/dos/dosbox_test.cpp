@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "contracts/module.h"
 #include "tools/cp437.h"
 
 namespace {
@@ -33,7 +34,7 @@ constexpr int exit_no_resident = 255;
 constexpr int screen_rows = 25;
 constexpr int screen_columns = 80;
 constexpr int dosbox_timeout_seconds = 60;
-constexpr std::uintmax_t module_block = 8192;
+constexpr std::uintmax_t module_block = contracts::module::module_bytes;
 
 const fs::path package = SILBORA_DOS_PACKAGE;
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "contracts/module.h"
 #include "module/liang.h"
 #include "tools/cp437.h"
 #include "tools/pattern_builder.h"
@@ -17,7 +18,7 @@ namespace {
 
 constexpr const char* dictionary = SILBORA_HYPHEN_DICTIONARY;
 constexpr const char* word_list = "/usr/share/dict/words";
-constexpr uint8_t mark = 22;
+constexpr uint8_t mark = contracts::module::mark_hyphen;
 
 uint8_t fetch_from_string(const liang::Patterns& p, uint32_t offset) {
     const auto& bytes = *static_cast<const std::string*>(p.context);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "components/native_ids.h"
+#include "contracts/module.h"
 #include "driver/driver.h"
 #include "module/test_resident.h"
 #include "platform/platform.h"
@@ -21,8 +22,8 @@ using platform::FarAddress;
 using platform::Registers;
 using test_support::ResidentLimits;
 
-constexpr const char* module_path = "\\QUILMAR\\USDICT.DH1";
-constexpr uint16_t module_paragraphs = 0x200;
+using contracts::module::module_paragraphs;
+using contracts::module::module_path;
 constexpr uint8_t key_enter = 13;
 constexpr uint8_t key_escape = 27;
 constexpr uint16_t return_thunk_segment = 0xF000;
@@ -58,9 +59,12 @@ void install_test_module(vpc::Machine& m, ModuleRecord& record) {
         const auto word = [&](uint16_t at) {
             return machine.memory.read16(regs.es, static_cast<uint16_t>(regs.bx + at));
         };
-        e.word_length = word(0);
-        e.word_address = FarAddress{word(2), word(4)};
-        e.result_address = FarAddress{word(6), word(8)};
+        namespace exchange = contracts::module;
+        e.word_length = word(exchange::request_word_length);
+        e.word_address =
+            FarAddress{word(exchange::request_word_offset), word(exchange::request_word_segment)};
+        e.result_address =
+            FarAddress{word(exchange::request_result_offset), word(exchange::request_result_segment)};
         record.entries.push_back(e);
         const uint16_t function = regs.cx;
         regs = Registers{};

@@ -12,9 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "launcher/utf8.h"
+#include "host/codepage.h"
 #include "launcher_test_support.h"
-#include "vpc/cp437.h"
 
 namespace {
 
@@ -52,9 +51,11 @@ std::string as_keys(const std::string& word) {
     while (at < word.size()) {
         char32_t c = 0;
         uint8_t code = 0;
-        if (launcher::decode_utf8(word, at, c) && vpc::unicode_to_cp437(c, code)) {
+        const std::size_t length = host::decode_utf8(word, at, c);
+        if (length != 0 && host::to_code_page(c, host::code_page_437(), code)) {
             keys.push_back(static_cast<char>(code));
         }
+        at += length == 0 ? 1 : length;
     }
     return keys;
 }
@@ -66,8 +67,9 @@ std::u32string screen_row(const std::string& screen, int number) {
     std::size_t at = 0;
     while (at < line.size()) {
         char32_t c = 0;
-        launcher::decode_utf8(line, at, c);
-        row.push_back(c);
+        const std::size_t length = host::decode_utf8(line, at, c);
+        row.push_back(length == 0 ? U'\uFFFD' : c);
+        at += length == 0 ? 1 : length;
     }
     row.resize(screen_columns, U' ');
     return row;
@@ -86,7 +88,7 @@ std::string shown_on_screen(const std::string& word) {
     shown.erase(shown.find_last_not_of(U' ') + 1);
     std::string text;
     for (const char32_t c : shown) {
-        vpc::append_utf8(text, c);
+        host::append_utf8(text, c);
     }
     return text;
 }
@@ -172,8 +174,9 @@ TEST(Batch, JsonLinesReadBack) {
     const std::string fields =
         "[.word, .received, .shown, (.usable|tostring), (.suppressed|tostring), .result, .outcome, "
         "(.changes|tostring)] | @tsv";
-    const auto o = run_shell(quoted(SILBORA_BINARY) +
-                             " --format json academic an 'stra\xc3\x9f\x65' 'quo\"te' | jq -r " + quoted(fields));
+    const auto o =
+        run_shell(quoted(SILBORA_BINARY) +
+                  " --format json academic an 'stra\xc3\x9f\x65' 'quo\"te' | jq -r " + quoted(fields));
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out,
               "academic\tacademic\ta~ca-dem~ic\t[3]\t[1,6]\thyphenated\thyphenated\t[]\n"
@@ -181,7 +184,7 @@ TEST(Batch, JsonLinesReadBack) {
               "straße\tstrae\ts~trae\t[]\t[1]\thyphenated\tchanged on input\t"
               "[{\"characters\":\"ß\",\"change\":\"not a word character\"}]\n"
               "quo\"te\tquote\tquote\t[]\t[]\thyphenated\tchanged on input\t"
-              "[{\"characters\":\"\\\\\"\",\"change\":\"not a word character\"}]\n");  // @tsv doubles '\\'  
+              "[{\"characters\":\"\\\\\"\",\"change\":\"not a word character\"}]\n");  // @tsv doubles '\\'
 }
 
 TEST(Batch, HyphenTextGoesAtEachUsablePointOnly) {

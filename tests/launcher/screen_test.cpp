@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "vpc/cp437.h"
 #include "launcher/screen_image.h"
+#include "vpc/cp437.h"
 #include "vpc/machine.h"
 
 namespace {
@@ -42,8 +42,7 @@ TEST(CodePage437, GraphicsAndWayBack) {
     // every glyph above ASCII leads back to its byte, and no two share one
     for (int b = 0x80; b <= 0xFF; ++b) {
         uint8_t back = 0;
-        ASSERT_TRUE(vpc::unicode_to_cp437(vpc::cp437_to_unicode(static_cast<uint8_t>(b)), back))
-            << b;
+        ASSERT_TRUE(vpc::unicode_to_cp437(vpc::cp437_to_unicode(static_cast<uint8_t>(b)), back)) << b;
         EXPECT_EQ(back, b);
     }
     uint8_t byte = 0;

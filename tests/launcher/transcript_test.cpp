@@ -25,6 +25,7 @@ std::vector<std::string> transcript_of(const std::vector<std::string>& bursts) {
     // letters only, so that no extended key is a word character
     components::ResidentSettings letters;
     letters.characters = "A-Za-z";
+    letters.characters_given = true;
     EXPECT_TRUE(components::start_resident(m, letters, error)) << error;
     EXPECT_TRUE(vpc::load_program(m, {}));
     std::size_t next = 0;
@@ -46,18 +47,12 @@ TEST(Transcript, HoldsEveryConfirmedWordAsTheScreenShowedIt) {
     // a paste of several words at once, edits, an extended key whose scan
     // code is Enter's code, an empty Enter and a word left unconfirmed at Esc
     const std::vector<std::string> bursts = {
-        "hyph",
-        "enation\racademic\rab\rx\b",
-        std::string("compx\bute\0\x0D", 11) + "r\r",
-        "\r",
+        "hyph",         "enation\racademic\rab\rx\b", std::string("compx\bute\0\x0D", 11) + "r\r", "\r",
         "computer\x1b",
     };
     const std::vector<std::string> expected = {
-        "hyphenation\thy-phen-ation",
-        "academic\ta~ca-dem~ic",
-        "ab\tThe word is too short.",
-        "computer\tcom-put~er",
-        "\tThe word is too short.",
+        "hyphenation\thy-phen-ation", "academic\ta~ca-dem~ic",    "ab\tThe word is too short.",
+        "computer\tcom-put~er",       "\tThe word is too short.",
     };
     EXPECT_EQ(transcript_of(bursts), expected);
 }
