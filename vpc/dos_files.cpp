@@ -14,11 +14,8 @@ namespace vpc {
 
 namespace {
 
-constexpr std::size_t dos_name_limit = 128;  // with its terminator
-constexpr uint8_t access_mode_mask = 0x07;   // bits 4-7: sharing, inheritance
-constexpr uint8_t access_read = 0x00;
-constexpr uint8_t access_read_write = 0x02;
-constexpr uint8_t ioctl_get_device_information = 0x00;
+constexpr std::size_t dos_name_limit = 128;              // with its terminator
+constexpr uint8_t access_mode_mask = 0x07;               // bits 4-7: sharing, inheritance
 constexpr uint16_t console_device_information = 0x80D3;  // device, CON input and output
 constexpr uint16_t file_drive_c = 0x0002;                // bits 0-5: drive, A = 0
 constexpr uint16_t file_not_written = 0x0040;
@@ -51,7 +48,7 @@ uint16_t free_handle(const DosFiles& files) {
 
 void dos_open(Machine& m, Registers& regs) {
     const uint8_t access = regs.al() & access_mode_mask;
-    if (access > access_read_write) {
+    if (access > platform::open_read_write) {
         dos_fail(regs, platform::dos_error_invalid_access);
         return;
     }
@@ -68,7 +65,7 @@ void dos_open(Machine& m, Registers& regs) {
     }
     std::error_code ec;
     // directories, devices and pipes are not files; the drive is read-only
-    if (!std::filesystem::is_regular_file(host_path, ec) || access != access_read) {
+    if (!std::filesystem::is_regular_file(host_path, ec) || access != platform::open_read_only) {
         dos_fail(regs, platform::dos_error_access_denied);
         return;
     }
@@ -139,7 +136,7 @@ void dos_write(Machine& m, Registers& regs) {
 }
 
 void dos_ioctl(Machine& m, Registers& regs) {
-    if (regs.al() != ioctl_get_device_information) {
+    if (regs.al() != platform::dos_function::ioctl_device_information) {
         dos_fail(regs, platform::dos_error_invalid_function);
         return;
     }

@@ -14,7 +14,6 @@ namespace {
 constexpr const char* program_name = "C:\\SILBORA.COM";
 constexpr uint16_t psp_size = 0x100;
 constexpr uint16_t program_paragraphs = 0x1000;  // 64 KiB
-constexpr uint16_t psp_environment_segment = 0x2C;
 constexpr uint16_t psp_int20 = 0x20CD;
 constexpr uint16_t initial_stack_pointer = 0xFFFE;
 constexpr uint16_t stack_reserve = 0x1000;
@@ -93,13 +92,15 @@ void Machine::far_call(FarAddress target, Registers& regs) {
 }
 
 FarAddress Machine::vector(uint8_t number) const {
-    return FarAddress{memory.read16(0, static_cast<uint16_t>(number * 4)),
-                      memory.read16(0, static_cast<uint16_t>(number * 4 + 2))};
+    const auto at = static_cast<uint16_t>(number * platform::vector_bytes);
+    return FarAddress{memory.read16(platform::vector_table_segment, at),
+                      memory.read16(platform::vector_table_segment, static_cast<uint16_t>(at + 2))};
 }
 
 void Machine::set_vector(uint8_t number, FarAddress address) {
-    memory.write16(0, static_cast<uint16_t>(number * 4), address.offset);
-    memory.write16(0, static_cast<uint16_t>(number * 4 + 2), address.segment);
+    const auto at = static_cast<uint16_t>(number * platform::vector_bytes);
+    memory.write16(platform::vector_table_segment, at, address.offset);
+    memory.write16(platform::vector_table_segment, static_cast<uint16_t>(at + 2), address.segment);
 }
 
 void Machine::interrupt(uint8_t number, Registers& regs) {
@@ -153,7 +154,7 @@ bool load_program(Machine& machine, const std::vector<std::string>& environment)
     machine.memory.fill(psp, 0, 0, 0x10000);
     machine.memory.write16(psp, 0, psp_int20);
     machine.memory.write16(psp, 2, static_cast<uint16_t>(psp + program_paragraphs));
-    machine.memory.write16(psp, psp_environment_segment, env);
+    machine.memory.write16(psp, platform::psp_environment_segment, env);
     machine.program.psp_segment = psp;
     machine.program.environment_segment = env;
     machine.program.stack_pointer = initial_stack_pointer;
