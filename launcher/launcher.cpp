@@ -24,6 +24,7 @@
 #include "launcher/screen_image.h"
 #include "launcher/terminal.h"
 #include "launcher/transcript.h"
+#include "launcher/web.h"
 #include "vpc/dos_names.h"
 #include "vpc/machine.h"
 
@@ -247,6 +248,7 @@ int run(int argc, char** argv) {
             return usage_error("--print-keys needs a terminal on standard input and output");
         }
         return print_keys();
+    case Action::web: return serve_web(o.port);
     case Action::run: break;
     }
     std::string why;
