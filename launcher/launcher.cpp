@@ -22,6 +22,7 @@
 #include "launcher/run_files.h"
 #include "launcher/screen_image.h"
 #include "launcher/terminal.h"
+#include "launcher/web.h"
 #include "vpc/dos_names.h"
 #include "vpc/machine.h"
 
@@ -213,6 +214,7 @@ int run(int argc, char** argv) {
             return usage_error("--print-keys needs a terminal on standard input and output");
         }
         return print_keys();
+    case Action::web: return serve_web(o.port);
     case Action::run: break;
     }
     std::string why;
