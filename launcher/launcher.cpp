@@ -128,7 +128,7 @@ int execute(Run& run) {
     std::string failure;
     std::optional<int> stop_signal;
     try {
-        const vpc::RunResult result = vpc::run_program(machine, program_main);
+        const vpc::RunResult result = vpc::run_program(machine, silbora::program_main);
         status = result.exit_code;
     } catch (const vpc::KeysExhausted&) {
         trace_line(run, "keys ran out");
