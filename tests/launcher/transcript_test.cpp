@@ -39,7 +39,7 @@ std::vector<std::string> transcript_of(const std::vector<std::string>& bursts) {
     };
     launcher::Transcript transcript;
     transcript.attach(m);
-    EXPECT_EQ(vpc::run_program(m, program_main).exit_code, 0);
+    EXPECT_EQ(vpc::run_program(m, silbora::program_main).exit_code, 0);
     return transcript.lines();
 }
 
