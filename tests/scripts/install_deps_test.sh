@@ -46,10 +46,10 @@ check() {
 
 nl=$'\n'
 update="apt-get update frontend=noninteractive"
-check root_test test 0 no without_sudo 0 "$update${nl}apt-get install -y cmake *libhyphen-dev hyphen-en-us wamerican tmux dosbox frontend=noninteractive"
+check root_test test 0 no without_sudo 0 "$update${nl}apt-get install -y cmake *libhyphen-dev hyphen-en-us wamerican tmux dosbox nodejs npm chromium python3 frontend=noninteractive"
 check root_run run 0 no without_sudo 0 "$update${nl}apt-get install -y cmake * hyphen-en-us frontend=noninteractive"
-check root_ci ci 0 no without_sudo 0 "$update${nl}apt-get install -y cmake *dosbox clang libclang-rt-14-dev frontend=noninteractive"
-check user_with_sudo test 1000 no with_sudo 0 "sudo${nl}$update${nl}sudo${nl}apt-get install -y cmake *dosbox frontend=noninteractive"
+check root_ci ci 0 no without_sudo 0 "$update${nl}apt-get install -y cmake *dosbox nodejs npm chromium python3 clang libclang-rt-14-dev frontend=noninteractive"
+check user_with_sudo test 1000 no with_sudo 0 "sudo${nl}$update${nl}sudo${nl}apt-get install -y cmake *dosbox nodejs npm chromium python3 frontend=noninteractive"
 check user_without_sudo test 1000 no without_sudo 1 ""
 check all_there test 1000 yes without_sudo 0 ""
 check unknown_set everything 0 no without_sudo 64 ""
