@@ -106,6 +106,8 @@ struct Run {
     Output screen;
     Output trace;
     std::unique_ptr<vpc::Machine> machine;
+    std::shared_ptr<const components::InstalledModule> module;
+    std::shared_ptr<const components::RunningResident> resident;
     TerminalFrontEnd terminal;
     std::optional<int> status;  // the launcher's own status, when not the program's
 };
@@ -126,7 +128,7 @@ bool boot(Run& run) {
     if (run.trace.is_open()) {
         machine.trace = [&run](const std::string& line) { trace_line(run, line); };
     }
-    components::install_hyphen_module(machine);
+    run.module = components::install_hyphen_module(machine);
 
     std::string error;
     const std::string drive = o.drive.empty() ? default_drive() : o.drive;
@@ -140,10 +142,13 @@ bool boot(Run& run) {
         run.status = status::no_input;
         return false;
     }
-    if (o.resident && !components::start_resident(machine, o.resident_settings, error)) {
-        complain("the resident dictionary cannot start: " + error);
-        run.status = status::machine_fault;
-        return false;
+    if (o.resident) {
+        run.resident = components::start_resident(machine, o.resident_settings, error);
+        if (run.resident == nullptr) {
+            complain("the resident dictionary cannot start: " + error);
+            run.status = status::machine_fault;
+            return false;
+        }
     }
     if (!vpc::load_program(machine, o.environment)) {
         complain("no memory for the program and its environment");
@@ -188,9 +193,8 @@ int execute(Run& run) {
     if (!failure.empty()) {
         complain(failure);
     }
-    const std::string holdings = components::resident_holdings(machine);
-    if (!holdings.empty()) {
-        trace_line(run, holdings);
+    if (run.resident != nullptr) {
+        trace_line(run, components::resident_holdings(*run.resident));
     }
     if (!run.trace.close()) {
         complain("cannot write the trace to " + run.options.trace_file);
