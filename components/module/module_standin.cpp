@@ -32,7 +32,7 @@
 #include "components/native_ids.h"
 #include "contracts/module.h"
 #include "contracts/resident.h"
-#include "vpc/cp437.h"
+#include "host/cp437.h"
 
 namespace components {
 
@@ -101,7 +101,7 @@ uint8_t lower_case(uint8_t c) {
 // Control codes (the result's marks among them) are not word characters.
 bool can_handle(uint8_t c) { return c >= 0x20 && c != 0x7F; }
 
-char32_t unicode_of(uint8_t c) { return c < 0x80 ? c : vpc::cp437_to_unicode(c); }
+char32_t unicode_of(uint8_t c) { return c < 0x80 ? c : host::cp437_to_unicode(c); }
 
 // A text as the patterns' encoding wants it: UTF-8 or Latin-1 (code points
 // above FFh have no Latin-1 form: false).
@@ -110,7 +110,7 @@ bool encode(const std::vector<uint8_t>& cp437, bool utf8, std::string& out) {
     for (uint8_t c : cp437) {
         const char32_t code = unicode_of(c);
         if (utf8) {
-            vpc::append_utf8(out, code);
+            host::append_utf8(out, code);
         } else if (code <= 0xFF) {
             out.push_back(static_cast<char>(code));
         } else {

@@ -166,11 +166,13 @@ bool apply_resident_setting(ResidentSettings& settings, const std::string& field
         case grammar::Field::option_1: settings.option_1 = word; break;
         case grammar::Field::option_2: settings.option_2 = word; break;
         default:
-            if (number < 0) {
-                error = "resident segment: \"" + value + "\" is not a paragraph number";
+            if (number < vpc::first_dos_paragraph || number >= vpc::end_of_conventional) {
+                error =
+                    "resident segment: \"" + value + "\" is not a paragraph of DOS memory (0100h to 9FFFh)";
                 return false;
             }
             settings.segment = static_cast<uint16_t>(number);
+            settings.segment_given = true;
             break;
         }
         return true;
@@ -190,6 +192,7 @@ bool apply_resident_setting(ResidentSettings& settings, const std::string& field
             return false;
         }
         settings.characters = value;
+        settings.characters_given = true;
         return true;
     }
     error = "resident: unknown field \"" + field +
@@ -213,14 +216,14 @@ std::shared_ptr<const RunningResident> start_resident(vpc::Machine& machine, con
         standin->description.resize(description_limit);
     }
     const std::string characters =
-        settings.characters.empty() ? grammar::default_characters : settings.characters;
+        settings.characters_given ? settings.characters : grammar::default_characters;
     if (!read_characters(characters, standin->characters, error)) {
         return nullptr;
     }
     standin->holds = Limits{settings.min_word_length, settings.min_before_hyphen, settings.min_after_hyphen};
 
     uint16_t segment = settings.segment;
-    if (segment != 0) {
+    if (settings.segment_given) {
         if (!machine.dos_memory.allocate_at(segment, standin_paragraphs)) {
             char where[8];
             std::snprintf(where, sizeof where, "%04Xh", segment);

@@ -25,7 +25,7 @@ TEST(SettingsGrammar, StandinSaysWhereAValueGoesWrong) {
     };
     const Refusal refusals[] = {
         {"status", "0x", "resident status: \"0x\" is not a 16-bit number"},
-        {"segment", "-1", "resident segment: \"-1\" is not a paragraph number"},
+        {"segment", "-1", "resident segment: \"-1\" is not a paragraph of DOS memory (0100h to 9FFFh)"},
         {"characters", "ab\\x4",
          "resident characters: bad escape at position 3 of the characters (use \\xHH, \\\\ or \\-)"},
         {"characters", "z-a", "resident characters: the range 122-97 of the characters runs backwards"},

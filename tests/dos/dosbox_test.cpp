@@ -21,7 +21,7 @@
 
 #include "contracts/module.h"
 #include "contracts/settings_cases.h"
-#include "tools/cp437.h"
+#include "host/codepage.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ std::string screen_text(const std::string& dump) {
             }
         }
         line.erase(line.find_last_not_of(' ') + 1);
-        text += cp437::to_utf8(line) + "\n";
+        text += host::code_page_to_utf8(line, host::code_page_437()) + "\n";
     }
     text += "cursor " + std::to_string(static_cast<unsigned char>(dump[dump.size() - 2])) + " " +
             std::to_string(static_cast<unsigned char>(dump[dump.size() - 1])) + "\n";
