@@ -3,7 +3,8 @@
 // package, a key file fed through redirected standard input and a batch
 // that starts the resident, runs the program, keeps its exit code and has
 // SCRDUMP write the screen. The expected screens are the host's end-to-end
-// ones, so that both machines are held to one standard.
+// ones, so that both machines are held to one standard. The same cases run
+// on DOSBox-X too (dos_machine.h; ctest lists them as dosbox_x.*).
 //
 // Not here: Ctrl-C. DOSBox never raises interrupt 23h for it (neither from
 // a redirected input nor from the keyboard), so the break path is tested
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "contracts/module.h"
+#include "dos/dos_machine.h"
 #include "host/codepage.h"
 
 namespace {
@@ -51,18 +53,18 @@ void write_file(const fs::path& path, const std::string& bytes) {
     out << bytes;
 }
 
-bool have_dosbox() { return std::system("command -v dosbox >/dev/null 2>&1") == 0; }
+const dos_machine::Machine machine = dos_machine::chosen();
 
 bool have_package() { return fs::exists(package / "SILBORA.COM") && fs::exists(package / "SCRDUMP.COM"); }
 
-#define SKIP_WITHOUT_DOSBOX()                                                    \
-    do {                                                                         \
-        if (!have_dosbox()) {                                                    \
-            GTEST_SKIP() << "dosbox is not installed";                           \
-        }                                                                        \
-        if (!have_package()) {                                                   \
-            GTEST_SKIP() << "the DOS package was not built (" << package << ")"; \
-        }                                                                        \
+#define SKIP_WITHOUT_DOSBOX()                                                      \
+    do {                                                                           \
+        if (const std::string why = dos_machine::missing(machine); !why.empty()) { \
+            GTEST_SKIP() << why;                                                   \
+        }                                                                          \
+        if (!have_package()) {                                                     \
+            GTEST_SKIP() << "the DOS package was not built (" << package << ")";   \
+        }                                                                          \
     } while (false)
 
 struct Scratch {
@@ -131,6 +133,7 @@ Result run_in_dosbox(const Scratch& scratch, const DosRun& run) {
         fs::copy_file(package / "SILBORA.MSG", drive / run.message_dir / "SILBORA.MSG");
     }
     write_file(drive / "KEYS.BIN", run.keys);
+    write_file(drive / "CLEAR.COM", dos_machine::clear_program());
 
     std::string batch = "@ECHO OFF\r\n";
     if (run.resident) {
@@ -140,7 +143,7 @@ Result run_in_dosbox(const Scratch& scratch, const DosRun& run) {
         batch += "SET " + line + "\r\n";
     }
     for (int i = 0; i < run.runs; ++i) {
-        batch += "CLS\r\nSILBORA < KEYS.BIN\r\n";
+        batch += "CLEAR\r\nSILBORA < KEYS.BIN\r\n";
     }
     // the highest level first: IF ERRORLEVEL n holds for every code >= n
     for (int code : {255, 1}) {
@@ -160,13 +163,18 @@ Result run_in_dosbox(const Scratch& scratch, const DosRun& run) {
                "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n"
                "[autoexec]\nmount c \"" +
                    drive.string() + "\"\nc:\nCALL RUN.BAT\nexit\n");
-    const std::string command = "cd '" + scratch.dir.string() + "' && HOME='" + scratch.dir.string() +
-                                "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 " +
-                                std::to_string(dosbox_timeout_seconds) + " dosbox -conf '" + config.string() +
-                                "' >dosbox.log 2>&1";
+    std::string command = "cd '" + scratch.dir.string() + "' && HOME='" + scratch.dir.string() +
+                          "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 " +
+                          std::to_string(dosbox_timeout_seconds) + " dosbox -conf '" + config.string() +
+                          "' >dosbox.log 2>&1";
+    if (machine == dos_machine::Machine::dosbox_x) {
+        command =
+            dos_machine::dosbox_x_command(config, drive, dosbox_timeout_seconds, scratch.dir / "dosbox.log");
+    }
     Result r;
     const int raw = std::system(command.c_str());
-    EXPECT_EQ(raw, 0) << "dosbox failed or timed out: " << read_file(scratch.dir / "dosbox.log");
+    EXPECT_EQ(raw, 0) << dos_machine::name(machine)
+                      << " failed or timed out: " << read_file(scratch.dir / "dosbox.log");
     const std::string code = read_file(drive / "RC.TXT");
     r.status = code.empty() ? -1 : std::atoi(code.c_str());
     r.screen = screen_text(read_file(drive / "SCREEN.BIN"));
