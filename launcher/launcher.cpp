@@ -68,6 +68,8 @@ struct Run {
     OutputFile screen;
     OutputFile trace;
     std::unique_ptr<vpc::Machine> machine;
+    std::shared_ptr<const components::InstalledModule> module;
+    std::shared_ptr<const components::RunningResident> resident;
     TerminalFrontEnd terminal;
     std::unique_ptr<BatchRun> batch;  // with words to hyphenate
     Transcript transcript;            // interactive, unless --quiet
@@ -89,7 +91,7 @@ bool boot(Run& run) {
     if (run.trace.is_open()) {
         machine.trace = [&run](const std::string& line) { trace_line(run, line); };
     }
-    components::install_hyphen_module(machine);
+    run.module = components::install_hyphen_module(machine);
 
     std::string error;
     const std::string drive = o.drive.empty() ? default_drive() : o.drive;
@@ -103,7 +105,10 @@ bool boot(Run& run) {
         run.status = status::no_input;
         return false;
     }
-    if (o.resident && !components::start_resident(machine, o.resident_settings, error)) {
+    if (o.resident) {
+        run.resident = components::start_resident(machine, o.resident_settings, error);
+    }
+    if (o.resident && run.resident == nullptr) {
         if (o.resident_settings.segment_given) {
             // where the command line put it, not a fault of the machine
             run.status = usage_error("--resident segment: " + error);
@@ -169,9 +174,8 @@ int execute(Run& run) {
     if (run.batch) {
         status = run.batch->finish(status, machine);
     }
-    const std::string holdings = components::resident_holdings(machine);
-    if (!holdings.empty()) {
-        trace_line(run, holdings);
+    if (run.resident != nullptr) {
+        trace_line(run, components::resident_holdings(*run.resident));
     }
     if (!run.trace.close()) {
         complain("cannot write the trace to " + run.options.trace_file + ": " + run.trace.error());
