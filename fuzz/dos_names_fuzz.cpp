@@ -97,7 +97,8 @@ void remove_tree() {
 
 bool inside_drive(const std::string& real) {
     const std::string root = tree().drive.string();
-    return real.compare(0, root.size(), root) == 0 && (real.size() == root.size() || real[root.size()] == '/');
+    return real.compare(0, root.size(), root) == 0 &&
+           (real.size() == root.size() || real[root.size()] == '/');
 }
 
 // The real path of an open descriptor.
@@ -111,7 +112,8 @@ std::string real_path_of(int fd) {
 }
 
 void check_code(uint16_t code) {
-    if (code != 0 && code != platform::dos_error_file_not_found && code != platform::dos_error_path_not_found) {
+    if (code != 0 && code != platform::dos_error_file_not_found &&
+        code != platform::dos_error_path_not_found) {
         fail("unexpected result " + std::to_string(code));
     }
 }

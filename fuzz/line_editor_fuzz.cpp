@@ -134,7 +134,8 @@ int check_text(const vpc::Machine& m, const Edit& e) {
     }
     for (int i = 0; i < e.capacity; ++i) {
         const uint8_t shown = cell(m, e.row, e.column + i);
-        const bool ok = i < length ? shown == static_cast<uint8_t>(e.buffer[i]) : shown == blank || shown == 0;
+        const bool ok =
+            i < length ? shown == static_cast<uint8_t>(e.buffer[i]) : shown == blank || shown == 0;
         if (!ok) {
             fail("the row does not show the text");
         }
@@ -190,8 +191,8 @@ void run_one(const uint8_t* data, std::size_t size) {
     };
     do {
         const int16_t key =
-            edit_line(e.buffer, static_cast<int16_t>(e.capacity), static_cast<int16_t>(e.row),
-                      static_cast<int16_t>(e.column), e.allowed, terminators, start_at_end ? 1 : 0);
+            silbora::edit_line(e.buffer, static_cast<int16_t>(e.capacity), static_cast<int16_t>(e.row),
+                               static_cast<int16_t>(e.column), e.allowed, terminators, start_at_end ? 1 : 0);
         if (key != '\r' && key != escape_key) {
             fail("the edit ended on a key that is no terminator");
         }

@@ -171,6 +171,9 @@ int execute(Run& run) {
     if (!failure.empty()) {
         complain(failure);
     }
+    if (run.module && !components::pattern_file_refusal(*run.module).empty()) {
+        complain(components::pattern_file_refusal(*run.module));
+    }
     if (run.batch) {
         status = run.batch->finish(status, machine);
     }

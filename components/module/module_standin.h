@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "vpc/machine.h"
 
@@ -16,5 +17,9 @@ struct InstalledModule;
 // Registers the module's native routine on machine (under the fixed number
 // that the image's thunk names).
 std::shared_ptr<const InstalledModule> install_hyphen_module(vpc::Machine& machine);
+
+// Why the module last refused its pattern file ("" when it did not), for
+// the end of a run.
+const std::string& pattern_file_refusal(const InstalledModule& module);
 
 }  // namespace components

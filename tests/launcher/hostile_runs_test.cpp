@@ -122,6 +122,29 @@ TEST(HostileRuns, ValuesTheMachineCannotTakeAreUsageErrors) {
     EXPECT_EQ(fits.status, 65) << fits.err;
 }
 
+// An image that names a file outside the drive and the pattern folder:
+// refused as a missing pattern file is, the reason traced and on standard
+// error at the end, and the run otherwise as without patterns.
+TEST(HostileRuns, AModuleImageNamingAnOutsideFileIsRefused) {
+    ScratchDirectory scratch;
+    const fs::path drive = scratch.path / "drive";
+    fs::create_directories(drive / "QUILMAR");
+    launcher_test::copy_bundled_messages(drive);
+    std::string image = read_file(fs::path(SILBORA_DATA) / "drive" / "QUILMAR" / "USDICT.DH1").substr(0, 8);
+    image += std::string("/etc/passwd") + '\0';
+    write_file(drive / "QUILMAR" / "USDICT.DH1", image);
+    write_file(scratch.path / "keys", "hyphenation\r\x1b");
+    const fs::path trace = scratch.path / "trace";
+    const auto o = run_silbora("--drive " + quoted(drive.string()) + " --keys " +
+                               quoted((scratch.path / "keys").string()) + " --screen /dev/null --trace " +
+                               quoted(trace.string()));
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.err.find("the pattern file /etc/passwd is refused"), std::string::npos) << o.err;
+    const std::string events = read_file(trace);
+    EXPECT_NE(events.find("module the pattern file /etc/passwd is refused"), std::string::npos) << events;
+    EXPECT_NE(events.find("module 0 word_length=11 ax=0"), std::string::npos) << events;
+}
+
 // On a terminal it cannot drive, the status is 71 and nothing else, also
 // in the sanitizer build (where the terminal library's own records are
 // not counted as leaks).
