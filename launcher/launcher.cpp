@@ -20,6 +20,7 @@
 #include "components/resident/resident_standin.h"
 #include "driver/driver.h"
 #include "launcher/options.h"
+#include "launcher/print_keys.h"
 #include "launcher/screen_image.h"
 #include "launcher/terminal.h"
 #include "vpc/dos_names.h"
@@ -235,8 +236,7 @@ int run(int argc, char** argv) {
     case Action::run: break;
     }
 
-    const bool terminals = isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
-    run.interactive = o.keys_file.empty() && terminals;
+    run.interactive = o.keys_file.empty() && keyboard_is_a_terminal();
     if (!run.interactive) {
         // headless: without --keys the keys come from standard input, and
         // without --screen the final screen goes to standard output
