@@ -10,13 +10,13 @@
 
 #include <cstdio>
 
-#include "vpc/cp437.h"
+#include "host/cp437.h"
 
 namespace launcher {
 
-using vpc::append_utf8;
-using vpc::cp437_to_unicode;
-using vpc::unicode_to_cp437;
+using host::append_utf8;
+using host::cp437_to_unicode;
+using host::unicode_to_cp437;
 
 const ExtendedKeyName extended_key_names[] = {
     {"kLFT5", dos_key::scan_ctrl_left},    {"kRIT5", dos_key::scan_ctrl_right},

@@ -8,9 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,10 +17,13 @@
 #include "components/module/module_standin.h"
 #include "components/resident/resident_standin.h"
 #include "driver/driver.h"
+#include "launcher/headless_run.h"
 #include "launcher/options.h"
 #include "launcher/print_keys.h"
+#include "launcher/run_files.h"
 #include "launcher/screen_image.h"
 #include "launcher/terminal.h"
+#include "launcher/web.h"
 #include "vpc/dos_names.h"
 #include "vpc/machine.h"
 
@@ -51,70 +52,28 @@ std::string default_drive() {
     return (std::filesystem::path(SILBORA_BUILD_DATA) / bundled_drive).string();
 }
 
-bool read_keys(const std::string& name, std::vector<uint8_t>& keys) {
-    if (name == standard_stream) {
-        keys.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        return !std::cin.bad();
-    }
-    std::ifstream file(name, std::ios::binary);
-    if (!file) {
-        return false;
-    }
-    keys.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+int usage_error(const std::string& error) {
+    complain(error);
+    std::cerr << usage_text() << "Try 'silbora --help' for more.\n";
+    return status::usage;
 }
-
-// A file named on the command line, or standard output for "-".
-class Output {
-public:
-    bool open(const std::string& name) {
-        if (name.empty()) {
-            return true;
-        }
-        if (name == standard_stream) {
-            stream_ = &std::cout;
-            return true;
-        }
-        file_ = std::make_unique<std::ofstream>(name, std::ios::binary | std::ios::trunc);
-        stream_ = file_.get();
-        return static_cast<bool>(*file_);
-    }
-    bool is_open() const { return stream_ != nullptr; }
-    std::ostream& stream() { return *stream_; }
-    bool close() {
-        if (stream_ == nullptr) {
-            return true;
-        }
-        stream_->flush();
-        const bool ok = static_cast<bool>(*stream_);
-        if (file_) {
-            file_->close();
-        }
-        stream_ = nullptr;
-        return ok;
-    }
-
-private:
-    std::unique_ptr<std::ofstream> file_;
-    std::ostream* stream_ = nullptr;
-};
 
 // Everything one run holds.
 struct Run {
     Options options;
     bool interactive = false;
-    std::vector<uint8_t> keys;
-    Output screen;
-    Output trace;
+    std::unique_ptr<HeadlessRun> headless;
+    std::string screen_file;  // where the final screen goes; empty: nowhere
+    OutputFile screen;
+    OutputFile trace;
     std::unique_ptr<vpc::Machine> machine;
     TerminalFrontEnd terminal;
     std::optional<int> status;  // the launcher's own status, when not the program's
 };
 
 void trace_line(Run& run, const std::string& line) {
-    if (run.trace.is_open()) {
-        run.trace.stream() << line << '\n';
-    }
+    run.trace.write(line);
+    run.trace.write("\n");
 }
 
 // Boots the machine; false with run.status set when it cannot be.
@@ -142,6 +101,11 @@ bool boot(Run& run) {
         return false;
     }
     if (o.resident && !components::start_resident(machine, o.resident_settings, error)) {
+        if (o.resident_settings.segment_given) {
+            // where the command line put it, not a fault of the machine
+            run.status = usage_error("--resident segment: " + error);
+            return false;
+        }
         complain("the resident dictionary cannot start: " + error);
         run.status = status::machine_fault;
         return false;
@@ -186,6 +150,11 @@ int execute(Run& run) {
     if (run.interactive) {
         run.terminal.finish(status != 0 ? run.machine.get() : nullptr);
     }
+    if (!stop_signal && HeadlessRun::stop_signal() != 0) {
+        // the program stopped at the Esc a signal gave it
+        stop_signal = HeadlessRun::stop_signal();
+        trace_line(run, "signal " + std::to_string(*stop_signal));
+    }
     if (!failure.empty()) {
         complain(failure);
     }
@@ -193,25 +162,37 @@ int execute(Run& run) {
     if (!holdings.empty()) {
         trace_line(run, holdings);
     }
+    bool lost = false;
     if (!run.trace.close()) {
-        complain("cannot write the trace to " + run.options.trace_file);
+        complain("cannot write the trace to " + run.options.trace_file + ": " + run.trace.error());
+        lost = true;
     }
     if (run.screen.is_open()) {
-        run.screen.stream() << screen_text(capture_screen(machine));
+        run.screen.write(screen_text(capture_screen(machine)));
         if (!run.screen.close()) {
-            complain("cannot write the screen to " + run.options.screen_file);
+            complain("cannot write the screen to " + run.screen_file + ": " + run.screen.error());
+            lost = true;
         }
+    }
+    if (!stop_signal && HeadlessRun::stop_signal() != 0) {
+        stop_signal = HeadlessRun::stop_signal();  // e.g. SIGPIPE from the last write
     }
     if (stop_signal) {
         die_of_signal(*stop_signal);
     }
-    return status;
+    return lost ? status::output_lost : status;
 }
 
-int usage_error(const std::string& error) {
-    complain(error);
-    std::cerr << usage_text() << "Try 'silbora --help' for more.\n";
-    return status::usage;
+// --help and --version: the text, or a message and output_lost.
+int write_standard_output(const std::string& text) {
+    OutputFile out;
+    out.open(standard_stream);
+    out.write(text);
+    if (!out.close()) {
+        complain("cannot write to standard output: " + out.error());
+        return status::output_lost;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -226,36 +207,45 @@ int run(int argc, char** argv) {
     run.options = std::move(parsed.options);
     const Options& o = run.options;
     switch (o.action) {
-    case Action::help: std::cout << help_text(); return 0;
-    case Action::version: std::cout << program_name << ' ' << SILBORA_VERSION << '\n'; return 0;
+    case Action::help: return write_standard_output(help_text());
+    case Action::version:
+        return write_standard_output(std::string(program_name) + ' ' + SILBORA_VERSION + '\n');
     case Action::print_keys:
         if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
             return usage_error("--print-keys needs a terminal on standard input and output");
         }
         return print_keys();
+    case Action::web: return serve_web(o.port);
     case Action::run: break;
+    }
+    std::string why;
+    if (vpc::environment_block_bytes(o.environment) > vpc::environment_limit) {
+        return usage_error("--set: the environment takes " +
+                           std::to_string(vpc::environment_block_bytes(o.environment)) +
+                           " bytes, more than the " + std::to_string(vpc::environment_limit) +
+                           " a DOS environment can hold");
     }
 
     run.interactive = o.keys_file.empty() && keyboard_is_a_terminal();
     if (!run.interactive) {
-        // headless: without --keys the keys come from standard input, and
-        // without --screen the final screen goes to standard output
+        // headless: without --keys the keys come from standard input
         const std::string keys_file = o.keys_file.empty() ? standard_stream : o.keys_file;
-        if (!read_keys(keys_file, run.keys)) {
-            complain("cannot read the keys from " + keys_file);
+        std::vector<uint8_t> keys;
+        if (!read_whole_file(keys_file, keys, why)) {
+            complain("cannot read the keys from " + keys_file + ": " + why);
             return status::no_input;
         }
-        if (!run.screen.open(o.screen_file.empty() && o.keys_file.empty() ? standard_stream
-                                                                          : o.screen_file)) {
-            complain("cannot write the screen to " + o.screen_file);
-            return status::no_input;
-        }
-    } else if (!run.screen.open(o.screen_file)) {
-        complain("cannot write the screen to " + o.screen_file);
+        run.headless = std::make_unique<HeadlessRun>(std::move(keys));
+    }
+    // without --keys and --screen, a headless run's screen goes to standard output
+    run.screen_file =
+        o.screen_file.empty() && !run.interactive && o.keys_file.empty() ? standard_stream : o.screen_file;
+    if (!run.screen_file.empty() && !run.screen.open(run.screen_file)) {
+        complain("cannot write the screen to " + run.screen_file + ": " + run.screen.error());
         return status::no_input;
     }
-    if (!run.trace.open(o.trace_file)) {
-        complain("cannot write the trace to " + o.trace_file);
+    if (!o.trace_file.empty() && !run.trace.open(o.trace_file)) {
+        complain("cannot write the trace to " + o.trace_file + ": " + run.trace.error());
         return status::no_input;
     }
     if (!boot(run)) {
@@ -269,7 +259,7 @@ int run(int argc, char** argv) {
         }
         run.terminal.attach(*run.machine);
     } else {
-        run.machine->keyboard.queue.assign(run.keys.begin(), run.keys.end());
+        run.headless->attach(*run.machine);
     }
     return execute(run);
 }

@@ -19,6 +19,7 @@ namespace {
 
 constexpr int byte_limit = 0x100;
 constexpr const char* unknown_glyph = "?";
+constexpr const char* ascii_codeset = "ANSI_X3.4-1968";  // the C locale's
 constexpr std::size_t conversion_failed = static_cast<std::size_t>(-1);
 constexpr std::size_t conversion_incomplete = static_cast<std::size_t>(-2);
 
@@ -66,6 +67,11 @@ std::size_t decode_one(const std::string& bytes, bool utf8, char32_t& character)
 bool locale_is_utf8() {
     const char* codeset = nl_langinfo(CODESET);
     return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+bool input_is_utf8() {
+    const char* codeset = nl_langinfo(CODESET);
+    return locale_is_utf8() || (codeset != nullptr && std::strcmp(codeset, ascii_codeset) == 0);
 }
 
 std::vector<TerminalKey> decode_reports(const std::vector<int>& reports, bool utf8) {
@@ -131,27 +137,24 @@ void set_locale_glyphs(TerminalStyle& style, bool utf8) {
     }
 }
 
-bool arguments_to_utf8(std::vector<std::string>& arguments, std::string& error) {
-    if (locale_is_utf8()) {
+bool locale_text_to_utf8(std::string& text, std::string& error) {
+    if (input_is_utf8()) {
         return true;
     }
-    for (std::string& argument : arguments) {
-        std::string text;
-        std::mbstate_t state{};
-        for (std::size_t at = 0; at < argument.size();) {
-            wchar_t wide = 0;
-            const std::size_t length = std::mbrtowc(&wide, argument.data() + at, argument.size() - at, &state);
-            if (length == conversion_failed || length == conversion_incomplete || length == 0) {
-                error = "'" + argument + "': " +
-                        host::describe_byte(static_cast<unsigned char>(argument[at])) +
-                        " is no character in this locale's charset (" + nl_langinfo(CODESET) + ")";
-                return false;
-            }
-            host::append_utf8(text, static_cast<char32_t>(wide));
-            at += length;
+    std::string out;
+    std::mbstate_t state{};
+    for (std::size_t at = 0; at < text.size();) {
+        wchar_t wide = 0;
+        const std::size_t length = std::mbrtowc(&wide, text.data() + at, text.size() - at, &state);
+        if (length == conversion_failed || length == conversion_incomplete || length == 0) {
+            error = host::describe_byte(static_cast<unsigned char>(text[at])) +
+                    " is no character in this locale's charset (" + nl_langinfo(CODESET) + ")";
+            return false;
         }
-        argument = text;
+        host::append_utf8(out, static_cast<char32_t>(wide));
+        at += length;
     }
+    text = out;
     return true;
 }
 

@@ -1,7 +1,7 @@
 // Text in the user's locale: the bytes a terminal sends decoded into
 // characters (UTF-8, or the locale's own multibyte conversion when its
 // charset is another), the PC's glyphs as the bytes the terminal takes,
-// and command-line arguments brought to UTF-8.
+// and command-line texts brought to UTF-8.
 #pragma once
 
 #include <string>
@@ -14,6 +14,11 @@ namespace launcher {
 
 // True when the locale (LC_CTYPE, as set by setlocale) has UTF-8 text.
 bool locale_is_utf8();
+
+// True when text coming in is read as UTF-8: in a UTF-8 locale, and in the
+// C locale, whose charset is ASCII and says nothing of the bytes above it
+// (which terminals then send as UTF-8 nearly always).
+bool input_is_utf8();
 
 // The reports of the terminal's keyboard, as curses gives them: key codes
 // (KEY_MIN and above) and single bytes. Returns the keys: key codes as they
@@ -31,8 +36,9 @@ bool ends_in_a_cut_character(const std::vector<int>& reports, bool utf8);
 // the locale's character widths.
 void set_locale_glyphs(TerminalStyle& style, bool utf8);
 
-// Arguments in the locale's charset as UTF-8; false with error naming the
-// first byte that is no character there.
-bool arguments_to_utf8(std::vector<std::string>& arguments, std::string& error);
+// A text from the command line, in the locale's charset, as UTF-8 (as it
+// is when input_is_utf8); false with error naming the first byte that is
+// no character there.
+bool locale_text_to_utf8(std::string& text, std::string& error);
 
 }  // namespace launcher

@@ -2,6 +2,7 @@
 #include "launcher/options.h"
 
 #include "host/codepage.h"
+#include "launcher/locale_text.h"
 
 namespace launcher {
 
@@ -22,6 +23,7 @@ constexpr OptionName known_options[] = {
     {"--no-resident", Takes::nothing}, {"--resident", Takes::value},  {"--video-mode", Takes::value},
     {"--keys", Takes::value},          {"--screen", Takes::value},    {"--trace", Takes::value},
     {"--help", Takes::nothing},        {"--version", Takes::nothing}, {"--print-keys", Takes::nothing},
+    {"--web", Takes::nothing},         {"--port", Takes::value},
 };
 
 // Short spellings of long options.
@@ -39,8 +41,25 @@ const OptionName* find_option(std::string& name) {
     return nullptr;
 }
 
+constexpr unsigned long highest_port = 65535;
+
+bool parse_port(const std::string& value, uint16_t& port, std::string& error) {
+    unsigned long number = 0;
+    bool digits = !value.empty() && value.size() <= 5;
+    for (char c : value) {
+        digits = digits && c >= '0' && c <= '9';
+        number = number * 10 + static_cast<unsigned long>(c - '0');
+    }
+    if (!digits || number > highest_port) {
+        error = "--port is a TCP port, 0 to 65535 (0: a free one), not '" + value + "'";
+        return false;
+    }
+    port = static_cast<uint16_t>(number);
+    return true;
+}
+
 // Resident fields whose value is text the PC shows or reads: given in
-// UTF-8, held in the PC's code page.
+// UTF-8 (or the locale's charset), held in the PC's code page.
 bool is_text_field(const std::string& field) { return field == "description" || field == "characters"; }
 
 // Applies one option; false with error set.
@@ -75,8 +94,9 @@ bool apply(Options& o, const std::string& name, const std::string& value, std::s
         const std::string field = value.substr(0, equals);
         std::string text = value.substr(equals + 1);
         std::string why;
-        if (is_text_field(field) &&
-            !host::utf8_to_code_page(value.substr(equals + 1), host::code_page_437(), text, why)) {
+        std::string utf8 = text;
+        if (is_text_field(field) && (!locale_text_to_utf8(utf8, why) ||
+                                     !host::utf8_to_code_page(utf8, host::code_page_437(), text, why))) {
             error = "--resident " + value + ": " + why;
             return false;
         }
@@ -105,10 +125,12 @@ bool apply(Options& o, const std::string& name, const std::string& value, std::s
         if (o.action != Action::help) {
             o.action = Action::version;
         }
-    } else if (name == "--print-keys") {
+    } else if (name == "--print-keys" || name == "--web") {
         if (o.action == Action::run) {
-            o.action = Action::print_keys;
+            o.action = name == "--web" ? Action::web : Action::print_keys;
         }
+    } else if (name == "--port") {
+        return parse_port(value, o.port, error);
     }
     return true;
 }
@@ -160,6 +182,7 @@ std::string usage_text() {
     return "usage: silbora [--drive DIR] [--cd DOSPATH] [--set NAME=VALUE]... [--no-resident]\n"
            "               [--resident FIELD=VALUE]... [--video-mode 3|7]\n"
            "               [--keys FILE|-] [--screen FILE|-] [--trace FILE|-]\n"
+           "       silbora --web [--port N]\n"
            "       silbora --print-keys | --help | -h | --version\n";
 }
 
@@ -209,6 +232,10 @@ std::string help_text() {
            "                         (trailing blanks removed), then 'cursor ROW COLUMN'\n"
            "  --trace FILE|-         the machine's event log, one line per event\n"
            "  --print-keys           shows what each key pressed in this terminal becomes\n"
+           "  --web                  serves the web page (SILBORA on DOS in the browser, where\n"
+           "                         it was built) on 127.0.0.1 with python3's http.server\n"
+           "                         and prints its address; Ctrl-C stops it\n"
+           "  --port N               --web: the TCP port (default 0: a free one)\n"
            "  -h, --help             this text\n"
            "  --version              the version\n"
            "\n"
@@ -237,9 +264,14 @@ std::string help_text() {
            "\n"
            "Exit status: the program's own (0 after Esc, 1 when the message file cannot\n"
            "be loaded or the resident cannot serve, 255 without a resident dictionary),\n"
-           "or the launcher's: 64 bad command line, 65 keys ran out (headless), 66 a file\n"
-           "or directory named on the command line cannot be used, 70 machine fault,\n"
-           "71 the terminal cannot be driven.\n";
+           "or the launcher's: 64 bad command line (also a value the virtual PC cannot\n"
+           "take, such as an environment over 32 KiB or a resident segment that is not\n"
+           "free), 65 keys ran out (headless), 66 a file or directory named on the\n"
+           "command line cannot be used (--web: the page was not built), 69 --web has no\n"
+           "server (python3), 70 machine fault, 71 the terminal cannot be driven, 74 an\n"
+           "output (screen, trace, standard output) could not be written in full. A\n"
+           "headless run ended by a signal finishes the screen and the trace, then ends\n"
+           "by that signal.\n";
 }
 
 }  // namespace launcher

@@ -68,7 +68,7 @@ bool ends(const std::vector<TerminalKey>& burst) {
 
 int print_keys() {
     std::setlocale(LC_ALL, "");
-    const bool utf8 = locale_is_utf8();
+    const bool utf8 = input_is_utf8();
     if (newterm(nullptr, stdout, stdin) == nullptr) {
         std::fprintf(stderr, "silbora: cannot drive this terminal\n");
         return status::terminal_error;

@@ -4,13 +4,13 @@
 // mode's intensity, underline, blink, reverse and invisible attributes.
 #include "launcher/screen_image.h"
 
-#include "vpc/cp437.h"
+#include "host/cp437.h"
 #include "vpc/machine.h"
 
 namespace launcher {
 
-using vpc::append_utf8;
-using vpc::cp437_to_unicode;
+using host::append_utf8;
+using host::cp437_to_unicode;
 
 namespace {
 

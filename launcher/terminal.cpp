@@ -100,8 +100,10 @@ struct TerminalFrontEnd::State {
     std::vector<ExtendedKey> extended;
     TerminalState terminal;  // what the terminal shows
     View view;
-    ScreenImage screen;  // the screen the terminal shows a view of
+    ScreenImage screen;   // the screen the terminal shows a view of
+    ScreenImage earlier;  // the one before its last change: what differs was written last
     bool have_screen = false;
+    bool have_earlier = false;
     uint32_t generation = 0;
     uint32_t bells_rung = 0;
     int rows = 0;
@@ -133,7 +135,11 @@ struct TerminalFrontEnd::State {
         if (repaint) {
             terminal.drawn = false;
         }
-        view = follow_view(view, rows, columns, now, have_screen && !repaint ? &screen : nullptr);
+        if (have_screen && machine.video.generation != generation) {
+            earlier = screen;
+            have_earlier = true;
+        }
+        view = follow_view(view, rows, columns, now, have_earlier ? &earlier : nullptr);
         std::string out = render_frame(terminal, compose_frame(now, view, rows, columns), style);
         if (machine.video.bells != bells_rung) {
             out += '\a';
@@ -237,7 +243,7 @@ TerminalFrontEnd::~TerminalFrontEnd() { finish(nullptr); }
 bool TerminalFrontEnd::start(std::string& error) {
     State& s = *state_;
     std::setlocale(LC_ALL, "");
-    s.utf8 = locale_is_utf8();
+    s.utf8 = input_is_utf8();
     if (!s.open_output(error)) {
         return false;
     }
@@ -265,14 +271,13 @@ bool TerminalFrontEnd::start(std::string& error) {
         s.style.underline_cursor = cursor_style(ss, decscusr_blinking_underline);
         s.style.block_cursor = cursor_style(ss, decscusr_blinking_block);
         const std::string se = capability("Se");
-        s.cursor_reset = ss.empty() || ss.find(decscusr_final) != std::string::npos || se.empty()
-                             ? decscusr_default
-                             : se;
+        s.cursor_reset =
+            ss.empty() || ss.find(decscusr_final) != std::string::npos || se.empty() ? decscusr_default : se;
     } else {
         s.style.underline_cursor.clear();
         s.style.block_cursor.clear();
     }
-    set_locale_glyphs(s.style, s.utf8);
+    set_locale_glyphs(s.style, locale_is_utf8());
     s.alternate_screen = !capability("smcup").empty();
     s.extended = extended_keys();
 

@@ -42,6 +42,10 @@ TEST(Options, DefaultsAndEveryOption) {
     EXPECT_EQ(parse_options({"--version"}).options.action, Action::version);
     EXPECT_EQ(parse_options({"--print-keys"}).options.action, Action::print_keys);
     EXPECT_EQ(parse_options({"--version", "--help"}).options.action, Action::help);
+    const launcher::ParseResult web = parse_options({"--web", "--port", "65535"});
+    EXPECT_EQ(web.options.action, Action::web);
+    EXPECT_EQ(web.options.port, 65535);
+    EXPECT_EQ(parse_options({"--web"}).options.port, 0);
     EXPECT_EQ(parse_options({"-h"}).options.action, Action::help);
     // a value may itself hold '=' and start with "--"
     EXPECT_EQ(parse_options({"--set", "A==B"}).options.environment[0], "A==B");
@@ -85,6 +89,11 @@ TEST(Options, BadOnesAreRefusedWithAReason) {
         {"--no-resident=yes"},
         {"--help=1"},
         {"--keys"},
+        {"--web=1"},
+        {"--port", "65536"},
+        {"--port", "80x"},
+        {"--port", "-1"},
+        {"--port="},
     };
     for (const auto& arguments : bad) {
         const launcher::ParseResult r = parse_options(arguments);
@@ -97,15 +106,33 @@ TEST(Options, BadOnesAreRefusedWithAReason) {
 
 TEST(Options, StatusesStayClearOfTheProgramsCodes) {
     for (int s : {launcher::status::usage, launcher::status::keys_ran_out, launcher::status::no_input,
-                  launcher::status::machine_fault, launcher::status::terminal_error}) {
+                  launcher::status::machine_fault, launcher::status::terminal_error,
+                  launcher::status::unavailable, launcher::status::output_lost}) {
         EXPECT_NE(s, 0);
         EXPECT_NE(s, 1);
         EXPECT_NE(s, 255);
     }
     const std::string help = launcher::help_text();
-    for (const char* word : {"--drive", "--cd", "--set", "--no-resident", "--resident", "--video-mode",
-                             "--keys", "--screen", "--trace", "--print-keys", "module F word_length=N ax=N",
-                             "resident holds", "exit CODE", "64", "65", "70"}) {
+    for (const char* word : {"--drive",
+                             "--cd",
+                             "--set",
+                             "--no-resident",
+                             "--resident",
+                             "--video-mode",
+                             "--keys",
+                             "--screen",
+                             "--trace",
+                             "--print-keys",
+                             "--web",
+                             "--port",
+                             "module F word_length=N ax=N",
+                             "resident holds",
+                             "exit CODE",
+                             "64",
+                             "65",
+                             "69",
+                             "70",
+                             "74"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "vpc/cp437.h"
+#include "host/cp437.h"
 
 namespace host {
 
@@ -23,7 +23,7 @@ struct CodePage {
     const CodePageTable* glyphs;
 };
 
-inline CodePage code_page_437() { return {"code page 437", &vpc::detail::cp437_glyphs}; }
+inline CodePage code_page_437() { return {"code page 437", &detail::cp437_glyphs}; }
 
 namespace detail {
 constexpr unsigned char continuation_mask = 0xC0;
@@ -98,9 +98,6 @@ inline std::size_t utf8_sequence_length(unsigned char lead) {
     }
     return 1;
 }
-
-// character as UTF-8.
-inline void append_utf8(std::string& out, char32_t character) { vpc::append_utf8(out, character); }
 
 // The byte of code_page that shows character; false when it has none.
 // Below 0x80 a character is its own byte (control keys stay controls).
