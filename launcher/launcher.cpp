@@ -17,12 +17,14 @@
 #include "components/module/module_standin.h"
 #include "components/resident/resident_standin.h"
 #include "driver/driver.h"
+#include "launcher/batch.h"
 #include "launcher/headless_run.h"
 #include "launcher/options.h"
 #include "launcher/print_keys.h"
 #include "launcher/run_files.h"
 #include "launcher/screen_image.h"
 #include "launcher/terminal.h"
+#include "launcher/transcript.h"
 #include "launcher/web.h"
 #include "vpc/dos_names.h"
 #include "vpc/machine.h"
@@ -67,8 +69,12 @@ struct Run {
     OutputFile screen;
     OutputFile trace;
     std::unique_ptr<vpc::Machine> machine;
+    std::shared_ptr<const components::InstalledModule> module;
+    std::shared_ptr<const components::RunningResident> resident;
     TerminalFrontEnd terminal;
-    std::optional<int> status;  // the launcher's own status, when not the program's
+    std::unique_ptr<BatchRun> batch;  // with words to hyphenate
+    Transcript transcript;            // interactive, unless --quiet
+    std::optional<int> status;        // the launcher's own status, when not the program's
 };
 
 void trace_line(Run& run, const std::string& line) {
@@ -86,7 +92,7 @@ bool boot(Run& run) {
     if (run.trace.is_open()) {
         machine.trace = [&run](const std::string& line) { trace_line(run, line); };
     }
-    components::install_hyphen_module(machine);
+    run.module = components::install_hyphen_module(machine);
 
     std::string error;
     const std::string drive = o.drive.empty() ? default_drive() : o.drive;
@@ -100,7 +106,10 @@ bool boot(Run& run) {
         run.status = status::no_input;
         return false;
     }
-    if (o.resident && !components::start_resident(machine, o.resident_settings, error)) {
+    if (o.resident) {
+        run.resident = components::start_resident(machine, o.resident_settings, error);
+    }
+    if (o.resident && run.resident == nullptr) {
         if (o.resident_settings.segment_given) {
             // where the command line put it, not a fault of the machine
             run.status = usage_error("--resident segment: " + error);
@@ -125,7 +134,7 @@ int execute(Run& run) {
     std::string failure;
     std::optional<int> stop_signal;
     try {
-        const vpc::RunResult result = vpc::run_program(machine, program_main);
+        const vpc::RunResult result = vpc::run_program(machine, silbora::program_main);
         status = result.exit_code;
     } catch (const vpc::KeysExhausted&) {
         trace_line(run, "keys ran out");
@@ -147,8 +156,13 @@ int execute(Run& run) {
         status = status::machine_fault;
     }
 
+    bool lost = false;
     if (run.interactive) {
         run.terminal.finish(status != 0 ? run.machine.get() : nullptr);
+        if (!run.options.quiet && !run.transcript.write(stdout)) {
+            complain("cannot write the results to standard output");
+            lost = true;
+        }
     }
     if (!stop_signal && HeadlessRun::stop_signal() != 0) {
         // the program stopped at the Esc a signal gave it
@@ -158,11 +172,12 @@ int execute(Run& run) {
     if (!failure.empty()) {
         complain(failure);
     }
-    const std::string holdings = components::resident_holdings(machine);
-    if (!holdings.empty()) {
-        trace_line(run, holdings);
+    if (run.batch) {
+        status = run.batch->finish(status, machine);
     }
-    bool lost = false;
+    if (run.resident != nullptr) {
+        trace_line(run, components::resident_holdings(*run.resident));
+    }
     if (!run.trace.close()) {
         complain("cannot write the trace to " + run.options.trace_file + ": " + run.trace.error());
         lost = true;
@@ -181,6 +196,29 @@ int execute(Run& run) {
         die_of_signal(*stop_signal);
     }
     return lost ? status::output_lost : status;
+}
+
+// A batch run: the word list opened, the final screen only with --screen.
+bool start_batch(Run& run) {
+    const Options& o = run.options;
+    BatchOptions batch;
+    batch.words = o.words;
+    batch.words_file = o.words_file;
+    batch.format = o.hyphen_given       ? OutputFormat::hyphen
+                   : o.format == "json" ? OutputFormat::json
+                                        : OutputFormat::text;
+    batch.hyphen_text = o.hyphen_text;
+    batch.min_word_length = static_cast<uint16_t>(o.resident_settings.min_word_length);
+    batch.output_descriptor = STDOUT_FILENO;
+    run.batch = std::make_unique<BatchRun>(std::move(batch));
+    std::string error;
+    if (!run.batch->open(error)) {
+        complain(error);
+        return false;
+    }
+    // no keys, only the signals that end the run early
+    run.headless = std::make_unique<HeadlessRun>(std::vector<uint8_t>{});
+    return true;
 }
 
 // --help and --version: the text, or a message and output_lost.
@@ -226,8 +264,12 @@ int run(int argc, char** argv) {
                            " a DOS environment can hold");
     }
 
-    run.interactive = o.keys_file.empty() && keyboard_is_a_terminal();
-    if (!run.interactive) {
+    run.interactive = o.keys_file.empty() && !o.batch() && keyboard_is_a_terminal();
+    if (o.batch()) {
+        if (!start_batch(run)) {
+            return status::no_input;
+        }
+    } else if (!run.interactive) {
         // headless: without --keys the keys come from standard input
         const std::string keys_file = o.keys_file.empty() ? standard_stream : o.keys_file;
         std::vector<uint8_t> keys;
@@ -238,8 +280,9 @@ int run(int argc, char** argv) {
         run.headless = std::make_unique<HeadlessRun>(std::move(keys));
     }
     // without --keys and --screen, a headless run's screen goes to standard output
-    run.screen_file =
-        o.screen_file.empty() && !run.interactive && o.keys_file.empty() ? standard_stream : o.screen_file;
+    run.screen_file = o.screen_file.empty() && !run.interactive && o.keys_file.empty() && !o.batch()
+                          ? standard_stream
+                          : o.screen_file;
     if (!run.screen_file.empty() && !run.screen.open(run.screen_file)) {
         complain("cannot write the screen to " + run.screen_file + ": " + run.screen.error());
         return status::no_input;
@@ -258,6 +301,11 @@ int run(int argc, char** argv) {
             return status::terminal_error;
         }
         run.terminal.attach(*run.machine);
+        if (!o.quiet) {
+            run.transcript.attach(*run.machine);
+        }
+    } else if (run.batch) {
+        run.batch->attach(*run.machine);
     } else {
         run.headless->attach(*run.machine);
     }

@@ -23,7 +23,8 @@ constexpr OptionName known_options[] = {
     {"--no-resident", Takes::nothing}, {"--resident", Takes::value},  {"--video-mode", Takes::value},
     {"--keys", Takes::value},          {"--screen", Takes::value},    {"--trace", Takes::value},
     {"--help", Takes::nothing},        {"--version", Takes::nothing}, {"--print-keys", Takes::nothing},
-    {"--web", Takes::nothing},         {"--port", Takes::value},
+    {"--words", Takes::value},         {"--format", Takes::value},    {"--hyphen", Takes::value},
+    {"--quiet", Takes::nothing},       {"--web", Takes::nothing},     {"--port", Takes::value},
 };
 
 // Short spellings of long options.
@@ -119,6 +120,23 @@ bool apply(Options& o, const std::string& name, const std::string& value, std::s
             return false;
         }
         (name == "--keys" ? o.keys_file : name == "--screen" ? o.screen_file : o.trace_file) = value;
+    } else if (name == "--words") {
+        if (value.empty()) {
+            error = "--words needs a file name (or - )";
+            return false;
+        }
+        o.words_file = value;
+    } else if (name == "--format") {
+        if (value != "text" && value != "json") {
+            error = "--format is text or json, not '" + value + "'";
+            return false;
+        }
+        o.format = value;
+    } else if (name == "--hyphen") {
+        o.hyphen_text = value;
+        o.hyphen_given = true;
+    } else if (name == "--quiet") {
+        o.quiet = true;
     } else if (name == "--help") {
         o.action = Action::help;
     } else if (name == "--version") {
@@ -135,12 +153,38 @@ bool apply(Options& o, const std::string& name, const std::string& value, std::s
     return true;
 }
 
+// The options of a batch run that do not go together; empty when all is well.
+std::string batch_clash(const Options& o) {
+    if (o.action != Action::run) {
+        return "";
+    }
+    if (o.hyphen_given && o.format != "text") {
+        return "--hyphen and --format json cannot be used together";
+    }
+    if ((o.hyphen_given || o.format != "text") && !o.batch()) {
+        return "--format and --hyphen need words to hyphenate (WORD... or --words)";
+    }
+    if (o.batch() && !o.keys_file.empty()) {
+        return "words to hyphenate and --keys cannot be used together";
+    }
+    return "";
+}
+
 }  // namespace
 
 ParseResult parse_options(const std::vector<std::string>& arguments) {
     ParseResult result;
+    bool options_end = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
+        if (options_end || argument.empty() || argument[0] != '-') {
+            result.options.words.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            options_end = true;
+            continue;
+        }
         std::string name = argument;
         std::string value;
         bool inline_value = false;
@@ -153,8 +197,7 @@ ParseResult parse_options(const std::vector<std::string>& arguments) {
         const OptionName* option = find_option(name);
         if (option == nullptr) {
             result.ok = false;
-            result.error = argument.rfind('-', 0) == 0 ? "unknown option '" + name + "'"
-                                                       : "unexpected argument '" + argument + "'";
+            result.error = "unknown option '" + name + "'";
             return result;
         }
         if (option->takes == Takes::nothing && inline_value) {
@@ -175,6 +218,8 @@ ParseResult parse_options(const std::vector<std::string>& arguments) {
             return result;
         }
     }
+    result.error = batch_clash(result.options);
+    result.ok = result.error.empty();
     return result;
 }
 
@@ -182,6 +227,8 @@ std::string usage_text() {
     return "usage: silbora [--drive DIR] [--cd DOSPATH] [--set NAME=VALUE]... [--no-resident]\n"
            "               [--resident FIELD=VALUE]... [--video-mode 3|7]\n"
            "               [--keys FILE|-] [--screen FILE|-] [--trace FILE|-]\n"
+           "       silbora [OPTION]... [--format text|json | --hyphen TEXT]\n"
+           "               [--words FILE|-] [--] WORD...\n"
            "       silbora --web [--port N]\n"
            "       silbora --print-keys | --help | -h | --version\n";
 }
@@ -206,6 +253,17 @@ std::string help_text() {
            "line are UTF-8 (or the locale's charset) and reach the PC in code page 437.\n"
            "The terminal needs cursor addressing (TERM=dumb is refused); NO_COLOR set to\n"
            "anything draws in monochrome.\n"
+           "\n"
+           "With words (WORD... or --words), silbora hyphenates them in a batch run:\n"
+           "each word is typed into the program's field and confirmed with Enter, and\n"
+           "what the program then shows after the word on row 12 (the marked word, or\n"
+           "its message) goes to standard output, one line a word, in order, as soon\n"
+           "as the word is done: WORD<TAB>SHOWN. A word that the program would take\n"
+           "differently from how it is given (a character that is no word character\n"
+           "of the resident and is dropped as typed, more than 49 characters, no code\n"
+           "page 437 form, or the code of a key such as Enter) still runs as the\n"
+           "program runs it; its line gets a third field that names the characters\n"
+           "('changed on input: ...'), and a warning goes to standard error.\n"
            "\n"
            "Options:\n"
            "  --drive DIR            host directory mounted as drive C: (default: the drive\n"
@@ -232,6 +290,20 @@ std::string help_text() {
            "                         (trailing blanks removed), then 'cursor ROW COLUMN'\n"
            "  --trace FILE|-         the machine's event log, one line per event\n"
            "  --print-keys           shows what each key pressed in this terminal becomes\n"
+           "  --quiet                no transcript: otherwise, when an interactive session\n"
+           "                         ends, every word confirmed with Enter is written to\n"
+           "                         standard output as WORD<TAB>SHOWN\n"
+           "  --words FILE|-         batch: the words of FILE (- for standard input), UTF-8\n"
+           "                         text, separated by white space; after any WORD given\n"
+           "  --format text|json     batch: WORD<TAB>SHOWN lines (text, the default), or one\n"
+           "                         JSON object a line: word (as given), received (as the\n"
+           "                         program took it), shown, usable and suppressed (the\n"
+           "                         points as the number of characters before them),\n"
+           "                         result (hyphenated, too short, no result), outcome\n"
+           "                         (the result, or changed on input) and changes\n"
+           "  --hyphen TEXT          batch: the word as received with TEXT at each usable\n"
+           "                         point, e.g. --hyphen=$'\\u00ad' (a soft hyphen) or =\n"
+           "  --                     the arguments after it are words, even with a '-'\n"
            "  --web                  serves the web page (SILBORA on DOS in the browser, where\n"
            "                         it was built) on 127.0.0.1 with python3's http.server\n"
            "                         and prints its address; Ctrl-C stops it\n"
@@ -271,7 +343,9 @@ std::string help_text() {
            "server (python3), 70 machine fault, 71 the terminal cannot be driven, 74 an\n"
            "output (screen, trace, standard output) could not be written in full. A\n"
            "headless run ended by a signal finishes the screen and the trace, then ends\n"
-           "by that signal.\n";
+           "by that signal. A batch run ends with the program's status when the program\n"
+           "cannot start (its error line goes to standard error before any word), 66\n"
+           "when the word list cannot be read, 74 when the lines cannot be written.\n";
 }
 
 }  // namespace launcher

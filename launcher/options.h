@@ -34,7 +34,15 @@ struct Options {
     std::string keys_file;    // "-": standard input; empty: none
     std::string screen_file;  // "-": standard output
     std::string trace_file;   // "-": standard output
-    uint16_t port = 0;        // --web: 0 picks a free one
+    // batch runs: words to hyphenate, and how their lines look
+    std::vector<std::string> words;
+    std::string words_file;       // "-": standard input; empty: none
+    std::string format = "text";  // "text" or "json"
+    std::string hyphen_text;      // with hyphen_given: the word with this at each point
+    bool hyphen_given = false;
+    bool quiet = false;  // no transcript at the end of an interactive session
+    bool batch() const { return !words.empty() || !words_file.empty(); }
+    uint16_t port = 0;  // --web: 0 picks a free one
 };
 
 struct ParseResult {

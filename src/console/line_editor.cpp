@@ -11,6 +11,8 @@
 #include "console/screen.h"
 #include "platform/pc.h"
 
+namespace silbora {
+
 namespace {
 
 namespace fn = platform::dos_function;
@@ -254,3 +256,5 @@ int16_t edit_line(char* buffer, int16_t capacity, int16_t row, int16_t column, c
         }
     }
 }
+
+}  // namespace silbora

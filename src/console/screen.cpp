@@ -10,6 +10,8 @@
 
 #include "platform/pc.h"
 
+namespace silbora {
+
 namespace {
 
 namespace fn = platform::video_function;
@@ -153,3 +155,5 @@ void write_string_at(int16_t row, int16_t column, const char* text, int16_t attr
         write_char_attr(static_cast<uint8_t>(text[i]), attribute, 1);
     }
 }
+
+}  // namespace silbora

@@ -7,6 +7,8 @@
 #include "hyphen/hyphen.h"
 #include "resident/resident.h"
 
+namespace silbora {
+
 constexpr int16_t message_count = 31;
 constexpr int16_t word_buffer_size = contracts::module::buffer_size;
 constexpr int16_t result_buffer_size = contracts::module::buffer_size;
@@ -80,3 +82,5 @@ int16_t centred_column(int16_t length);
 // The word query loop over the driver's state; returns 0 once Esc ends it.
 int16_t word_query_loop(DriverState& s);
 int16_t break_ignorer();
+
+}  // namespace silbora

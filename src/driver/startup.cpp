@@ -10,6 +10,8 @@
 #include "messages/messages.h"
 #include "platform/platform.h"
 
+namespace silbora {
+
 namespace {
 
 constexpr const char* message_file = "silbora.msg";
@@ -142,3 +144,5 @@ int program_main() {
     platform::remove_break_routine();
     platform::exit_program(s.loop_result);
 }
+
+}  // namespace silbora

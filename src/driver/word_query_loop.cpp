@@ -11,6 +11,8 @@
 #include "messages/messages.h"
 #include "platform/platform.h"
 
+namespace silbora {
+
 namespace {
 
 constexpr int16_t last_column = screen_width - 1;
@@ -115,3 +117,5 @@ int16_t word_query_loop(DriverState& s) {
         show_result(s.result, result_length);
     }
 }
+
+}  // namespace silbora

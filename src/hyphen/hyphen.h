@@ -8,6 +8,8 @@
 #include "contracts/module.h"
 #include "platform/platform.h"
 
+namespace silbora {
+
 struct HyphenRequest {
     uint16_t word_length;
     platform::FarAddress word_address;
@@ -36,3 +38,5 @@ uint16_t load_hyphen_module(const char* path);
 // Calls the module; returns the AX it left. Does nothing and returns 0 when
 // no module is loaded.
 uint16_t hyphen_call(int16_t function, HyphenRequest& request);
+
+}  // namespace silbora

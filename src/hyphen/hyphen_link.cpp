@@ -10,6 +10,8 @@
 #include "hyphen/hyphen.h"
 #include "platform/pc.h"
 
+namespace silbora {
+
 namespace {
 
 constexpr uint16_t module_entry_offset = contracts::module::entry_offset;
@@ -88,3 +90,5 @@ uint16_t hyphen_call(int16_t function, HyphenRequest& request) {
     // only AX is the module's answer; the rest of the image is whatever it left
     return regs.ax;
 }
+
+}  // namespace silbora

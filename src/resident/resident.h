@@ -7,6 +7,8 @@
 
 #include "contracts/resident.h"
 
+namespace silbora {
+
 // The record exchanged with the resident; words little-endian.
 struct ResidentBlock {
     uint8_t resident_0[6];
@@ -60,3 +62,5 @@ int16_t read_character_table(ResidentBlock& block, CharacterTable& table);
 int16_t resident_code_3(ResidentBlock& block, void* buffer);
 
 void build_word_characters(const CharacterTable& table, char* text);
+
+}  // namespace silbora

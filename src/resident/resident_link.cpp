@@ -9,6 +9,8 @@
 #include "platform/platform.h"
 #include "resident/resident.h"
 
+namespace silbora {
+
 namespace {
 
 namespace layout = contracts::resident;
@@ -155,3 +157,5 @@ void build_word_characters(const CharacterTable& table, char* text) {
     }
     text[length] = '\0';
 }
+
+}  // namespace silbora

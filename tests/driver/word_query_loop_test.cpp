@@ -18,6 +18,8 @@
 
 namespace {
 
+using namespace silbora;
+
 using platform::Registers;
 
 constexpr uint8_t key_enter_byte = 13;

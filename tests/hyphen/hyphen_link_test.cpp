@@ -18,6 +18,8 @@
 
 namespace {
 
+using namespace silbora;
+
 using platform::FarAddress;
 using platform::Registers;
 using test_support::ResidentLimits;

@@ -75,7 +75,9 @@ TEST(Options, BadOnesAreRefusedWithAReason) {
     const std::vector<std::vector<std::string>> bad = {
         {"--frobnicate"},
         {"-x"},
-        {"word"},
+        {"word", "--keys", "k"},
+        {"--words", "list", "--format", "json", "--hyphen", "="},
+        {"--format", "json"},
         {"--drive"},
         {"--drive="},
         {"--set", "NOEQUALS"},
@@ -102,6 +104,14 @@ TEST(Options, BadOnesAreRefusedWithAReason) {
     }
     EXPECT_NE(parse_options({"--frobnicate"}).error.find("--frobnicate"), std::string::npos);
     EXPECT_NE(parse_options({"--video-mode", "9"}).error.find("3"), std::string::npos);
+}
+
+TEST(Options, WordsAreTheArgumentsThatAreNoOptions) {
+    const launcher::Options o = parse_options({"one", "--words", "-", "two", "--", "--three", "-"}).options;
+    EXPECT_EQ(o.words, (std::vector<std::string>{"one", "two", "--three", "-"}));
+    EXPECT_EQ(o.words_file, "-");
+    EXPECT_TRUE(o.batch());
+    EXPECT_FALSE(parse_options({"--quiet"}).options.batch());
 }
 
 TEST(Options, StatusesStayClearOfTheProgramsCodes) {
