@@ -20,6 +20,7 @@
 #include "launcher/batch.h"
 #include "launcher/headless_run.h"
 #include "launcher/options.h"
+#include "launcher/print_keys.h"
 #include "launcher/run_files.h"
 #include "launcher/screen_image.h"
 #include "launcher/terminal.h"
@@ -68,6 +69,8 @@ struct Run {
     OutputFile screen;
     OutputFile trace;
     std::unique_ptr<vpc::Machine> machine;
+    std::shared_ptr<const components::InstalledModule> module;
+    std::shared_ptr<const components::RunningResident> resident;
     TerminalFrontEnd terminal;
     std::unique_ptr<BatchRun> batch;  // with words to hyphenate
     Transcript transcript;            // interactive, unless --quiet
@@ -89,7 +92,7 @@ bool boot(Run& run) {
     if (run.trace.is_open()) {
         machine.trace = [&run](const std::string& line) { trace_line(run, line); };
     }
-    components::install_hyphen_module(machine);
+    run.module = components::install_hyphen_module(machine);
 
     std::string error;
     const std::string drive = o.drive.empty() ? default_drive() : o.drive;
@@ -103,7 +106,10 @@ bool boot(Run& run) {
         run.status = status::no_input;
         return false;
     }
-    if (o.resident && !components::start_resident(machine, o.resident_settings, error)) {
+    if (o.resident) {
+        run.resident = components::start_resident(machine, o.resident_settings, error);
+    }
+    if (o.resident && run.resident == nullptr) {
         if (o.resident_settings.segment_given) {
             // where the command line put it, not a fault of the machine
             run.status = usage_error("--resident segment: " + error);
@@ -169,9 +175,8 @@ int execute(Run& run) {
     if (run.batch) {
         status = run.batch->finish(status, machine);
     }
-    const std::string holdings = components::resident_holdings(machine);
-    if (!holdings.empty()) {
-        trace_line(run, holdings);
+    if (run.resident != nullptr) {
+        trace_line(run, components::resident_holdings(*run.resident));
     }
     if (!run.trace.close()) {
         complain("cannot write the trace to " + run.options.trace_file + ": " + run.trace.error());
@@ -259,8 +264,7 @@ int run(int argc, char** argv) {
                            " a DOS environment can hold");
     }
 
-    const bool terminals = isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
-    run.interactive = o.keys_file.empty() && terminals && !o.batch();
+    run.interactive = o.keys_file.empty() && !o.batch() && keyboard_is_a_terminal();
     if (o.batch()) {
         if (!start_batch(run)) {
             return status::no_input;

@@ -76,11 +76,15 @@ struct Dictionary {
     void operator()(HyphenDict* dict) const { hnj_hyphen_free(dict); }
 };
 
-struct ModuleState {
+}  // namespace
+
+struct InstalledModule {
     std::unique_ptr<HyphenDict, Dictionary> patterns;
     int min_before = default_min_before;
     int min_after = default_min_after;
 };
+
+namespace {
 
 uint8_t lower_case(uint8_t c) {
     if (c >= 'A' && c <= 'Z') {
@@ -116,7 +120,7 @@ bool encode(const std::vector<uint8_t>& cp437, bool utf8, std::string& out) {
     return true;
 }
 
-bool load_patterns(Machine& machine, ModuleState& state, uint16_t segment) {
+bool load_patterns(Machine& machine, InstalledModule& state, uint16_t segment) {
     if (state.patterns) {
         return true;
     }
@@ -146,7 +150,7 @@ bool find_resident(const Machine& machine, FarAddress& entry) {
 
 // Reads the resident's parameters (code 0) into the module's own block and
 // takes its limits.
-bool read_limits(Machine& machine, ModuleState& state, uint16_t segment) {
+bool read_limits(Machine& machine, InstalledModule& state, uint16_t segment) {
     FarAddress entry{};
     if (!find_resident(machine, entry)) {
         return false;
@@ -183,7 +187,7 @@ void set_dictionary_limits(HyphenDict* dict, int before, int after) {
 
 // The hyphenation points of word (as typed, code page 437): points[i] is
 // true when the word may be divided after its character i.
-bool hyphenation_points(ModuleState& state, const std::vector<uint8_t>& word, std::vector<bool>& points) {
+bool hyphenation_points(InstalledModule& state, const std::vector<uint8_t>& word, std::vector<bool>& points) {
     HyphenDict* dict = state.patterns.get();
     std::vector<uint8_t> lower;
     lower.reserve(word.size());
@@ -222,7 +226,7 @@ bool hyphenation_points(ModuleState& state, const std::vector<uint8_t>& word, st
     return true;
 }
 
-uint16_t hyphenate(Machine& machine, ModuleState& state, const Registers& regs, uint16_t word_length) {
+uint16_t hyphenate(Machine& machine, InstalledModule& state, const Registers& regs, uint16_t word_length) {
     if (!state.patterns || word_length == 0 || word_length > longest_word) {
         return ax_none;
     }
@@ -263,7 +267,7 @@ uint16_t hyphenate(Machine& machine, ModuleState& state, const Registers& regs, 
     return ax_done;
 }
 
-void module_entry(Machine& machine, ModuleState& state, Registers& regs, FarAddress entered_at) {
+void module_entry(Machine& machine, InstalledModule& state, Registers& regs, FarAddress entered_at) {
     const uint16_t function = regs.cx;
     const uint16_t word_length =
         machine.memory.read16(regs.es, static_cast<uint16_t>(regs.bx + exchange::request_word_length));
@@ -292,13 +296,13 @@ void module_entry(Machine& machine, ModuleState& state, Registers& regs, FarAddr
 
 }  // namespace
 
-void install_hyphen_module(vpc::Machine& machine) {
-    // the module's state lives with its routine, so with the machine
-    auto state = std::make_shared<ModuleState>();
+std::shared_ptr<const InstalledModule> install_hyphen_module(vpc::Machine& machine) {
+    auto state = std::make_shared<InstalledModule>();
     machine.register_native_at(hyphen_module_routine,
                                [state](vpc::Machine& m, Registers& regs, FarAddress entered_at) {
                                    module_entry(m, *state, regs, entered_at);
                                });
+    return state;
 }
 
 }  // namespace components

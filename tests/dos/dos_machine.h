@@ -46,12 +46,13 @@ inline std::string missing(Machine machine) {
 }
 
 // The command that runs DRIVE's RUN.BAT on DOSBox-X with the settings of
-// CONFIG and copies RC.TXT and SCREEN.BIN back.
+// CONFIG and copies the files named in results (blank-separated) back.
 inline std::string dosbox_x_command(const std::filesystem::path& config, const std::filesystem::path& drive,
-                                    int timeout_seconds, const std::filesystem::path& log) {
+                                    int timeout_seconds, const std::filesystem::path& log,
+                                    const std::string& results = "RC.TXT SCREEN.BIN") {
     return std::string("'") + SILBORA_NODE + "' '" + dosbox_x_runner.string() + "' '" + SILBORA_NODE_MODULES +
-           "' '" + config.string() + "' '" + drive.string() + "' " + std::to_string(timeout_seconds) +
-           " RC.TXT SCREEN.BIN >'" + log.string() + "' 2>&1";
+           "' '" + config.string() + "' '" + drive.string() + "' " + std::to_string(timeout_seconds) + " " +
+           results + " >'" + log.string() + "' 2>&1";
 }
 
 // CLEAR.COM: the screen blank in attribute 07h, the cursor at 0,0.

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "contracts/module.h"
+#include "contracts/settings_cases.h"
 #include "dos/dos_machine.h"
 #include "host/codepage.h"
 
@@ -118,6 +119,9 @@ std::string screen_text(const std::string& dump) {
     return text;
 }
 
+void boot_dosbox(const Scratch& scratch, const fs::path& drive, const std::string& batch,
+                 const std::string& results = "RC.TXT SCREEN.BIN");
+
 Result run_in_dosbox(const Scratch& scratch, const DosRun& run) {
     const fs::path drive = scratch.dir / "c";
     fs::create_directories(drive / "QUILMAR");
@@ -153,8 +157,20 @@ Result run_in_dosbox(const Scratch& scratch, const DosRun& run) {
     batch += ":RC255\r\nECHO 255> RC.TXT\r\nGOTO DUMP\r\n";
     batch += ":RC1\r\nECHO 1> RC.TXT\r\n";
     batch += ":DUMP\r\nSCRDUMP SCREEN.BIN\r\n";
-    write_file(drive / "RUN.BAT", batch);
+    boot_dosbox(scratch, drive, batch);
+    Result r;
+    const std::string code = read_file(drive / "RC.TXT");
+    r.status = code.empty() ? -1 : std::atoi(code.c_str());
+    r.screen = screen_text(read_file(drive / "SCREEN.BIN"));
+    return r;
+}
 
+// Runs batch as RUN.BAT on drive in the chosen DOS machine, headless, until
+// it ends.
+// results: the files the test reads back (DOSBox-X copies only these out).
+void boot_dosbox(const Scratch& scratch, const fs::path& drive, const std::string& batch,
+                 const std::string& results) {
+    write_file(drive / "RUN.BAT", batch);
     const fs::path config = scratch.dir / "dosbox.conf";
     write_file(config,
                "[sdl]\nfullscreen=false\noutput=surface\n"
@@ -168,17 +184,12 @@ Result run_in_dosbox(const Scratch& scratch, const DosRun& run) {
                           std::to_string(dosbox_timeout_seconds) + " dosbox -conf '" + config.string() +
                           "' >dosbox.log 2>&1";
     if (machine == dos_machine::Machine::dosbox_x) {
-        command =
-            dos_machine::dosbox_x_command(config, drive, dosbox_timeout_seconds, scratch.dir / "dosbox.log");
+        command = dos_machine::dosbox_x_command(config, drive, dosbox_timeout_seconds,
+                                                scratch.dir / "dosbox.log", results);
     }
-    Result r;
     const int raw = std::system(command.c_str());
     EXPECT_EQ(raw, 0) << dos_machine::name(machine)
                       << " failed or timed out: " << read_file(scratch.dir / "dosbox.log");
-    const std::string code = read_file(drive / "RC.TXT");
-    r.status = code.empty() ? -1 : std::atoi(code.c_str());
-    r.screen = screen_text(read_file(drive / "SCREEN.BIN"));
-    return r;
 }
 
 void expect_host_screen(const std::string& name, const std::string& screen) {
@@ -450,5 +461,21 @@ INSTANTIATE_TEST_SUITE_P(
         // no module: the error line, the resident's limits back, exit 1
         CrossCase{"missing_module", enter("word") + key_escape, {}, false}),
     [](const ::testing::TestParamInfo<CrossCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// RESIDENT.COM's settings grammar, compiled for DOS, over the host's table.
+TEST(DosBox, SettingsGrammarReadsTheHostsTable) {
+    SKIP_WITHOUT_DOSBOX();
+    Scratch scratch;
+    const fs::path drive = scratch.dir / "c";
+    fs::create_directories(drive);
+    fs::copy_file(package.parent_path() / "testing" / "SETCHECK.COM", drive / "SETCHECK.COM");
+    boot_dosbox(scratch, drive, "@ECHO OFF\r\nSETCHECK > CHECK.TXT\r\n", "CHECK.TXT");
+    EXPECT_EQ(read_file(drive / "CHECK.TXT"),
+              std::to_string(settings_cases::case_count) + " cases, 0 wrong\r\n");
+}
 
 }  // namespace
