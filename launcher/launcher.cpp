@@ -20,6 +20,7 @@
 #include "launcher/batch.h"
 #include "launcher/headless_run.h"
 #include "launcher/options.h"
+#include "launcher/print_keys.h"
 #include "launcher/run_files.h"
 #include "launcher/screen_image.h"
 #include "launcher/terminal.h"
@@ -96,12 +97,18 @@ bool boot(Run& run) {
     std::string error;
     const std::string drive = o.drive.empty() ? default_drive() : o.drive;
     if (!vpc::mount_drive(machine, drive, error)) {
-        complain("drive C: " + error);
+        std::error_code missing;
+        complain((o.drive.empty() ? "the bundled drive " : "--drive ") + drive + ": " +
+                 (std::filesystem::exists(drive, missing) ? "not a directory" : "no such directory"));
         run.status = status::no_input;
         return false;
     }
     if (!vpc::set_current_directory(machine, o.current_directory, error)) {
-        complain("--cd " + o.current_directory + ": " + error);
+        const std::string& path = o.current_directory;
+        const bool other_drive = path.size() >= 2 && path[1] == ':' && path[0] != 'C' && path[0] != 'c';
+        complain("--cd " + path + ": " +
+                 (other_drive ? "the PC has no drive " + path.substr(0, 2) + ", only C:"
+                              : "no such directory on drive C:"));
         run.status = status::no_input;
         return false;
     }
@@ -171,8 +178,10 @@ int execute(Run& run) {
     if (!failure.empty()) {
         complain(failure);
     }
-    if (run.module && !components::pattern_file_refusal(*run.module).empty()) {
-        complain(components::pattern_file_refusal(*run.module));
+    if (run.module != nullptr && !components::patterns_problem(*run.module).empty()) {
+        // the program's screen cannot say why every word had no result
+        complain("the hyphenation module could not load its patterns: " +
+                 components::patterns_problem(*run.module));
     }
     if (run.batch) {
         status = run.batch->finish(status, machine);
@@ -266,8 +275,7 @@ int run(int argc, char** argv) {
                            " a DOS environment can hold");
     }
 
-    const bool terminals = isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
-    run.interactive = o.keys_file.empty() && terminals && !o.batch();
+    run.interactive = o.keys_file.empty() && !o.batch() && keyboard_is_a_terminal();
     if (o.batch()) {
         if (!start_batch(run)) {
             return status::no_input;

@@ -85,9 +85,9 @@ struct Dictionary {
 
 struct InstalledModule {
     std::unique_ptr<HyphenDict, Dictionary> patterns;
-    std::string refusal;  // why the last pattern file was refused
     int min_before = default_min_before;
     int min_after = default_min_after;
+    std::string patterns_problem;  // why the last load failed; empty when it did not
 };
 
 namespace {
@@ -147,10 +147,11 @@ bool load_patterns(Machine& machine, InstalledModule& state, uint16_t segment) {
         }
     }
     if (!state.patterns) {
-        state.refusal = "the pattern file " + path + " is refused: " + why;
-        machine.trace_event("module " + state.refusal);
+        state.patterns_problem = path + ": " + why;
+        machine.trace_event("module patterns refused: " + state.patterns_problem);
         return false;
     }
+    state.patterns_problem.clear();
     return true;
 }
 
@@ -321,7 +322,7 @@ void module_entry(Machine& machine, InstalledModule& state, Registers& regs, Far
 
 }  // namespace
 
-const std::string& pattern_file_refusal(const InstalledModule& module) { return module.refusal; }
+std::string patterns_problem(const InstalledModule& module) { return module.patterns_problem; }
 
 std::shared_ptr<const InstalledModule> install_hyphen_module(vpc::Machine& machine) {
     auto state = std::make_shared<InstalledModule>();

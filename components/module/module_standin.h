@@ -18,8 +18,8 @@ struct InstalledModule;
 // that the image's thunk names).
 std::shared_ptr<const InstalledModule> install_hyphen_module(vpc::Machine& machine);
 
-// Why the module last refused its pattern file ("" when it did not), for
-// the end of a run.
-const std::string& pattern_file_refusal(const InstalledModule& module);
+// Why the module's patterns did not load when it last tried (every word
+// then gets no result); empty when they loaded or it never tried.
+std::string patterns_problem(const InstalledModule& module);
 
 }  // namespace components

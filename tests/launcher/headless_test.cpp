@@ -170,8 +170,10 @@ TEST(Headless, LauncherStatusesForBadCommandLines) {
         {"--resident colour=3", 64, "colour"},
         {"--keys", 64, "--keys"},
         {"extra --keys /dev/null", 64, "--keys"},
-        {"--drive /nonexistent/silbora", 66, "/nonexistent/silbora"},
-        {"--cd C:\\\\NOWHERE", 66, "NOWHERE"},
+        {"--drive /nonexistent/silbora", 66, "silbora: --drive /nonexistent/silbora: no such directory\n"},
+        {"--drive /dev/null", 66, "silbora: --drive /dev/null: not a directory\n"},
+        {"--cd C:\\\\NOWHERE", 66, "silbora: --cd C:\\NOWHERE: no such directory on drive C:\n"},
+        {"--cd D:\\\\", 66, "silbora: --cd D:\\: the PC has no drive D:, only C:\n"},
         {"--keys /nonexistent/keys", 66, "/nonexistent/keys"},
         {"--keys /dev/null --trace /nonexistent/dir/trace", 66, "/nonexistent/dir/trace"},
     };
@@ -189,6 +191,36 @@ TEST(Headless, LauncherStatusesForBadCommandLines) {
     const auto version = run_silbora("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("silbora ", 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The module's patterns missing: the screen shows no result for every
+// word, and standard error says why at the end of the run.
+TEST(Headless, PatternsThatDidNotLoadAreReportedOnStandardError) {
+    ScratchDirectory scratch;
+    const fs::path drive = scratch.path / "drive";
+    fs::create_directories(drive / "QUILMAR");
+    launcher_test::copy_bundled_messages(drive);
+    const std::string image = read_file(bundled_drive / "QUILMAR" / "USDICT.DH1");
+    constexpr std::size_t pattern_path_at = 8;
+    const std::string missing = (scratch.path / "no-such-patterns.dic").string();
+    write_file(drive / "QUILMAR" / "USDICT.DH1", image.substr(0, pattern_path_at) + missing + '\0');
+    write_file(scratch.path / "keys", "hyphenation\r\x1b");
+    const auto o = run_silbora("--drive " + quoted(drive.string()) + " --keys " +
+                               quoted((scratch.path / "keys").string()) + " --screen -");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("hyphenation     No hyphenation found."), std::string::npos) << o.out;
+    EXPECT_EQ(o.err.rfind("silbora: the hyphenation module could not load its patterns: " + missing + ": ", 0),
+              0u)
+        << o.err;
+
+    const auto good =
+        run_silbora("--keys " + quoted((scratch.path / "keys").string()) + " --screen /dev/null");
+    EXPECT_EQ(good.status, 0);
+    EXPECT_EQ(good.err, "");
 }
 
 }  // namespace

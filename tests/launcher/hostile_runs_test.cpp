@@ -139,9 +139,11 @@ TEST(HostileRuns, AModuleImageNamingAnOutsideFileIsRefused) {
                                quoted((scratch.path / "keys").string()) + " --screen /dev/null --trace " +
                                quoted(trace.string()));
     EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_NE(o.err.find("the pattern file /etc/passwd is refused"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("could not load its patterns: /etc/passwd: it is neither on drive C:"),
+              std::string::npos)
+        << o.err;
     const std::string events = read_file(trace);
-    EXPECT_NE(events.find("module the pattern file /etc/passwd is refused"), std::string::npos) << events;
+    EXPECT_NE(events.find("module patterns refused: /etc/passwd: "), std::string::npos) << events;
     EXPECT_NE(events.find("module 0 word_length=11 ax=0"), std::string::npos) << events;
 }
 

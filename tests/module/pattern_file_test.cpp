@@ -113,7 +113,7 @@ Outcome start_module(const Drive& drive, const std::string& pattern_name) {
     };
     call(exchange::function_start);  // 0 in any case: no resident to read limits from
     o.hyphenated = call(exchange::function_hyphenate) == exchange::answer_done;
-    o.refusal = components::pattern_file_refusal(*module);
+    o.refusal = components::patterns_problem(*module);
     return o;
 }
 
@@ -154,7 +154,7 @@ TEST(PatternFile, OnlyCheckedFilesOnTheDriveOrInTheSystemFolderAreLoaded) {
             EXPECT_NE(o.refusal.find(c.name), std::string::npos) << o.refusal;
             EXPECT_NE(o.refusal.find(c.why), std::string::npos) << o.refusal;
             ASSERT_FALSE(o.trace.empty());
-            EXPECT_EQ(o.trace.front(), "module " + o.refusal);
+            EXPECT_EQ(o.trace.front(), "module patterns refused: " + o.refusal);
         }
     }
 }
