@@ -20,6 +20,7 @@
 #include "launcher/batch.h"
 #include "launcher/headless_run.h"
 #include "launcher/options.h"
+#include "launcher/print_keys.h"
 #include "launcher/run_files.h"
 #include "launcher/screen_image.h"
 #include "launcher/terminal.h"
@@ -171,6 +172,11 @@ int execute(Run& run) {
     if (!failure.empty()) {
         complain(failure);
     }
+    if (run.module != nullptr && !components::patterns_problem(*run.module).empty()) {
+        // the program's screen cannot say why every word had no result
+        complain("the hyphenation module could not load its patterns: " +
+                 components::patterns_problem(*run.module));
+    }
     if (run.batch) {
         status = run.batch->finish(status, machine);
     }
@@ -263,8 +269,7 @@ int run(int argc, char** argv) {
                            " a DOS environment can hold");
     }
 
-    const bool terminals = isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
-    run.interactive = o.keys_file.empty() && terminals && !o.batch();
+    run.interactive = o.keys_file.empty() && !o.batch() && keyboard_is_a_terminal();
     if (o.batch()) {
         if (!start_batch(run)) {
             return status::no_input;

@@ -1,7 +1,6 @@
 // A copy of the PC's text screen and cursor, and what the front ends make
-// of it: the final screen as text, and the terminal output that brings a
-// terminal from one screen to the next (ECMA-48 positioning and SGR
-// colours; the cursor sequences come from the terminal description).
+// of it: the final screen as text, the cursor's shape, and the SGR colours
+// of an attribute.
 #pragma once
 
 #include <array>
@@ -45,24 +44,7 @@ enum class CursorShape { hidden, underline, block };
 // into the upper half of the character cell, else an underline.
 CursorShape cursor_shape(const ScreenImage& screen);
 
-// What the renderer needs to know of the terminal.
-struct TerminalStyle {
-    int colours = 16;  // 0: none, 8, or 16 and more
-    std::string hide_cursor = "\x1b[?25l";
-    std::string show_cursor = "\x1b[?25h";
-    std::string underline_cursor = "\x1b[3 q";  // blinking underline
-    std::string block_cursor = "\x1b[1 q";      // blinking block
-};
-
 // The SGR sequence for a PC attribute in a text mode.
 std::string attribute_sequence(uint8_t attribute, uint8_t mode, int colours);
-
-// The output that turns a terminal showing previous into one showing
-// next, at the top left of the terminal. previous null: the terminal shows
-// something unknown, so everything is drawn. Only cells that changed are
-// written; every run of them starts with a position sequence, so a glyph
-// the terminal draws at another width cannot shift the rest of a row.
-// Ends with the cursor at its place and in its shape.
-std::string render_update(const ScreenImage* previous, const ScreenImage& next, const TerminalStyle& style);
 
 }  // namespace launcher

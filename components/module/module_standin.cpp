@@ -25,6 +25,7 @@
 #include <hyphen.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,6 +86,7 @@ struct InstalledModule {
     // kept from word to word, so that a word takes no allocations
     std::string encoded;
     std::vector<char> hyphens;
+    std::string patterns_problem;  // why the last load failed; empty when it did not
 };
 
 namespace {
@@ -129,7 +131,15 @@ bool load_patterns(Machine& machine, InstalledModule& state, uint16_t segment) {
     }
     const std::string path = machine.memory.read_text(segment, image_pattern_path, pattern_path_limit);
     state.patterns.reset(hnj_hyphen_load(path.c_str()));
-    return state.patterns != nullptr;
+    if (state.patterns == nullptr) {
+        std::error_code error;
+        state.patterns_problem = std::filesystem::is_regular_file(path, error)
+                                     ? path + " cannot be read as hyphenation patterns"
+                                     : "there is no pattern file " + path;
+        return false;
+    }
+    state.patterns_problem.clear();
+    return true;
 }
 
 // The resident's marker, scanned as the program scans for it.
@@ -296,6 +306,8 @@ void module_entry(Machine& machine, InstalledModule& state, Registers& regs, Far
 }
 
 }  // namespace
+
+std::string patterns_problem(const InstalledModule& module) { return module.patterns_problem; }
 
 std::shared_ptr<const InstalledModule> install_hyphen_module(vpc::Machine& machine) {
     auto state = std::make_shared<InstalledModule>();

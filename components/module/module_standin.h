@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "vpc/machine.h"
 
@@ -16,5 +17,9 @@ struct InstalledModule;
 // Registers the module's native routine on machine (under the fixed number
 // that the image's thunk names).
 std::shared_ptr<const InstalledModule> install_hyphen_module(vpc::Machine& machine);
+
+// Why the module's patterns did not load when it last tried (every word
+// then gets no result); empty when they loaded or it never tried.
+std::string patterns_problem(const InstalledModule& module);
 
 }  // namespace components
