@@ -1,6 +1,8 @@
 // The hyphenation module stand-in: the native routine named by the thunk
 // at offset 0 of the load image QUILMAR\USDICT.DH1. It hyphenates with
-// libhyphen and the pattern file whose host path the image carries.
+// libhyphen and the pattern file whose host path the image carries, or
+// the one the launcher chose for the language, in the code page the
+// launcher set, with the user's exceptions first (word_points.h).
 //
 // Load image (it lies at offset 0 of the 8,192-byte block the program took
 // for it): bytes 0-4 the thunk, 5-7 zero, from byte 8 the terminated host
@@ -29,8 +31,8 @@
 #include <string>
 #include <vector>
 
+#include "components/module/word_points.h"
 #include "components/native_ids.h"
-#include "vpc/cp437.h"
 
 namespace components {
 
@@ -81,67 +83,37 @@ constexpr int default_min_before = 2;
 constexpr int default_min_after = 3;
 constexpr int lowest_limit = 1;
 
-// Upper-case letters of code page 437 and their lower-case forms.
-struct CasePair {
-    uint8_t upper;
-    uint8_t lower;
-};
-constexpr CasePair cp437_cases[] = {
-    {0x80, 0x87}, {0x8E, 0x84}, {0x8F, 0x86}, {0x90, 0x82},
-    {0x92, 0x91}, {0x99, 0x94}, {0x9A, 0x81}, {0xA5, 0xA4},
-};
-
 struct Dictionary {
     void operator()(HyphenDict* dict) const { hnj_hyphen_free(dict); }
 };
 
 struct ModuleState {
+    ModuleSettings settings;
     std::unique_ptr<HyphenDict, Dictionary> patterns;
+    WordHyphenator hyphenator;
     int min_before = default_min_before;
     int min_after = default_min_after;
 };
 
-uint8_t lower_case(uint8_t c) {
-    if (c >= 'A' && c <= 'Z') {
-        return static_cast<uint8_t>(c - 'A' + 'a');
-    }
-    for (const CasePair& pair : cp437_cases) {
-        if (pair.upper == c) {
-            return pair.lower;
-        }
-    }
-    return c;
-}
-
 // Control codes (the result's marks among them) are not word characters.
 bool can_handle(uint8_t c) { return c >= 0x20 && c != 0x7F; }
-
-char32_t unicode_of(uint8_t c) { return c < 0x80 ? c : vpc::cp437_to_unicode(c); }
-
-// A text as the patterns' encoding wants it: UTF-8 or Latin-1 (code points
-// above FFh have no Latin-1 form: false).
-bool encode(const std::vector<uint8_t>& cp437, bool utf8, std::string& out) {
-    out.clear();
-    for (uint8_t c : cp437) {
-        const char32_t code = unicode_of(c);
-        if (utf8) {
-            vpc::append_utf8(out, code);
-        } else if (code <= 0xFF) {
-            out.push_back(static_cast<char>(code));
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
 
 bool load_patterns(Machine& machine, ModuleState& state, uint16_t segment) {
     if (state.patterns) {
         return true;
     }
-    const std::string path = machine.memory.read_text(segment, image_pattern_path, pattern_path_limit);
+    const std::string path = state.settings.patterns.empty()
+                                 ? machine.memory.read_text(segment, image_pattern_path, pattern_path_limit)
+                                 : state.settings.patterns;
     state.patterns.reset(hnj_hyphen_load(path.c_str()));
-    return state.patterns != nullptr;
+    if (state.patterns == nullptr) {
+        return false;
+    }
+    const host::CodePage* page = host::find_code_page(state.settings.code_page);
+    prepare_hyphenator(state.hyphenator, state.patterns.get(), page != nullptr ? *page : host::code_page_437,
+                       declared_limits(path));
+    state.hyphenator.exceptions = state.settings.exceptions;
+    return true;
 }
 
 // The resident's marker, scanned as the program scans for it.
@@ -191,55 +163,6 @@ bool read_limits(Machine& machine, ModuleState& state, uint16_t segment) {
     return true;
 }
 
-void set_dictionary_limits(HyphenDict* dict, int before, int after) {
-    for (HyphenDict* level = dict; level != nullptr; level = level->nextlevel) {
-        level->lhmin = static_cast<char>(before < level->lhmin ? before : level->lhmin);
-        level->rhmin = static_cast<char>(after < level->rhmin ? after : level->rhmin);
-        level->clhmin = static_cast<char>(before < level->clhmin ? before : level->clhmin);
-        level->crhmin = static_cast<char>(after < level->crhmin ? after : level->crhmin);
-    }
-}
-
-// The hyphenation points of word (as typed, code page 437): points[i] is
-// true when the word may be divided after its character i.
-bool hyphenation_points(ModuleState& state, const std::vector<uint8_t>& word, std::vector<bool>& points) {
-    HyphenDict* dict = state.patterns.get();
-    std::vector<uint8_t> lower;
-    for (uint8_t c : word) {
-        lower.push_back(lower_case(c));
-    }
-    std::string encoded;
-    if (!encode(lower, dict->utf8 != 0, encoded)) {
-        return false;
-    }
-    // the patterns' own minimums bind even when the call asks for less
-    set_dictionary_limits(dict, state.min_before, state.min_after);
-    std::vector<char> hyphens(encoded.size() + 5, '0');
-    char** rep = nullptr;
-    int* pos = nullptr;
-    int* cut = nullptr;
-    const int failed = hnj_hyphen_hyphenate3(dict, encoded.c_str(), static_cast<int>(encoded.size()),
-                                             hyphens.data(), nullptr, &rep, &pos, &cut, state.min_before,
-                                             state.min_after, state.min_before, state.min_after);
-    if (rep != nullptr) {
-        for (std::size_t i = 0; i < encoded.size(); ++i) {
-            std::free(rep[i]);
-        }
-        std::free(rep);
-    }
-    std::free(pos);
-    std::free(cut);
-    if (failed != 0) {
-        return false;
-    }
-    // with UTF-8 patterns the digit array counts characters, not bytes
-    points.assign(word.size(), false);
-    for (std::size_t i = 0; i + 1 < word.size(); ++i) {
-        points[i] = (hyphens[i] & 1) != 0;
-    }
-    return true;
-}
-
 uint16_t hyphenate(Machine& machine, ModuleState& state, const Registers& regs, uint16_t word_length) {
     if (!state.patterns || word_length == 0 || word_length > longest_word) {
         return ax_none;
@@ -261,7 +184,7 @@ uint16_t hyphenate(Machine& machine, ModuleState& state, const Registers& regs, 
         }
     }
     std::vector<bool> points;
-    if (!hyphenation_points(state, word, points)) {
+    if (!word_points(state.hyphenator, word, state.min_before, state.min_after, points)) {
         return ax_none;
     }
     std::vector<uint8_t> marked;
@@ -294,6 +217,7 @@ void module_entry(Machine& machine, ModuleState& state, Registers& regs, FarAddr
         break;
     }
     case function_finish:
+        state.hyphenator.patterns = nullptr;
         state.patterns.reset();
         state.min_before = default_min_before;
         state.min_after = default_min_after;
@@ -308,9 +232,10 @@ void module_entry(Machine& machine, ModuleState& state, Registers& regs, FarAddr
 
 }  // namespace
 
-void install_hyphen_module(vpc::Machine& machine) {
+void install_hyphen_module(vpc::Machine& machine, const ModuleSettings& settings) {
     // the module's state lives with its routine, so with the machine
     auto state = std::make_shared<ModuleState>();
+    state->settings = settings;
     machine.register_native_at(hyphen_module_routine,
                                [state](vpc::Machine& m, Registers& regs, FarAddress entered_at) {
                                    module_entry(m, *state, regs, entered_at);

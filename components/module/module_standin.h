@@ -2,12 +2,24 @@
 // offset 0 of the load image of QUILMAR\USDICT.DH1 names.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "exceptions/exceptions.h"
 #include "vpc/machine.h"
 
 namespace components {
 
+// What the launcher tells the module beyond its image.
+struct ModuleSettings {
+    std::string patterns;      // host path of the pattern file; empty: the one the image names
+    uint16_t code_page = 437;  // of the words typed (437 or 850)
+    std::vector<exceptions::Exception> exceptions;  // consulted first, in this order
+};
+
 // Registers the module's native routine on machine (under the fixed number
 // that the image's thunk names).
-void install_hyphen_module(vpc::Machine& machine);
+void install_hyphen_module(vpc::Machine& machine, const ModuleSettings& settings = {});
 
 }  // namespace components
