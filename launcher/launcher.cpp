@@ -19,6 +19,8 @@
 #include "components/module/module_standin.h"
 #include "components/resident/resident_standin.h"
 #include "driver/driver.h"
+#include "launcher/language_setup.h"
+#include "launcher/languages.h"
 #include "launcher/options.h"
 #include "launcher/screen_image.h"
 #include "launcher/terminal.h"
@@ -105,6 +107,7 @@ struct Run {
     std::vector<uint8_t> keys;
     Output screen;
     Output trace;
+    LanguageSetup language;
     std::unique_ptr<vpc::Machine> machine;
     TerminalFrontEnd terminal;
     std::optional<int> status;  // the launcher's own status, when not the program's
@@ -121,12 +124,12 @@ bool boot(Run& run) {
     const Options& o = run.options;
     vpc::MachineOptions machine_options;
     machine_options.video_mode = o.video_mode;
+    machine_options.code_page = run.language.page->number;
     run.machine = std::make_unique<vpc::Machine>(machine_options);
     vpc::Machine& machine = *run.machine;
     if (run.trace.is_open()) {
         machine.trace = [&run](const std::string& line) { trace_line(run, line); };
     }
-    components::install_hyphen_module(machine);
 
     std::string error;
     const std::string drive = o.drive.empty() ? default_drive() : o.drive;
@@ -140,7 +143,13 @@ bool boot(Run& run) {
         run.status = status::no_input;
         return false;
     }
-    if (o.resident && !components::start_resident(machine, o.resident_settings, error)) {
+    if (const int failed = read_drive_exceptions(machine, run.language, error); failed != 0) {
+        complain(error);
+        run.status = failed;
+        return false;
+    }
+    components::install_hyphen_module(machine, run.language.module);
+    if (o.resident && !components::start_resident(machine, run.language.resident, error)) {
         complain("the resident dictionary cannot start: " + error);
         run.status = status::machine_fault;
         return false;
@@ -232,7 +241,20 @@ int run(int argc, char** argv) {
             return usage_error("--print-keys needs a terminal on standard input and output");
         }
         return print_keys();
+    case Action::list_languages: {
+        const std::string list = language_list(installed_patterns, o.code_page);
+        if (list.empty()) {
+            complain(std::string("no pattern files in ") + installed_patterns);
+            return status::no_input;
+        }
+        std::cout << list;
+        return 0;
+    }
     case Action::run: break;
+    }
+    if (std::string error; const int failed = prepare_language(o, run.language, error)) {
+        complain(error);
+        return failed;
     }
 
     const bool terminals = isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;

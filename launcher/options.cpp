@@ -20,6 +20,8 @@ constexpr OptionName known_options[] = {
     {"--no-resident", Takes::nothing}, {"--resident", Takes::value},  {"--video-mode", Takes::value},
     {"--keys", Takes::value},          {"--screen", Takes::value},    {"--trace", Takes::value},
     {"--help", Takes::nothing},        {"--version", Takes::nothing}, {"--print-keys", Takes::nothing},
+    {"--language", Takes::value},      {"--patterns", Takes::value},  {"--code-page", Takes::value},
+    {"--exceptions", Takes::value},
 };
 
 const OptionName* find_option(const std::string& name) {
@@ -29,6 +31,32 @@ const OptionName* find_option(const std::string& name) {
         }
     }
     return nullptr;
+}
+
+// The options of the language, its code page and the user's exceptions.
+bool apply_language_option(Options& o, const std::string& name, const std::string& value,
+                           std::string& error) {
+    if (value.empty()) {
+        error = name + " needs a value";
+        return false;
+    }
+    if (name == "--language") {
+        o.language = value;
+        if (value == "list" && o.action == Action::run) {
+            o.action = Action::list_languages;
+        }
+    } else if (name == "--patterns") {
+        o.patterns = value;
+    } else if (name == "--code-page") {
+        if (value != "437" && value != "850") {
+            error = "--code-page is 437 or 850, not '" + value + "'";
+            return false;
+        }
+        o.code_page = std::stoi(value);
+    } else {
+        o.exceptions.push_back(value);
+    }
+    return true;
 }
 
 // Applies one option; false with error set.
@@ -66,6 +94,10 @@ bool apply(Options& o, const std::string& name, const std::string& value, std::s
             error = "--resident " + value + ": " + why;
             return false;
         }
+        o.resident_fields.emplace_back(value.substr(0, equals), value.substr(equals + 1));
+    } else if (name == "--language" || name == "--patterns" || name == "--code-page" ||
+               name == "--exceptions") {
+        return apply_language_option(o, name, value, error);
     } else if (name == "--video-mode") {
         if (value == "3") {
             o.video_mode = colour_text_mode;
@@ -142,6 +174,9 @@ std::string usage_text() {
     return "usage: silbora [--drive DIR] [--cd DOSPATH] [--set NAME=VALUE]... [--no-resident]\n"
            "               [--resident FIELD=VALUE]... [--video-mode 3|7]\n"
            "               [--keys FILE|-] [--screen FILE|-] [--trace FILE|-]\n"
+           "               [--language CODE | --patterns FILE.dic] [--code-page 437|850]\n"
+           "               [--exceptions FILE]...\n"
+           "       silbora --language list [--code-page 437|850]\n"
            "       silbora --print-keys | --help | --version\n";
 }
 
@@ -178,6 +213,27 @@ std::string help_text() {
            "  --screen FILE|-        at the end, the screen as 25 lines of UTF-8 text\n"
            "                         (trailing blanks removed), then 'cursor ROW COLUMN'\n"
            "  --trace FILE|-         the machine's event log, one line per event\n"
+           "  --language CODE        hyphenate in the language of an installed pattern file\n"
+           "                         (/usr/share/hyphen/hyph_CODE.dic: de, nl, sv, en-GB, es,\n"
+           "                         it, ...); the resident's description, word characters\n"
+           "                         (the language's letters, capitals, and the apostrophe\n"
+           "                         and hyphen where its words hold them) and limits (the\n"
+           "                         file's LEFTHYPHENMIN and RIGHTHYPHENMIN, else 2 and 2)\n"
+           "                         follow it unless --resident says otherwise (default: US\n"
+           "                         English, as the drive's hyphenation module names it)\n"
+           "  --language list        lists the installed pattern files and whether the code\n"
+           "                         page shows all their letters\n"
+           "  --patterns FILE.dic    as --language, with any pattern file\n"
+           "  --code-page 437|850    the PC's code page: its glyphs on the screen, the UTF-8\n"
+           "                         conversion of keys, and the patterns' encoding (default:\n"
+           "                         437 unless the language's letters need 850); a language\n"
+           "                         whose letters it cannot show is refused\n"
+           "  --exceptions FILE      the user's exceptions (UTF-8), consulted before the\n"
+           "                         patterns; repeatable, the first file that lists a word\n"
+           "                         wins. One word a line with its points as hyphens\n"
+           "                         (ta-ble), '#' starts a comment, at most 49 letters; the\n"
+           "                         drive's \\QUILMAR\\USDICT.EXC (in the code page) is read\n"
+           "                         after them when present\n"
            "  --print-keys           shows what each key pressed in this terminal becomes\n"
            "  --help, --version\n"
            "\n"
@@ -205,9 +261,11 @@ std::string help_text() {
            "\n"
            "Exit status: the program's own (0 after Esc, 1 when the message file cannot\n"
            "be loaded or the resident cannot serve, 255 without a resident dictionary),\n"
-           "or the launcher's: 64 bad command line, 65 keys ran out (headless), 66 a file\n"
-           "or directory named on the command line cannot be used, 70 machine fault,\n"
-           "71 the terminal cannot be driven.\n";
+           "or the launcher's: 64 bad command line (an unknown language, or one whose\n"
+           "letters the code page cannot show, among them), 65 keys ran out (headless),\n"
+           "66 a file or directory named on the command line cannot be used, 67 an\n"
+           "exception file holds a malformed line (its file and line are named),\n"
+           "70 machine fault, 71 the terminal cannot be driven.\n";
 }
 
 }  // namespace launcher

@@ -5,13 +5,12 @@
 // mode's intensity, underline, blink, reverse and invisible attributes.
 #include "launcher/screen_image.h"
 
-#include "vpc/cp437.h"
+#include "host/codepage.h"
 #include "vpc/machine.h"
 
 namespace launcher {
 
 using vpc::append_utf8;
-using vpc::cp437_to_unicode;
 
 namespace {
 
@@ -59,7 +58,14 @@ void append_position(std::string& out, int row, int column) {
     out += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(column + 1) + 'H';
 }
 
-void append_cell(std::string& out, uint8_t character) { append_utf8(out, cp437_to_unicode(character)); }
+void append_cell(std::string& out, const host::CodePage& page, uint8_t character) {
+    append_utf8(out, host::to_unicode(page, character));
+}
+
+const host::CodePage& page_of(const ScreenImage& screen) {
+    const host::CodePage* page = host::find_code_page(screen.code_page);
+    return page != nullptr ? *page : host::code_page_437;
+}
 
 }  // namespace
 
@@ -75,6 +81,7 @@ ScreenImage capture_screen(const vpc::Machine& machine) {
     s.cursor_start = machine.video.cursor_start;
     s.cursor_end = machine.video.cursor_end;
     s.mode = machine.video.mode;
+    s.code_page = machine.options.code_page;
     return s;
 }
 
@@ -86,7 +93,7 @@ std::string screen_text(const ScreenImage& screen) {
             --end;
         }
         for (int column = 0; column < end; ++column) {
-            append_cell(out, screen.character(row, column));
+            append_cell(out, page_of(screen), screen.character(row, column));
         }
         out += '\n';
     }
@@ -176,7 +183,7 @@ std::string render_update(const ScreenImage* previous, const ScreenImage& next, 
                     out += attribute_sequence(attribute, next.mode, style.colours);
                     current_attribute = attribute;
                 }
-                append_cell(out, next.character(row, c));
+                append_cell(out, page_of(next), next.character(row, c));
             }
             drawn = true;
             column = end;

@@ -93,8 +93,9 @@ inline bool from_unicode(const CodePage& page, char32_t character, uint8_t& byte
         byte = static_cast<uint8_t>(character);
         return true;
     }
-    // the graphics of the control codes and of 0x7F, then the upper half
-    for (unsigned code = 1; code < page.glyphs->size(); ++code) {
+    // the upper half, then the graphics of 0x7F and the control codes (in
+    // code page 850 the pilcrow and the section sign are both)
+    for (unsigned code = page.glyphs->size() - 1; code > 0; --code) {
         if ((code < 0x20 || code >= 0x7F) && (*page.glyphs)[code] == character) {
             byte = static_cast<uint8_t>(code);
             return true;
