@@ -5,10 +5,9 @@
 //
 //   silbora_bench [--runs N] [--words N]
 //
-// The interactive figure runs the launcher in a pseudo-terminal (80x25 and
-// more) and counts what it writes after each key, once the output is quiet.
-#include <poll.h>
-#include <pty.h>
+// The interactive figures run the launcher in a pseudo-terminal (80x25 and
+// 80x24) and count what it writes after each key, once the output is quiet
+// (terminal_bytes.cpp).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,16 +22,13 @@
 #include <utility>
 #include <vector>
 
+#include "terminal_bytes.h"
+
 namespace {
 
 constexpr uint8_t key_enter = 13;
 constexpr uint8_t key_escape = 27;
 constexpr int longest_word = 49;
-constexpr unsigned short pty_rows = 30;
-constexpr unsigned short pty_columns = 100;
-constexpr int settle_ms = 1500;  // first screen: wait this long for quiet
-constexpr int quiet_ms = 150;    // after a key
-constexpr int exit_wait_ms = 3000;
 
 struct Run {
     double seconds = 0;
@@ -129,78 +125,6 @@ std::vector<std::string> pick_words(const std::string& list, std::size_t count) 
     return picked;
 }
 
-// Reads what the pseudo-terminal gives until it has been quiet for quiet
-// milliseconds; returns the byte count (-1 at end of file with nothing read).
-long drain(int fd, int quiet) {
-    long total = 0;
-    char buffer[4096];
-    for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, quiet) <= 0) {
-            return total;
-        }
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n <= 0) {
-            return total == 0 ? -1 : total;
-        }
-        total += n;
-    }
-}
-
-struct Interactive {
-    bool ran = false;
-    long first_screen = 0;
-    double per_character = 0;
-    long most = 0;
-    int status = -1;
-};
-
-Interactive measure_interactive(const std::string& binary, int characters) {
-    Interactive result;
-    int master = -1;
-    winsize size{pty_rows, pty_columns, 0, 0};
-    const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-    if (pid < 0) {
-        return result;
-    }
-    if (pid == 0) {
-        setenv("TERM", "xterm", 1);
-        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    result.first_screen = drain(master, settle_ms);
-    long sum = 0;
-    for (int i = 0; i < characters; ++i) {
-        const char c = static_cast<char>('a' + i % 26);
-        if (write(master, &c, 1) != 1) {
-            break;
-        }
-        const long n = drain(master, quiet_ms);
-        if (n < 0) {
-            break;
-        }
-        sum += n;
-        result.most = std::max(result.most, n);
-    }
-    const char esc = static_cast<char>(key_escape);
-    if (write(master, &esc, 1) == 1) {
-        drain(master, exit_wait_ms);
-    }
-    int status = 0;
-    for (int tries = 0; tries < 50 && waitpid(pid, &status, WNOHANG) == 0; ++tries) {
-        usleep(100 * 1000);
-    }
-    if (waitpid(pid, &status, WNOHANG) == 0) {
-        kill(pid, SIGTERM);
-        waitpid(pid, &status, 0);
-    }
-    close(master);
-    result.ran = true;
-    result.per_character = static_cast<double>(sum) / characters;
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
 void row(const char* what, const std::string& silbora, const std::string& baseline, const std::string& ratio,
          const char* aim) {
     std::printf("%-38s %16s %16s %10s  %s\n", what, silbora.c_str(), baseline.c_str(), ratio.c_str(), aim);
@@ -210,6 +134,21 @@ std::string fixed(double v, const char* unit, int decimals = 2) {
     char text[64];
     std::snprintf(text, sizeof text, "%.*f %s", decimals, v, unit);
     return text;
+}
+
+void terminal_rows(const char* size, const bench::TerminalBytes& t) {
+    const std::string what = std::string("terminal bytes (xterm ") + size + ")";
+    if (!t.ran) {
+        row(what.c_str(), "no pty", "", "", "");
+        return;
+    }
+    row(what.c_str(), "", "", "", "");
+    row("  first screen", fixed(static_cast<double>(t.first_screen), "B", 0), "", "", "");
+    row("  per typed character", fixed(t.per_character, "B", 1), "", "", "<= 3 B");
+    row("  most for one character", fixed(static_cast<double>(t.most_for_character), "B", 0), "", "", "");
+    row("  per Backspace", fixed(t.per_backspace, "B", 1), "", "", "");
+    row("  per Enter", fixed(t.per_enter, "B", 1), "", "", "");
+    std::printf("  (exit status %d)\n", t.status);
 }
 
 }  // namespace
@@ -274,7 +213,8 @@ int main(int argc, char** argv) {
     const double words_n = static_cast<double>(words.size());
     const double loop_per_word_ns = (word_run.median() - esc_run.median()) * 1e9 / words_n;
     const double loop_per_word_fastest_ns = (word_run.fastest() - esc_run.fastest()) * 1e9 / words_n;
-    const Interactive tty = measure_interactive(binary, 20);
+    const bench::TerminalBytes tty = bench::measure_terminal_bytes(binary, "xterm", 25, 80);
+    const bench::TerminalBytes short_tty = bench::measure_terminal_bytes(binary, "xterm", 24, 80);
 
     std::printf("silbora benchmark: %d rounds, median (fastest); %zu words from %s\n\n", runs, words.size(),
                 SILBORA_WORDS);
@@ -294,13 +234,8 @@ int main(int argc, char** argv) {
         "<= 1.5x");
     row("peak resident memory (word run)", fixed(static_cast<double>(word_run.peak_kib) / 1024, "MiB"), "",
         fixed(static_cast<double>(word_run.peak_kib) / static_cast<double>(base_once.peak_kib), "x"), "");
-    if (tty.ran) {
-        row("terminal bytes per typed character", fixed(tty.per_character, "B", 1), "", "", "< 64 B");
-        std::printf("  (first screen %ld bytes, most for one character %ld bytes, exit status %d)\n",
-                    tty.first_screen, tty.most, tty.status);
-    } else {
-        row("terminal bytes per typed character", "no pty", "", "", "< 64 B");
-    }
+    terminal_rows("80x25", tty);
+    terminal_rows("80x24", short_tty);
     std::printf("\nexit statuses: Esc run %d, word run %d, baseline %d\n", esc_run.status, word_run.status,
                 base_once.status);
     std::system(("rm -rf '" + dir + "'").c_str());

@@ -24,6 +24,8 @@
 
 namespace {
 
+using namespace silbora;
+
 constexpr std::size_t header_bytes = 2;
 constexpr int most_count = 40;
 constexpr uint8_t small_heap_flag = 0x80;

@@ -10,12 +10,12 @@
 
 #include <cstdio>
 
-#include "vpc/cp437.h"
+#include "host/cp437.h"
 
 namespace launcher {
 
-using vpc::append_utf8;
-using vpc::cp437_to_unicode;
+using host::append_utf8;
+using host::cp437_to_unicode;
 
 const ExtendedKeyName extended_key_names[] = {
     {"kLFT5", dos_key::scan_ctrl_left},    {"kRIT5", dos_key::scan_ctrl_right},
@@ -299,7 +299,7 @@ std::vector<uint8_t> translate_keys(const std::vector<TerminalKey>& burst,
             // Enter where the terminal still turns CR into LF
             out.push_back(dos_key::enter);
         } else if (uint8_t byte = 0;
-                   key.value >= 0 && host::from_unicode(page, static_cast<char32_t>(key.value), byte)) {
+                   key.value >= 0 && host::to_code_page(static_cast<char32_t>(key.value), page, byte)) {
             out.push_back(byte);
         }
         ++i;

@@ -79,7 +79,7 @@ constexpr uint8_t scan_ctrl_delete = 147;
 // becomes its byte in page.
 std::vector<uint8_t> translate_keys(const std::vector<TerminalKey>& burst,
                                     const std::vector<ExtendedKey>& extended,
-                                    const host::CodePage& page = host::code_page_437);
+                                    const host::CodePage& page = host::code_page_437());
 
 // "0 71 Home", "13 Enter", "97 'a'": each DOS key in bytes on its own line.
 std::string describe_dos_keys(const std::vector<uint8_t>& bytes);

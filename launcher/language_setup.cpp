@@ -12,14 +12,6 @@ namespace launcher {
 
 namespace {
 
-std::string character_name(char32_t c) {
-    std::string out = "'";
-    host::append_utf8(out, c);
-    char code[16];
-    std::snprintf(code, sizeof code, "' (U+%04X)", static_cast<unsigned>(c));
-    return out + code;
-}
-
 // One line as bytes of page; false with why.
 bool line_in_page(const std::string& line, bool utf8, const host::CodePage& page, std::string& bytes,
                   std::string& why) {
@@ -27,15 +19,7 @@ bool line_in_page(const std::string& line, bool utf8, const host::CodePage& page
         bytes = line;
         return true;
     }
-    char32_t missing = 0;
-    switch (host::from_utf8(page, line, bytes, &missing)) {
-    case host::Conversion::done: return true;
-    case host::Conversion::malformed: why = "not UTF-8"; return false;
-    case host::Conversion::missing:
-        why = character_name(missing) + " is not in code page " + std::to_string(page.number);
-        return false;
-    }
-    return false;
+    return host::utf8_to_code_page(line, page, bytes, why);
 }
 
 }  // namespace
@@ -90,7 +74,6 @@ bool read_exception_file(const std::string& path, const std::string& name, bool 
 
 int prepare_language(const Options& o, LanguageSetup& setup, std::string& error) {
     setup = LanguageSetup{};
-    setup.resident = o.resident_settings;
     if (!o.language.empty() && !o.patterns.empty()) {
         error = "--language and --patterns name two pattern files; give one";
         return status::usage;
@@ -100,6 +83,7 @@ int prepare_language(const Options& o, LanguageSetup& setup, std::string& error)
         error = "--language " + o.language + ": " + error;
         return status::usage;
     }
+    components::ResidentSettings settings;
     if (!path.empty()) {
         LanguageFacts facts;
         if (!read_language(path, facts, error)) {
@@ -113,20 +97,26 @@ int prepare_language(const Options& o, LanguageSetup& setup, std::string& error)
         }
         setup.page = page;
         setup.module.patterns = path;
-        // the language's settings, then what --resident said, in its order
-        components::ResidentSettings settings;
-        settings.segment = o.resident_settings.segment;
         follow_language(facts, *page, settings);
-        for (const auto& [field, value] : o.resident_fields) {
-            if (!components::apply_resident_setting(settings, field, value, error)) {
-                return status::usage;
-            }
-        }
-        setup.resident = settings;
     } else if (o.code_page != 0) {
         setup.page = host::find_code_page(o.code_page);
     }
     setup.module.code_page = setup.page->number;
+    // what --resident said, in its order, over the language's settings; its
+    // texts in the run's code page
+    for (const auto& [field, value] : o.resident_fields) {
+        std::string text = value;
+        if ((field == "description" || field == "characters") &&
+            !host::utf8_to_code_page(value, *setup.page, text, error)) {
+            error = "--resident " + field + "=" + value + ": " + error;
+            return status::usage;
+        }
+        if (!components::apply_resident_setting(settings, field, text, error)) {
+            error = "--resident " + field + "=" + value + ": " + error;
+            return status::usage;
+        }
+    }
+    setup.resident = settings;
     for (const std::string& file : o.exceptions) {
         bool unreadable = false;
         if (!read_exception_file(file, file, true, *setup.page, setup.module.exceptions, error, unreadable)) {

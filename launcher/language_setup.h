@@ -8,7 +8,7 @@
 
 #include "components/module/module_standin.h"
 #include "components/resident/resident_standin.h"
-#include "exceptions/exceptions.h"
+#include "contracts/exceptions.h"
 #include "host/codepage.h"
 #include "launcher/options.h"
 #include "vpc/machine.h"
@@ -20,7 +20,7 @@ inline constexpr const char* drive_exceptions = "C:\\QUILMAR\\USDICT.EXC";
 struct LanguageSetup {
     components::ModuleSettings module;
     components::ResidentSettings resident;
-    const host::CodePage* page = &host::code_page_437;
+    const host::CodePage* page = &host::code_page_437();
 };
 
 // Resolves --language, --patterns, --code-page and --exceptions. Returns 0,

@@ -281,7 +281,7 @@ std::u32string missing_letters(const LanguageFacts& facts, const host::CodePage&
     for (char32_t c : facts.letters) {
         uint8_t byte = 0;
         // the sharp s has no capital of its own, so neither code page has one
-        if (!host::from_unicode(page, c, byte) && c != U'\u1E9E') {
+        if (!host::to_code_page(c, page, byte) && c != U'\u1E9E') {
             missing.push_back(c);
         }
     }
@@ -299,25 +299,29 @@ const host::CodePage* code_page_for(const LanguageFacts& facts, int chosen, std:
         }
         return page;
     }
-    for (const host::CodePage* page : {&host::code_page_437, &host::code_page_850}) {
+    for (const host::CodePage* page : {&host::code_page_437(), &host::code_page_850()}) {
         if (missing_letters(facts, *page).empty()) {
             return page;
         }
     }
     error = "neither code page 437 nor 850 can show every letter of " + facts.code + ": " +
-            spaced(missing_letters(facts, host::code_page_850));
+            spaced(missing_letters(facts, host::code_page_850()));
     return nullptr;
 }
 
 void follow_language(const LanguageFacts& facts, const host::CodePage& page,
                      components::ResidentSettings& settings) {
-    const std::string file = std::filesystem::path(facts.path).stem().string();
-    settings.description = name_of(facts.code) + " hyphenation dictionary (" + file + ")";
-    settings.description_given = true;
+    // the file behind a link names the dictionary: hyph_de_DE for hyph_de
+    std::error_code unresolved;
+    const std::filesystem::path real = std::filesystem::canonical(facts.path, unresolved);
+    const std::string file = (unresolved ? std::filesystem::path(facts.path) : real).stem().string();
+    std::string ignored;
+    components::apply_resident_setting(
+        settings, "description", name_of(facts.code) + " hyphenation dictionary (" + file + ")", ignored);
     std::set<uint8_t> bytes;
     for (char32_t c : facts.letters) {
         uint8_t byte = 0;
-        if (host::from_unicode(page, c, byte)) {
+        if (host::to_code_page(c, page, byte)) {
             bytes.insert(byte);
         }
     }
@@ -333,7 +337,7 @@ void follow_language(const LanguageFacts& facts, const host::CodePage& page,
         std::snprintf(escape, sizeof escape, "\\x%02X", b);
         characters += escape;
     }
-    settings.characters = characters;
+    components::apply_resident_setting(settings, "characters", characters, ignored);
     settings.min_before_hyphen =
         static_cast<int16_t>(facts.limits.left > 0 ? facts.limits.left : default_limit);
     settings.min_after_hyphen =

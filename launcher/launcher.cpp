@@ -8,9 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,11 +17,16 @@
 #include "components/module/module_standin.h"
 #include "components/resident/resident_standin.h"
 #include "driver/driver.h"
+#include "launcher/batch.h"
+#include "launcher/headless_run.h"
 #include "launcher/language_setup.h"
 #include "launcher/languages.h"
 #include "launcher/options.h"
+#include "launcher/run_files.h"
 #include "launcher/screen_image.h"
 #include "launcher/terminal.h"
+#include "launcher/transcript.h"
+#include "launcher/web.h"
 #include "vpc/dos_names.h"
 #include "vpc/machine.h"
 
@@ -52,71 +55,31 @@ std::string default_drive() {
     return (std::filesystem::path(SILBORA_BUILD_DATA) / bundled_drive).string();
 }
 
-bool read_keys(const std::string& name, std::vector<uint8_t>& keys) {
-    if (name == standard_stream) {
-        keys.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        return !std::cin.bad();
-    }
-    std::ifstream file(name, std::ios::binary);
-    if (!file) {
-        return false;
-    }
-    keys.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+int usage_error(const std::string& error) {
+    complain(error);
+    std::cerr << usage_text() << "Try 'silbora --help' for more.\n";
+    return status::usage;
 }
-
-// A file named on the command line, or standard output for "-".
-class Output {
-public:
-    bool open(const std::string& name) {
-        if (name.empty()) {
-            return true;
-        }
-        if (name == standard_stream) {
-            stream_ = &std::cout;
-            return true;
-        }
-        file_ = std::make_unique<std::ofstream>(name, std::ios::binary | std::ios::trunc);
-        stream_ = file_.get();
-        return static_cast<bool>(*file_);
-    }
-    bool is_open() const { return stream_ != nullptr; }
-    std::ostream& stream() { return *stream_; }
-    bool close() {
-        if (stream_ == nullptr) {
-            return true;
-        }
-        stream_->flush();
-        const bool ok = static_cast<bool>(*stream_);
-        if (file_) {
-            file_->close();
-        }
-        stream_ = nullptr;
-        return ok;
-    }
-
-private:
-    std::unique_ptr<std::ofstream> file_;
-    std::ostream* stream_ = nullptr;
-};
 
 // Everything one run holds.
 struct Run {
     Options options;
     bool interactive = false;
-    std::vector<uint8_t> keys;
-    Output screen;
-    Output trace;
     LanguageSetup language;
+    std::unique_ptr<HeadlessRun> headless;
+    std::string screen_file;  // where the final screen goes; empty: nowhere
+    OutputFile screen;
+    OutputFile trace;
     std::unique_ptr<vpc::Machine> machine;
     TerminalFrontEnd terminal;
-    std::optional<int> status;  // the launcher's own status, when not the program's
+    std::unique_ptr<BatchRun> batch;  // with words to hyphenate
+    Transcript transcript;            // interactive, unless --quiet
+    std::optional<int> status;        // the launcher's own status, when not the program's
 };
 
 void trace_line(Run& run, const std::string& line) {
-    if (run.trace.is_open()) {
-        run.trace.stream() << line << '\n';
-    }
+    run.trace.write(line);
+    run.trace.write("\n");
 }
 
 // Boots the machine; false with run.status set when it cannot be.
@@ -150,6 +113,11 @@ bool boot(Run& run) {
     }
     components::install_hyphen_module(machine, run.language.module);
     if (o.resident && !components::start_resident(machine, run.language.resident, error)) {
+        if (o.resident_settings.segment_given) {
+            // where the command line put it, not a fault of the machine
+            run.status = usage_error("--resident segment: " + error);
+            return false;
+        }
         complain("the resident dictionary cannot start: " + error);
         run.status = status::machine_fault;
         return false;
@@ -169,7 +137,7 @@ int execute(Run& run) {
     std::string failure;
     std::optional<int> stop_signal;
     try {
-        const vpc::RunResult result = vpc::run_program(machine, program_main);
+        const vpc::RunResult result = vpc::run_program(machine, silbora::program_main);
         status = result.exit_code;
     } catch (const vpc::KeysExhausted&) {
         trace_line(run, "keys ran out");
@@ -191,35 +159,82 @@ int execute(Run& run) {
         status = status::machine_fault;
     }
 
+    bool lost = false;
     if (run.interactive) {
         run.terminal.finish(status != 0 ? run.machine.get() : nullptr);
+        if (!run.options.quiet && !run.transcript.write(stdout)) {
+            complain("cannot write the results to standard output");
+            lost = true;
+        }
+    }
+    if (!stop_signal && HeadlessRun::stop_signal() != 0) {
+        // the program stopped at the Esc a signal gave it
+        stop_signal = HeadlessRun::stop_signal();
+        trace_line(run, "signal " + std::to_string(*stop_signal));
     }
     if (!failure.empty()) {
         complain(failure);
+    }
+    if (run.batch) {
+        status = run.batch->finish(status, machine);
     }
     const std::string holdings = components::resident_holdings(machine);
     if (!holdings.empty()) {
         trace_line(run, holdings);
     }
     if (!run.trace.close()) {
-        complain("cannot write the trace to " + run.options.trace_file);
+        complain("cannot write the trace to " + run.options.trace_file + ": " + run.trace.error());
+        lost = true;
     }
     if (run.screen.is_open()) {
-        run.screen.stream() << screen_text(capture_screen(machine));
+        run.screen.write(screen_text(capture_screen(machine)));
         if (!run.screen.close()) {
-            complain("cannot write the screen to " + run.options.screen_file);
+            complain("cannot write the screen to " + run.screen_file + ": " + run.screen.error());
+            lost = true;
         }
+    }
+    if (!stop_signal && HeadlessRun::stop_signal() != 0) {
+        stop_signal = HeadlessRun::stop_signal();  // e.g. SIGPIPE from the last write
     }
     if (stop_signal) {
         die_of_signal(*stop_signal);
     }
-    return status;
+    return lost ? status::output_lost : status;
 }
 
-int usage_error(const std::string& error) {
-    complain(error);
-    std::cerr << usage_text() << "Try 'silbora --help' for more.\n";
-    return status::usage;
+// A batch run: the word list opened, the final screen only with --screen.
+bool start_batch(Run& run) {
+    const Options& o = run.options;
+    BatchOptions batch;
+    batch.words = o.words;
+    batch.words_file = o.words_file;
+    batch.format = o.hyphen_given       ? OutputFormat::hyphen
+                   : o.format == "json" ? OutputFormat::json
+                                        : OutputFormat::text;
+    batch.hyphen_text = o.hyphen_text;
+    batch.min_word_length = static_cast<uint16_t>(o.resident_settings.min_word_length);
+    batch.output_descriptor = STDOUT_FILENO;
+    run.batch = std::make_unique<BatchRun>(std::move(batch));
+    std::string error;
+    if (!run.batch->open(error)) {
+        complain(error);
+        return false;
+    }
+    // no keys, only the signals that end the run early
+    run.headless = std::make_unique<HeadlessRun>(std::vector<uint8_t>{});
+    return true;
+}
+
+// --help and --version: the text, or a message and output_lost.
+int write_standard_output(const std::string& text) {
+    OutputFile out;
+    out.open(standard_stream);
+    out.write(text);
+    if (!out.close()) {
+        complain("cannot write to standard output: " + out.error());
+        return status::output_lost;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -234,13 +249,15 @@ int run(int argc, char** argv) {
     run.options = std::move(parsed.options);
     const Options& o = run.options;
     switch (o.action) {
-    case Action::help: std::cout << help_text(); return 0;
-    case Action::version: std::cout << program_name << ' ' << SILBORA_VERSION << '\n'; return 0;
+    case Action::help: return write_standard_output(help_text());
+    case Action::version:
+        return write_standard_output(std::string(program_name) + ' ' + SILBORA_VERSION + '\n');
     case Action::print_keys:
         if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
             return usage_error("--print-keys needs a terminal on standard input and output");
         }
         return print_keys();
+    case Action::web: return serve_web(o.port);
     case Action::list_languages: {
         const std::string list = language_list(installed_patterns, o.code_page);
         if (list.empty()) {
@@ -256,28 +273,40 @@ int run(int argc, char** argv) {
         complain(error);
         return failed;
     }
+    std::string why;
+    if (vpc::environment_block_bytes(o.environment) > vpc::environment_limit) {
+        return usage_error("--set: the environment takes " +
+                           std::to_string(vpc::environment_block_bytes(o.environment)) +
+                           " bytes, more than the " + std::to_string(vpc::environment_limit) +
+                           " a DOS environment can hold");
+    }
 
     const bool terminals = isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
-    run.interactive = o.keys_file.empty() && terminals;
-    if (!run.interactive) {
-        // headless: without --keys the keys come from standard input, and
-        // without --screen the final screen goes to standard output
+    run.interactive = o.keys_file.empty() && terminals && !o.batch();
+    if (o.batch()) {
+        if (!start_batch(run)) {
+            return status::no_input;
+        }
+    } else if (!run.interactive) {
+        // headless: without --keys the keys come from standard input
         const std::string keys_file = o.keys_file.empty() ? standard_stream : o.keys_file;
-        if (!read_keys(keys_file, run.keys)) {
-            complain("cannot read the keys from " + keys_file);
+        std::vector<uint8_t> keys;
+        if (!read_whole_file(keys_file, keys, why)) {
+            complain("cannot read the keys from " + keys_file + ": " + why);
             return status::no_input;
         }
-        if (!run.screen.open(o.screen_file.empty() && o.keys_file.empty() ? standard_stream
-                                                                          : o.screen_file)) {
-            complain("cannot write the screen to " + o.screen_file);
-            return status::no_input;
-        }
-    } else if (!run.screen.open(o.screen_file)) {
-        complain("cannot write the screen to " + o.screen_file);
+        run.headless = std::make_unique<HeadlessRun>(std::move(keys));
+    }
+    // without --keys and --screen, a headless run's screen goes to standard output
+    run.screen_file = o.screen_file.empty() && !run.interactive && o.keys_file.empty() && !o.batch()
+                          ? standard_stream
+                          : o.screen_file;
+    if (!run.screen_file.empty() && !run.screen.open(run.screen_file)) {
+        complain("cannot write the screen to " + run.screen_file + ": " + run.screen.error());
         return status::no_input;
     }
-    if (!run.trace.open(o.trace_file)) {
-        complain("cannot write the trace to " + o.trace_file);
+    if (!o.trace_file.empty() && !run.trace.open(o.trace_file)) {
+        complain("cannot write the trace to " + o.trace_file + ": " + run.trace.error());
         return status::no_input;
     }
     if (!boot(run)) {
@@ -290,8 +319,13 @@ int run(int argc, char** argv) {
             return status::terminal_error;
         }
         run.terminal.attach(*run.machine);
+        if (!o.quiet) {
+            run.transcript.attach(*run.machine);
+        }
+    } else if (run.batch) {
+        run.batch->attach(*run.machine);
     } else {
-        run.machine->keyboard.queue.assign(run.keys.begin(), run.keys.end());
+        run.headless->attach(*run.machine);
     }
     return execute(run);
 }

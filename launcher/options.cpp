@@ -1,6 +1,8 @@
 // The launcher's command line.
 #include "launcher/options.h"
 
+#include "host/codepage.h"
+
 namespace launcher {
 
 namespace {
@@ -21,10 +23,18 @@ constexpr OptionName known_options[] = {
     {"--keys", Takes::value},          {"--screen", Takes::value},    {"--trace", Takes::value},
     {"--help", Takes::nothing},        {"--version", Takes::nothing}, {"--print-keys", Takes::nothing},
     {"--language", Takes::value},      {"--patterns", Takes::value},  {"--code-page", Takes::value},
-    {"--exceptions", Takes::value},
+    {"--exceptions", Takes::value},    {"--words", Takes::value},     {"--format", Takes::value},
+    {"--hyphen", Takes::value},        {"--quiet", Takes::nothing},   {"--web", Takes::nothing},
+    {"--port", Takes::value},
 };
 
-const OptionName* find_option(const std::string& name) {
+// Short spellings of long options.
+constexpr const char* short_help = "-h";
+
+const OptionName* find_option(std::string& name) {
+    if (name == short_help) {
+        name = "--help";
+    }
     for (const OptionName& option : known_options) {
         if (name == option.name) {
             return &option;
@@ -59,6 +69,27 @@ bool apply_language_option(Options& o, const std::string& name, const std::strin
     return true;
 }
 
+constexpr unsigned long highest_port = 65535;
+
+bool parse_port(const std::string& value, uint16_t& port, std::string& error) {
+    unsigned long number = 0;
+    bool digits = !value.empty() && value.size() <= 5;
+    for (char c : value) {
+        digits = digits && c >= '0' && c <= '9';
+        number = number * 10 + static_cast<unsigned long>(c - '0');
+    }
+    if (!digits || number > highest_port) {
+        error = "--port is a TCP port, 0 to 65535 (0: a free one), not '" + value + "'";
+        return false;
+    }
+    port = static_cast<uint16_t>(number);
+    return true;
+}
+
+// Resident fields whose value is text the PC shows or reads: given in
+// UTF-8, held in the PC's code page.
+bool is_text_field(const std::string& field) { return field == "description" || field == "characters"; }
+
 // Applies one option; false with error set.
 bool apply(Options& o, const std::string& name, const std::string& value, std::string& error) {
     if (name == "--drive") {
@@ -88,9 +119,20 @@ bool apply(Options& o, const std::string& name, const std::string& value, std::s
             error = "--resident needs FIELD=VALUE, not '" + value + "'";
             return false;
         }
+        const std::string field = value.substr(0, equals);
+        std::string text = value.substr(equals + 1);
         std::string why;
-        if (!components::apply_resident_setting(o.resident_settings, value.substr(0, equals),
-                                                value.substr(equals + 1), why)) {
+        // held in code page 437 here; a run in code page 850 converts the
+        // text again (language_setup.cpp)
+        std::string in_850;
+        std::string ignored;
+        if (is_text_field(field) &&
+            !host::utf8_to_code_page(value.substr(equals + 1), host::code_page_437(), text, why) &&
+            !host::utf8_to_code_page(value.substr(equals + 1), host::code_page_850(), in_850, ignored)) {
+            error = "--resident " + value + ": " + why;
+            return false;
+        }
+        if (!components::apply_resident_setting(o.resident_settings, field, text, why)) {
             error = "--resident " + value + ": " + why;
             return false;
         }
@@ -113,26 +155,71 @@ bool apply(Options& o, const std::string& name, const std::string& value, std::s
             return false;
         }
         (name == "--keys" ? o.keys_file : name == "--screen" ? o.screen_file : o.trace_file) = value;
+    } else if (name == "--words") {
+        if (value.empty()) {
+            error = "--words needs a file name (or - )";
+            return false;
+        }
+        o.words_file = value;
+    } else if (name == "--format") {
+        if (value != "text" && value != "json") {
+            error = "--format is text or json, not '" + value + "'";
+            return false;
+        }
+        o.format = value;
+    } else if (name == "--hyphen") {
+        o.hyphen_text = value;
+        o.hyphen_given = true;
+    } else if (name == "--quiet") {
+        o.quiet = true;
     } else if (name == "--help") {
         o.action = Action::help;
     } else if (name == "--version") {
         if (o.action != Action::help) {
             o.action = Action::version;
         }
-    } else if (name == "--print-keys") {
+    } else if (name == "--print-keys" || name == "--web") {
         if (o.action == Action::run) {
-            o.action = Action::print_keys;
+            o.action = name == "--web" ? Action::web : Action::print_keys;
         }
+    } else if (name == "--port") {
+        return parse_port(value, o.port, error);
     }
     return true;
+}
+
+// The options of a batch run that do not go together; empty when all is well.
+std::string batch_clash(const Options& o) {
+    if (o.action != Action::run) {
+        return "";
+    }
+    if (o.hyphen_given && o.format != "text") {
+        return "--hyphen and --format json cannot be used together";
+    }
+    if ((o.hyphen_given || o.format != "text") && !o.batch()) {
+        return "--format and --hyphen need words to hyphenate (WORD... or --words)";
+    }
+    if (o.batch() && !o.keys_file.empty()) {
+        return "words to hyphenate and --keys cannot be used together";
+    }
+    return "";
 }
 
 }  // namespace
 
 ParseResult parse_options(const std::vector<std::string>& arguments) {
     ParseResult result;
+    bool options_end = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
+        if (options_end || argument.empty() || argument[0] != '-') {
+            result.options.words.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            options_end = true;
+            continue;
+        }
         std::string name = argument;
         std::string value;
         bool inline_value = false;
@@ -145,8 +232,7 @@ ParseResult parse_options(const std::vector<std::string>& arguments) {
         const OptionName* option = find_option(name);
         if (option == nullptr) {
             result.ok = false;
-            result.error = argument.rfind('-', 0) == 0 ? "unknown option '" + name + "'"
-                                                       : "unexpected argument '" + argument + "'";
+            result.error = "unknown option '" + name + "'";
             return result;
         }
         if (option->takes == Takes::nothing && inline_value) {
@@ -167,6 +253,8 @@ ParseResult parse_options(const std::vector<std::string>& arguments) {
             return result;
         }
     }
+    result.error = batch_clash(result.options);
+    result.ok = result.error.empty();
     return result;
 }
 
@@ -176,8 +264,11 @@ std::string usage_text() {
            "               [--keys FILE|-] [--screen FILE|-] [--trace FILE|-]\n"
            "               [--language CODE | --patterns FILE.dic] [--code-page 437|850]\n"
            "               [--exceptions FILE]...\n"
+           "       silbora [OPTION]... [--format text|json | --hyphen TEXT]\n"
+           "               [--words FILE|-] [--] WORD...\n"
+           "       silbora --web [--port N]\n"
            "       silbora --language list [--code-page 437|850]\n"
-           "       silbora --print-keys | --help | --version\n";
+           "       silbora --print-keys | --help | -h | --version\n";
 }
 
 std::string help_text() {
@@ -188,6 +279,17 @@ std::string help_text() {
            "With a terminal on standard input and output, silbora draws the PC's 80x25\n"
            "screen there and reads the keyboard. Otherwise, or with --keys, it runs\n"
            "headless: the keys come from a file and nothing is drawn.\n"
+           "\n"
+           "With words (WORD... or --words), silbora hyphenates them in a batch run:\n"
+           "each word is typed into the program's field and confirmed with Enter, and\n"
+           "what the program then shows after the word on row 12 (the marked word, or\n"
+           "its message) goes to standard output, one line a word, in order, as soon\n"
+           "as the word is done: WORD<TAB>SHOWN. A word that the program would take\n"
+           "differently from how it is given (a character that is no word character\n"
+           "of the resident and is dropped as typed, more than 49 characters, no code\n"
+           "page 437 form, or the code of a key such as Enter) still runs as the\n"
+           "program runs it; its line gets a third field that names the characters\n"
+           "('changed on input: ...'), and a warning goes to standard error.\n"
            "\n"
            "Options:\n"
            "  --drive DIR            host directory mounted as drive C: (default: the drive\n"
@@ -235,6 +337,24 @@ std::string help_text() {
            "                         drive's \\QUILMAR\\USDICT.EXC (in the code page) is read\n"
            "                         after them when present\n"
            "  --print-keys           shows what each key pressed in this terminal becomes\n"
+           "  --quiet                no transcript: otherwise, when an interactive session\n"
+           "                         ends, every word confirmed with Enter is written to\n"
+           "                         standard output as WORD<TAB>SHOWN\n"
+           "  --words FILE|-         batch: the words of FILE (- for standard input), UTF-8\n"
+           "                         text, separated by white space; after any WORD given\n"
+           "  --format text|json     batch: WORD<TAB>SHOWN lines (text, the default), or one\n"
+           "                         JSON object a line: word (as given), received (as the\n"
+           "                         program took it), shown, usable and suppressed (the\n"
+           "                         points as the number of characters before them),\n"
+           "                         result (hyphenated, too short, no result), outcome\n"
+           "                         (the result, or changed on input) and changes\n"
+           "  --hyphen TEXT          batch: the word as received with TEXT at each usable\n"
+           "                         point, e.g. --hyphen=$'\\u00ad' (a soft hyphen) or =\n"
+           "  --                     the arguments after it are words, even with a '-'\n"
+           "  --web                  serves the web page (SILBORA on DOS in the browser, where\n"
+           "                         it was built) on 127.0.0.1 with python3's http.server\n"
+           "                         and prints its address; Ctrl-C stops it\n"
+           "  --port N               --web: the TCP port (default 0: a free one)\n"
            "  --help, --version\n"
            "\n"
            "Word characters (--resident characters=SET): single characters and ranges\n"
@@ -261,11 +381,18 @@ std::string help_text() {
            "\n"
            "Exit status: the program's own (0 after Esc, 1 when the message file cannot\n"
            "be loaded or the resident cannot serve, 255 without a resident dictionary),\n"
-           "or the launcher's: 64 bad command line (an unknown language, or one whose\n"
-           "letters the code page cannot show, among them), 65 keys ran out (headless),\n"
-           "66 a file or directory named on the command line cannot be used, 67 an\n"
-           "exception file holds a malformed line (its file and line are named),\n"
-           "70 machine fault, 71 the terminal cannot be driven.\n";
+           "or the launcher's: 64 bad command line (also a value the virtual PC cannot\n"
+           "take, such as an environment over 32 KiB or a resident segment that is not\n"
+           "free, an unknown language, or one whose letters the code page cannot\n"
+           "show), 65 keys ran out (headless), 66 a file or directory named on the\n"
+           "command line cannot be used (--web: the page was not built), 67 an exception\n"
+           "file holds a malformed line (its file and line are named), 69 --web has no\n"
+           "server (python3), 70 machine fault, 71 the terminal cannot be driven, 74 an\n"
+           "output (screen, trace, standard output) could not be written in full. A\n"
+           "headless run ended by a signal finishes the screen and the trace, then ends\n"
+           "by that signal. A batch run ends with the program's status when the program\n"
+           "cannot start (its error line goes to standard error before any word), 66\n"
+           "when the word list cannot be read, 74 when the lines cannot be written.\n";
 }
 
 }  // namespace launcher

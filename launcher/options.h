@@ -19,9 +19,11 @@ constexpr int no_input = 66;        // a file or directory named on the command 
 constexpr int machine_fault = 70;   // the virtual PC stopped, or could not be set up
 constexpr int terminal_error = 71;  // the terminal could not be driven
 constexpr int bad_exceptions = 67;  // an exception file holds a malformed line
+constexpr int unavailable = 69;     // --web: no server to run (python3 missing)
+constexpr int output_lost = 74;     // the screen, the trace or another output could not be written
 }  // namespace status
 
-enum class Action { run, help, version, print_keys, list_languages };
+enum class Action { run, help, version, print_keys, web, list_languages };
 
 struct Options {
     Action action = Action::run;
@@ -30,7 +32,7 @@ struct Options {
     std::vector<std::string> environment;
     bool resident = true;
     components::ResidentSettings resident_settings;
-    std::vector<std::pair<std::string, std::string>> resident_fields;  // as given, in order
+    std::vector<std::pair<std::string, std::string>> resident_fields;  // as given (UTF-8), in order
     std::string language;                 // a code; empty: US English as the drive's module names it
     std::string patterns;                 // a pattern file; empty: the language's
     int code_page = 0;                    // 437 or 850; 0: 437 unless the language needs 850
@@ -39,6 +41,15 @@ struct Options {
     std::string keys_file;    // "-": standard input; empty: none
     std::string screen_file;  // "-": standard output
     std::string trace_file;   // "-": standard output
+    // batch runs: words to hyphenate, and how their lines look
+    std::vector<std::string> words;
+    std::string words_file;       // "-": standard input; empty: none
+    std::string format = "text";  // "text" or "json"
+    std::string hyphen_text;      // with hyphen_given: the word with this at each point
+    bool hyphen_given = false;
+    bool quiet = false;  // no transcript at the end of an interactive session
+    bool batch() const { return !words.empty() || !words_file.empty(); }
+    uint16_t port = 0;  // --web: 0 picks a free one
 };
 
 struct ParseResult {

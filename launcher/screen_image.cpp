@@ -10,7 +10,7 @@
 
 namespace launcher {
 
-using vpc::append_utf8;
+using host::append_utf8;
 
 namespace {
 
@@ -59,12 +59,12 @@ void append_position(std::string& out, int row, int column) {
 }
 
 void append_cell(std::string& out, const host::CodePage& page, uint8_t character) {
-    append_utf8(out, host::to_unicode(page, character));
+    append_utf8(out, host::from_code_page(character, page));
 }
 
 const host::CodePage& page_of(const ScreenImage& screen) {
     const host::CodePage* page = host::find_code_page(screen.code_page);
-    return page != nullptr ? *page : host::code_page_437;
+    return page != nullptr ? *page : host::code_page_437();
 }
 
 }  // namespace

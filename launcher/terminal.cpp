@@ -270,7 +270,7 @@ struct TerminalFrontEnd::State {
             }
             const host::CodePage* page = host::find_code_page(machine.options.code_page);
             const std::vector<uint8_t> bytes =
-                translate_keys(keys, extended, page != nullptr ? *page : host::code_page_437);
+                translate_keys(keys, extended, page != nullptr ? *page : host::code_page_437());
             if (!bytes.empty()) {
                 machine.keyboard.queue.insert(machine.keyboard.queue.end(), bytes.begin(), bytes.end());
                 return true;

@@ -9,22 +9,7 @@ namespace vpc {
 
 namespace {
 
-constexpr uint8_t fn_direct_console = 0x06;
-constexpr uint8_t fn_input_no_echo = 0x08;
-constexpr uint8_t fn_set_vector = 0x25;
-constexpr uint8_t fn_get_vector = 0x35;
-constexpr uint8_t fn_open = 0x3D;
-constexpr uint8_t fn_close = 0x3E;
-constexpr uint8_t fn_read = 0x3F;
-constexpr uint8_t fn_write = 0x40;
-constexpr uint8_t fn_ioctl = 0x44;
-constexpr uint8_t fn_allocate = 0x48;
-constexpr uint8_t fn_release = 0x49;
-constexpr uint8_t fn_resize = 0x4A;
-constexpr uint8_t fn_exec = 0x4B;
-constexpr uint8_t fn_terminate = 0x4C;
-constexpr uint8_t exec_overlay = 0x03;
-constexpr uint16_t error_memory_block = 9;
+namespace fn = platform::dos_function;
 
 void allocate(Machine& m, Registers& regs) {
     uint16_t largest = 0;
@@ -40,7 +25,7 @@ void allocate(Machine& m, Registers& regs) {
 
 void release(Machine& m, Registers& regs) {
     if (!m.dos_memory.release(regs.es)) {
-        dos_fail(regs, error_memory_block);
+        dos_fail(regs, platform::dos_error_invalid_block);
         return;
     }
     regs.set_carry(false);
@@ -49,7 +34,7 @@ void release(Machine& m, Registers& regs) {
 void resize(Machine& m, Registers& regs) {
     uint16_t largest = 0;
     if (m.dos_memory.blocks.count(regs.es) == 0) {
-        dos_fail(regs, error_memory_block);
+        dos_fail(regs, platform::dos_error_invalid_block);
         return;
     }
     if (!m.dos_memory.resize(regs.es, regs.bx, largest)) {
@@ -62,31 +47,31 @@ void resize(Machine& m, Registers& regs) {
 
 void dispatch(Machine& m, Registers& regs) {
     switch (regs.ah()) {
-    case fn_direct_console: dos_direct_console(m, regs); break;
-    case fn_input_no_echo: dos_input_no_echo(m, regs); break;
-    case fn_set_vector: m.set_vector(regs.al(), FarAddress{regs.dx, regs.ds}); break;
-    case fn_get_vector: {
+    case fn::direct_console: dos_direct_console(m, regs); break;
+    case fn::input_no_echo: dos_input_no_echo(m, regs); break;
+    case fn::set_vector: m.set_vector(regs.al(), FarAddress{regs.dx, regs.ds}); break;
+    case fn::get_vector: {
         const FarAddress v = m.vector(regs.al());
         regs.bx = v.offset;
         regs.es = v.segment;
         break;
     }
-    case fn_open: dos_open(m, regs); break;
-    case fn_close: dos_close(m, regs); break;
-    case fn_read: dos_read(m, regs); break;
-    case fn_write: dos_write(m, regs); break;
-    case fn_ioctl: dos_ioctl(m, regs); break;
-    case fn_allocate: allocate(m, regs); break;
-    case fn_release: release(m, regs); break;
-    case fn_resize: resize(m, regs); break;
-    case fn_exec:
-        if (regs.al() == exec_overlay) {
+    case fn::open: dos_open(m, regs); break;
+    case fn::close: dos_close(m, regs); break;
+    case fn::read: dos_read(m, regs); break;
+    case fn::write: dos_write(m, regs); break;
+    case fn::ioctl: dos_ioctl(m, regs); break;
+    case fn::allocate: allocate(m, regs); break;
+    case fn::release: release(m, regs); break;
+    case fn::resize: resize(m, regs); break;
+    case fn::exec:
+        if (regs.al() == fn::exec_load_overlay) {
             dos_load_overlay(m, regs);
         } else {
             dos_fail(regs, platform::dos_error_invalid_function);
         }
         break;
-    case fn_terminate: throw ProgramExit{regs.al(), false};
+    case fn::terminate: throw ProgramExit{regs.al(), false};
     default: dos_fail(regs, platform::dos_error_invalid_function); break;
     }
 }

@@ -10,7 +10,6 @@ namespace vpc {
 
 namespace {
 
-constexpr uint8_t direct_input_request = 0xFF;
 constexpr uint8_t ctrl_c = 3;
 constexpr uint8_t tab = 9;
 constexpr uint8_t tab_width = 8;
@@ -43,7 +42,7 @@ void console_write(Machine& m, const uint8_t* bytes, std::size_t count) {
 }
 
 void dos_direct_console(Machine& m, Registers& regs) {
-    if (regs.dl() != direct_input_request) {
+    if (regs.dl() != platform::direct_console_input) {
         const uint8_t c = regs.dl();
         console_write(m, &c, 1);
         regs.set_al(c);

@@ -3,8 +3,10 @@
 // (BX, CX bytes from DS:DX; handles 0 to 2 write to the CON device), 44h
 // with AL = 00h device information (BX; result in DX). Errors as DOS gives
 // them: carry set, AX = code.
-#include <filesystem>
-#include <system_error>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <vector>
 
 #include "vpc/dos_names.h"
@@ -14,11 +16,8 @@ namespace vpc {
 
 namespace {
 
-constexpr std::size_t dos_name_limit = 128;  // with its terminator
-constexpr uint8_t access_mode_mask = 0x07;   // bits 4-7: sharing, inheritance
-constexpr uint8_t access_read = 0x00;
-constexpr uint8_t access_read_write = 0x02;
-constexpr uint8_t ioctl_get_device_information = 0x00;
+constexpr std::size_t dos_name_limit = 128;              // with its terminator
+constexpr uint8_t access_mode_mask = 0x07;               // bits 4-7: sharing, inheritance
 constexpr uint16_t console_device_information = 0x80D3;  // device, CON input and output
 constexpr uint16_t file_drive_c = 0x0002;                // bits 0-5: drive, A = 0
 constexpr uint16_t file_not_written = 0x0040;
@@ -51,7 +50,7 @@ uint16_t free_handle(const DosFiles& files) {
 
 void dos_open(Machine& m, Registers& regs) {
     const uint8_t access = regs.al() & access_mode_mask;
-    if (access > access_read_write) {
+    if (access > platform::open_read_write) {
         dos_fail(regs, platform::dos_error_invalid_access);
         return;
     }
@@ -60,28 +59,21 @@ void dos_open(Machine& m, Registers& regs) {
         dos_fail(regs, platform::dos_error_path_not_found);
         return;
     }
-    std::string host_path;
-    const uint16_t code = resolve_dos_name(m, name, host_path);
+    OpenFile file;
+    const uint16_t code = open_dos_name(m, name, file.fd, file.host_path);
     if (code != 0) {
         dos_fail(regs, code);
         return;
     }
-    std::error_code ec;
     // directories, devices and pipes are not files; the drive is read-only
-    if (!std::filesystem::is_regular_file(host_path, ec) || access != access_read) {
+    struct stat info {};
+    if (fstat(file.fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || access != platform::open_read_only) {
         dos_fail(regs, platform::dos_error_access_denied);
         return;
     }
     const uint16_t handle = free_handle(m.dos_files);
     if (handle == 0) {
         dos_fail(regs, platform::dos_error_too_many_open);
-        return;
-    }
-    OpenFile file;
-    file.host_path = host_path;
-    file.stream.open(host_path, std::ios::binary);
-    if (!file.stream.is_open()) {
-        dos_fail(regs, platform::dos_error_access_denied);
         return;
     }
     m.dos_files.handles.emplace(handle, std::move(file));
@@ -112,15 +104,23 @@ void dos_read(Machine& m, Registers& regs) {
         return;
     }
     std::vector<char> bytes(regs.cx);
-    file->stream.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    const auto got = static_cast<uint16_t>(file->stream.gcount());
-    if (file->stream.bad()) {
-        dos_fail(regs, platform::dos_error_access_denied);
-        return;
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(file->fd.get(), bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            dos_fail(regs, platform::dos_error_access_denied);
+            return;
+        }
+        if (n == 0) {
+            break;  // the end of the file is no error; later reads give 0
+        }
+        got += static_cast<std::size_t>(n);
     }
-    file->stream.clear();  // the end of the file is no error; later reads give 0
     m.memory.write_block(regs.ds, regs.dx, bytes.data(), got);
-    succeed(regs, got);
+    succeed(regs, static_cast<uint16_t>(got));
 }
 
 void dos_write(Machine& m, Registers& regs) {
@@ -139,7 +139,7 @@ void dos_write(Machine& m, Registers& regs) {
 }
 
 void dos_ioctl(Machine& m, Registers& regs) {
-    if (regs.al() != ioctl_get_device_information) {
+    if (regs.al() != platform::dos_function::ioctl_device_information) {
         dos_fail(regs, platform::dos_error_invalid_function);
         return;
     }

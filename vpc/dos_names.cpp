@@ -1,11 +1,25 @@
 // DOS names on drive C:. A name is taken apart at backslashes or slashes,
 // after an optional drive letter; "." and ".." are applied to the parts
 // first (".." at the root stays at the root), then each part is matched
-// against the host directory's entries without regard to case. Every step
-// must stay inside the mounted directory, also where the host follows a
-// symbolic link, so no DOS name reaches a host file outside it.
+// against the host directory's entries without regard to case.
+//
+// The walk is done on open directories, never on paths: each part is
+// opened relative to the directory opened before it (openat with
+// O_NOFOLLOW), and a symbolic link on the way is read and followed by hand,
+// part by part from the directory that holds it, at most most_links links
+// per name. A link that leads above the drive's root, or to an absolute
+// path outside it, ends the walk. So no DOS name reaches a host file
+// outside the mounted directory, even while links are changed under a run,
+// and the descriptor the walk ends on is the file that is then read.
 #include "vpc/dos_names.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -71,54 +85,162 @@ std::vector<std::string> split(const std::string& text) {
     return parts;
 }
 
-// The entry of directory whose name matches part; an exact match wins over
-// one that differs in case, and among those the first in order.
-bool find_entry(const fs::path& directory, const std::string& part, std::string& found) {
-    std::error_code ec;
-    fs::directory_iterator it(directory, ec);
-    if (ec) {
+constexpr int most_links = 32;  // links followed for one name
+constexpr int directory_flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// a FIFO or a device is opened without waiting, and then refused as no file
+constexpr int object_flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+
+// The entry of the open directory whose name matches part; an exact match
+// wins over one that differs in case, and among those the first in order.
+bool find_entry(int directory, const std::string& part, std::string& found) {
+    const int listing = openat(directory, ".", directory_flags);
+    if (listing < 0) {
+        return false;
+    }
+    DIR* entries = fdopendir(listing);
+    if (entries == nullptr) {
+        close(listing);
         return false;
     }
     bool any = false;
-    for (const fs::directory_entry& entry : it) {
-        const std::string name = entry.path().filename().string();
+    while (const dirent* entry = readdir(entries)) {
+        const std::string name = entry->d_name;
+        if (name == current_part || name == parent_part) {
+            continue;
+        }
         if (name == part) {
             found = name;
-            return true;
+            any = true;
+            break;
         }
         if (same_name(name, part) && (!any || name < found)) {
             found = name;
             any = true;
         }
     }
+    closedir(entries);
     return any;
 }
 
-// Whether the real path of candidate lies in real_root (or is it).
-bool inside(const fs::path& real_root, const fs::path& candidate) {
-    std::error_code ec;
-    const fs::path real = fs::canonical(candidate, ec);
-    if (ec) {
-        return false;
+// The walk of one name: the directories opened from the root down.
+struct Walk {
+    std::string real_root;      // the root's real path, for absolute links
+    std::vector<HostFd> chain;  // chain[0] the root; back() the directory reached
+    int links = 0;
+};
+
+enum class Step { ok, missing, not_directory, outside };
+
+Step open_part(Walk& walk, const std::string& name, bool directory, HostFd& opened);
+
+// Follows the link name in the directory reached: its target's parts from
+// that directory (or from the root, for an absolute target inside it).
+Step follow_link(Walk& walk, const std::string& name, bool directory, HostFd& opened) {
+    if (++walk.links > most_links) {
+        return Step::missing;
     }
-    auto c = real.begin();
-    for (auto r = real_root.begin(); r != real_root.end(); ++r, ++c) {
-        if (c == real.end() || *r != *c) {
-            return false;
+    std::string target(PATH_MAX, '\0');
+    const ssize_t length = readlinkat(walk.chain.back().get(), name.c_str(), target.data(), target.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) {
+        return Step::missing;
+    }
+    target.resize(static_cast<std::size_t>(length));
+    if (target[0] == slash) {
+        const std::string& root = walk.real_root;
+        if (target.compare(0, root.size(), root) != 0 ||
+            (target.size() > root.size() && target[root.size()] != slash)) {
+            return Step::outside;
+        }
+        target.erase(0, root.size());
+        walk.chain.resize(1);
+    }
+    // the parts of the target, empty ones and "." dropped
+    std::vector<std::string> parts;
+    std::string part;
+    for (std::size_t i = 0; i <= target.size(); ++i) {
+        if (i == target.size() || target[i] == slash) {
+            if (!part.empty() && part != current_part) {
+                parts.push_back(part);
+            }
+            part.clear();
+        } else {
+            part.push_back(target[i]);
         }
     }
-    return true;
+    // a target that ends in a slash names a directory
+    const bool trailing = target.back() == slash;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const bool last = i + 1 == parts.size();
+        if (parts[i] == parent_part) {
+            if (walk.chain.size() == 1) {
+                return Step::outside;
+            }
+            walk.chain.pop_back();
+            if (last) {
+                opened = HostFd(openat(walk.chain.back().get(), ".", directory_flags));
+                return opened.valid() ? Step::ok : Step::missing;
+            }
+            continue;
+        }
+        HostFd next;
+        const Step step = open_part(walk, parts[i], !last || directory || trailing, next);
+        if (step != Step::ok) {
+            return step;
+        }
+        if (last) {
+            opened = std::move(next);
+            return Step::ok;
+        }
+        walk.chain.push_back(std::move(next));
+    }
+    // a target of only "." parts: the directory that holds the link
+    opened = HostFd(openat(walk.chain.back().get(), ".", directory_flags));
+    return opened.valid() ? Step::ok : Step::missing;
+}
+
+// Opens the entry name of the directory reached, following a link by hand;
+// directory: only a directory will do.
+Step open_part(Walk& walk, const std::string& name, bool directory, HostFd& opened) {
+    const int at = walk.chain.back().get();
+    HostFd fd(openat(at, name.c_str(), directory ? directory_flags : object_flags));
+    if (fd.valid()) {
+        opened = std::move(fd);
+        return Step::ok;
+    }
+    const int error = errno;
+    struct stat info {};
+    if (fstatat(at, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        return Step::missing;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        // the walk goes on from the link's directory; where it ends does not
+        // change the directories already reached by the caller
+        Walk inner;
+        inner.real_root = walk.real_root;
+        inner.links = walk.links;
+        for (const HostFd& d : walk.chain) {
+            inner.chain.emplace_back(fcntl(d.get(), F_DUPFD_CLOEXEC, 0));
+            if (!inner.chain.back().valid()) {
+                return Step::missing;
+            }
+        }
+        const Step step = follow_link(inner, name, directory, opened);
+        walk.links = inner.links;
+        return step;
+    }
+    return error == ENOTDIR ? Step::not_directory : Step::missing;
 }
 
 struct Resolved {
     fs::path host;
     std::vector<std::string> names;  // the host's names of the parts
+    HostFd fd;                       // what the name names, opened
 };
 
-uint16_t resolve(const DosFiles& files, const std::string& dos_name, Resolved& out) {
-    if (files.drive_root.empty()) {
-        return platform::dos_error_path_not_found;
-    }
+// The parts of dos_name from the root, "." and ".." applied; 0 or the DOS
+// error for a name that cannot be valid.
+uint16_t name_parts(const DosFiles& files, const std::string& dos_name, std::vector<std::string>& parts,
+                    bool& trailing) {
     std::string text = dos_name;
     if (text.size() >= drive_prefix_length && text[1] == drive_colon) {
         if (upper(text[0]) != mounted_drive_letter) {
@@ -130,8 +252,8 @@ uint16_t resolve(const DosFiles& files, const std::string& dos_name, Resolved& o
         return platform::dos_error_file_not_found;
     }
     const bool absolute = is_separator(text[0]);
-    const bool trailing = text.size() > 1 && is_separator(text.back());
-    std::vector<std::string> parts;
+    trailing = text.size() > 1 && is_separator(text.back());
+    parts.clear();
     if (!absolute) {
         for (const std::string& part : split(files.current_directory)) {
             if (!part.empty()) {
@@ -166,10 +288,23 @@ uint16_t resolve(const DosFiles& files, const std::string& dos_name, Resolved& o
         }
         parts.push_back(piece);
     }
+    return 0;
+}
 
-    std::error_code ec;
-    const fs::path real_root = fs::canonical(files.drive_root, ec);
-    if (ec) {
+uint16_t resolve(const DosFiles& files, const std::string& dos_name, Resolved& out) {
+    if (files.drive_root.empty()) {
+        return platform::dos_error_path_not_found;
+    }
+    std::vector<std::string> parts;
+    bool trailing = false;
+    const uint16_t code = name_parts(files, dos_name, parts, trailing);
+    if (code != 0) {
+        return code;
+    }
+    Walk walk;
+    walk.real_root = files.drive_root;
+    walk.chain.emplace_back(open(files.drive_root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!walk.chain.back().valid()) {
         return platform::dos_error_path_not_found;
     }
     out.host = fs::path(files.drive_root);
@@ -179,18 +314,22 @@ uint16_t resolve(const DosFiles& files, const std::string& dos_name, Resolved& o
         const uint16_t missing =
             last ? platform::dos_error_file_not_found : platform::dos_error_path_not_found;
         std::string name;
-        if (!find_entry(out.host, parts[i], name)) {
+        if (!find_entry(walk.chain.back().get(), parts[i], name)) {
+            return missing;
+        }
+        HostFd next;
+        const Step step = open_part(walk, name, !last || trailing, next);
+        if (step == Step::not_directory) {
+            return platform::dos_error_path_not_found;
+        }
+        if (step != Step::ok) {
             return missing;
         }
         out.host /= name;
         out.names.push_back(name);
-        if (!inside(real_root, out.host)) {
-            return missing;
-        }
-        if ((!last || trailing) && !fs::is_directory(out.host, ec)) {
-            return platform::dos_error_path_not_found;
-        }
+        walk.chain.push_back(std::move(next));
     }
+    out.fd = std::move(walk.chain.back());
     return 0;
 }
 
@@ -210,8 +349,9 @@ bool mount_drive(Machine& machine, const std::string& host_directory, std::strin
 
 bool set_current_directory(Machine& machine, const std::string& dos_path, std::string& error) {
     Resolved found;
-    std::error_code ec;
-    if (resolve(machine.dos_files, dos_path, found) != 0 || !fs::is_directory(found.host, ec)) {
+    struct stat info {};
+    if (resolve(machine.dos_files, dos_path, found) != 0 || fstat(found.fd.get(), &info) != 0 ||
+        !S_ISDIR(info.st_mode)) {
         error = "no such directory on drive C: " + dos_path;
         return false;
     }
@@ -223,6 +363,17 @@ bool set_current_directory(Machine& machine, const std::string& dos_path, std::s
     return true;
 }
 
+uint16_t open_dos_name(const Machine& machine, const std::string& dos_name, HostFd& opened,
+                       std::string& host_path) {
+    Resolved found;
+    const uint16_t code = resolve(machine.dos_files, dos_name, found);
+    if (code == 0) {
+        opened = std::move(found.fd);
+        host_path = found.host.string();
+    }
+    return code;
+}
+
 uint16_t resolve_dos_name(const Machine& machine, const std::string& dos_name, std::string& host_path) {
     Resolved found;
     const uint16_t code = resolve(machine.dos_files, dos_name, found);
@@ -230,6 +381,13 @@ uint16_t resolve_dos_name(const Machine& machine, const std::string& dos_name, s
         host_path = found.host.string();
     }
     return code;
+}
+
+void HostFd::reset(int fd) {
+    if (fd_ >= 0) {
+        close(fd_);
+    }
+    fd_ = fd;
 }
 
 }  // namespace vpc

@@ -1,6 +1,7 @@
 // DOS names on the virtual PC's drive C:, a host directory that the
 // launcher mounts. A DOS name ("C:\MSGS\SILBORA.MSG", "msgs/silbora.msg",
-// "..\X") resolves to a host path inside that directory only.
+// "..\X") resolves to a host file inside that directory only, walked one
+// open directory at a time.
 #pragma once
 
 #include <cstdint>
@@ -22,5 +23,11 @@ bool set_current_directory(Machine& machine, const std::string& dos_path, std::s
 // the DOS error code: 2 when the last part of the name does not exist, 3
 // when a directory on the way does not (or the drive is not C:).
 uint16_t resolve_dos_name(const Machine& machine, const std::string& dos_name, std::string& host_path);
+
+// As resolve_dos_name, and opened: opened holds the very file or directory
+// the name was resolved to (a file opened for reading without waiting, so a
+// FIFO or a device is opened but is no regular file), host_path its path.
+uint16_t open_dos_name(const Machine& machine, const std::string& dos_name, HostFd& opened,
+                       std::string& host_path);
 
 }  // namespace vpc

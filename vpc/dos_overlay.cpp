@@ -5,10 +5,10 @@
 // relocation table names. Nothing is written unless the whole load can be
 // done. As DOS may, the call returns with every register of the image but
 // the result changed (SS:SP included), so callers must keep their own.
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <system_error>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <vector>
 
 #include "vpc/dos_names.h"
@@ -34,6 +34,8 @@ constexpr std::size_t header_relocation_table = 0x18;
 constexpr std::size_t header_minimum_size = 0x1C;
 constexpr uint32_t page_bytes = 512;
 constexpr std::size_t relocation_entry_bytes = 4;
+constexpr uint32_t header_bytes_limit = 0x10000 * paragraph_size;  // a header of 0FFFFh paragraphs
+constexpr std::size_t read_chunk = 65536;
 
 // What a caller may not count on after the call: each register comes back
 // as something other than what it held.
@@ -108,22 +110,37 @@ uint16_t load(Machine& m, const Registers& regs) {
     if (name.size() >= dos_name_limit) {
         return platform::dos_error_path_not_found;
     }
+    HostFd opened;
     std::string host_path;
-    const uint16_t code = resolve_dos_name(m, name, host_path);
+    const uint16_t code = open_dos_name(m, name, opened, host_path);
     if (code != 0) {
         return code;
     }
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(host_path, ec)) {
+    struct stat info {};
+    if (fstat(opened.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return platform::dos_error_access_denied;
     }
-    std::ifstream in(host_path, std::ios::binary);
-    if (!in) {
-        return platform::dos_error_access_denied;
+    // no image larger than conventional memory can load anywhere
+    if (static_cast<uint64_t>(info.st_size) > conventional_bytes + header_bytes_limit) {
+        return platform::dos_error_insufficient_memory;
     }
-    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return platform::dos_error_access_denied;
+    std::vector<uint8_t> file;
+    uint8_t chunk[read_chunk];
+    for (;;) {
+        const ssize_t got = ::read(opened.get(), chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return platform::dos_error_access_denied;
+        }
+        if (got == 0) {
+            break;
+        }
+        file.insert(file.end(), chunk, chunk + got);
+        if (file.size() > conventional_bytes + header_bytes_limit) {
+            return platform::dos_error_insufficient_memory;  // it grew while read
+        }
     }
     Image image;
     if (has_header(file)) {

@@ -1,6 +1,9 @@
 // The platform core on the virtual PC: the system's near pointers are host
 // pointers into the machine's memory at the program's data segment.
+// Interrupts and far calls load and give back registers as pc.h's register
+// contract says.
 #include "platform/core.h"
+#include "platform/pc.h"
 #include "vpc/machine.h"
 
 namespace platform {
@@ -11,50 +14,36 @@ vpc::Machine& machine() { return vpc::active_machine(); }
 
 uint16_t ds() { return machine().program.psp_segment; }
 
-Registers call_image(const Registers& regs, bool segments) {
-    Registers r = regs;
-    if (!segments) {
-        r.ds = ds();
-        r.es = ds();
-    }
-    r.bp = 0;
-    r.ss = ds();
-    r.sp = machine().program.stack_pointer;
-    return r;
+// The callee runs on the program's stack.
+void on_program_stack(Registers& image) {
+    image.ss = ds();
+    image.sp = machine().program.stack_pointer;
 }
 
 }  // namespace
 
 void interrupt(uint8_t number, Registers& regs) {
-    Registers r = call_image(regs, false);
+    Registers r{};
+    load_entry_image<interrupt_contract>(regs, ds(), r);
+    on_program_stack(r);
     machine().interrupt(number, r);
-    regs.ax = r.ax;
-    regs.bx = r.bx;
-    regs.cx = r.cx;
-    regs.dx = r.dx;
-    regs.si = r.si;
-    regs.di = r.di;
-    regs.flags = r.flags;
+    take_returned<interrupt_contract>(r, regs);
 }
 
 void interrupt_segments(uint8_t number, Registers& regs) {
-    Registers r = call_image(regs, true);
+    Registers r{};
+    load_entry_image<interrupt_segments_contract>(regs, ds(), r);
+    on_program_stack(r);
     machine().interrupt(number, r);
-    const uint16_t bp = regs.bp;
-    const uint16_t ss = regs.ss;
-    const uint16_t sp = regs.sp;
-    regs = r;
-    regs.bp = bp;
-    regs.ss = ss;
-    regs.sp = sp;
+    take_returned<interrupt_segments_contract>(r, regs);
 }
 
 void far_call(FarAddress target, Registers& regs) {
-    Registers r = regs;
-    r.ss = ds();
-    r.sp = machine().program.stack_pointer;
+    Registers r{};
+    load_entry_image<far_call_contract>(regs, ds(), r);
+    on_program_stack(r);
     machine().far_call(target, r);
-    regs = r;
+    take_returned<far_call_contract>(r, regs);
 }
 
 uint8_t peek_byte(uint16_t segment, uint16_t offset) { return machine().memory.read8(segment, offset); }

@@ -3,6 +3,7 @@
 #include "vpc/machine.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/core.h"
 
@@ -10,9 +11,9 @@ namespace vpc {
 
 namespace {
 
+constexpr const char* program_name = "C:\\SILBORA.COM";
 constexpr uint16_t psp_size = 0x100;
 constexpr uint16_t program_paragraphs = 0x1000;  // 64 KiB
-constexpr uint16_t psp_environment_segment = 0x2C;
 constexpr uint16_t psp_int20 = 0x20CD;
 constexpr uint16_t initial_stack_pointer = 0xFFFE;
 constexpr uint16_t stack_reserve = 0x1000;
@@ -91,13 +92,15 @@ void Machine::far_call(FarAddress target, Registers& regs) {
 }
 
 FarAddress Machine::vector(uint8_t number) const {
-    return FarAddress{memory.read16(0, static_cast<uint16_t>(number * 4)),
-                      memory.read16(0, static_cast<uint16_t>(number * 4 + 2))};
+    const auto at = static_cast<uint16_t>(number * platform::vector_bytes);
+    return FarAddress{memory.read16(platform::vector_table_segment, at),
+                      memory.read16(platform::vector_table_segment, static_cast<uint16_t>(at + 2))};
 }
 
 void Machine::set_vector(uint8_t number, FarAddress address) {
-    memory.write16(0, static_cast<uint16_t>(number * 4), address.offset);
-    memory.write16(0, static_cast<uint16_t>(number * 4 + 2), address.segment);
+    const auto at = static_cast<uint16_t>(number * platform::vector_bytes);
+    memory.write16(platform::vector_table_segment, at, address.offset);
+    memory.write16(platform::vector_table_segment, static_cast<uint16_t>(at + 2), address.segment);
 }
 
 void Machine::interrupt(uint8_t number, Registers& regs) {
@@ -112,6 +115,14 @@ void Machine::install_service(uint8_t number, NativeRoutine routine) {
     set_vector(number, rom_thunk(std::move(routine)));
 }
 
+std::size_t environment_block_bytes(const std::vector<std::string>& environment) {
+    std::size_t bytes = 1 + 2 + std::strlen(program_name) + 1;  // end, word count, name
+    for (const std::string& entry : environment) {
+        bytes += entry.size() + 1;
+    }
+    return bytes;
+}
+
 bool load_program(Machine& machine, const std::vector<std::string>& environment) {
     std::vector<uint8_t> block;
     for (const std::string& entry : environment) {
@@ -122,10 +133,10 @@ bool load_program(Machine& machine, const std::vector<std::string>& environment)
     // DOS 3+: a word count and the program's name follow the entries
     block.push_back(1);
     block.push_back(0);
-    const std::string name = "C:\\SILBORA.COM";
+    const std::string name = program_name;
     block.insert(block.end(), name.begin(), name.end());
     block.push_back(0);
-    if (block.size() > 0x8000) {
+    if (block.size() > environment_limit) {
         return false;
     }
     uint16_t largest = 0;
@@ -143,7 +154,7 @@ bool load_program(Machine& machine, const std::vector<std::string>& environment)
     machine.memory.fill(psp, 0, 0, 0x10000);
     machine.memory.write16(psp, 0, psp_int20);
     machine.memory.write16(psp, 2, static_cast<uint16_t>(psp + program_paragraphs));
-    machine.memory.write16(psp, psp_environment_segment, env);
+    machine.memory.write16(psp, platform::psp_environment_segment, env);
     machine.program.psp_segment = psp;
     machine.program.environment_segment = env;
     machine.program.stack_pointer = initial_stack_pointer;

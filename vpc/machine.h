@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/pc.h"
 #include "vpc/dos_files.h"
 #include "vpc/dos_memory.h"
 #include "vpc/keyboard.h"
@@ -45,9 +45,9 @@ constexpr uint16_t rom_segment = 0xF000;
 constexpr uint16_t first_dos_paragraph = 0x0100;
 constexpr uint16_t end_of_conventional = 0xA000;  // first paragraph past it
 
-constexpr uint8_t video_interrupt = 0x10;
-constexpr uint8_t dos_interrupt = 0x21;
-constexpr uint8_t break_interrupt = 0x23;
+using platform::break_interrupt;
+using platform::dos_interrupt;
+using platform::video_interrupt;
 
 // A native routine: gets the machine, the register image (changes are what
 // the caller sees) and the address it was entered at.
@@ -77,7 +77,7 @@ struct ProgramInfo {
 };
 
 struct MachineOptions {
-    uint8_t video_mode = 3;
+    uint8_t video_mode = platform::video_mode_colour_text;
     // the code page of the character generator: the glyphs the screen shows
     uint16_t code_page = 437;
     // bytes of the program's data segment given to the run-time's arena
@@ -143,6 +143,11 @@ private:
 // Installs the BIOS and DOS services (video_bios.cpp, dos.cpp).
 void install_video_bios(Machine& machine);
 void install_dos(Machine& machine);
+
+// The bytes of the environment block that load_program builds from
+// entries, and the most DOS lets it hold.
+constexpr std::size_t environment_limit = 0x8000;
+std::size_t environment_block_bytes(const std::vector<std::string>& environment);
 
 // Builds the program's memory: the environment block from entries
 // ("NAME=VALUE", in order) and a 64 KiB block whose first 256 bytes are the

@@ -7,10 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/pc.h"
+
 namespace vpc {
 
 constexpr uint32_t memory_size = 0x100000;
-constexpr uint16_t paragraph_size = 16;
+using platform::paragraph_size;
 
 class Memory {
 public:

@@ -10,15 +10,7 @@ namespace vpc {
 
 namespace {
 
-constexpr uint8_t fn_set_cursor_type = 0x01;
-constexpr uint8_t fn_set_cursor_position = 0x02;
-constexpr uint8_t fn_read_cursor = 0x03;
-constexpr uint8_t fn_scroll_up = 0x06;
-constexpr uint8_t fn_scroll_down = 0x07;
-constexpr uint8_t fn_read_char_attr = 0x08;
-constexpr uint8_t fn_write_char_attr = 0x09;
-constexpr uint8_t fn_teletype = 0x0E;
-constexpr uint8_t fn_video_mode = 0x0F;
+namespace fn = platform::video_function;
 
 constexpr uint8_t bell = 7;
 constexpr uint8_t backspace = 8;
@@ -74,37 +66,37 @@ void scroll(Machine& m, bool up, uint8_t lines, uint8_t attribute, int top, int 
 void bios(Machine& m, Registers& regs) {
     VideoState& v = m.video;
     switch (regs.ah()) {
-    case fn_set_cursor_type:
+    case fn::set_cursor_type:
         v.cursor_start = regs.ch();
         v.cursor_end = regs.cl();
         ++v.generation;
         break;
-    case fn_set_cursor_position:
+    case fn::set_cursor_position:
         if (regs.bh() == 0) {
             v.cursor_row = regs.dh();
             v.cursor_column = regs.dl();
             ++v.generation;
         }
         break;
-    case fn_read_cursor:
+    case fn::read_cursor:
         regs.ax = 0;
         regs.set_ch(v.cursor_start);
         regs.set_cl(v.cursor_end);
         regs.set_dh(v.cursor_row);
         regs.set_dl(v.cursor_column);
         break;
-    case fn_scroll_up:
-    case fn_scroll_down:
-        scroll(m, regs.ah() == fn_scroll_up, regs.al(), regs.bh(), regs.ch(), regs.cl(), regs.dh(),
+    case fn::scroll_up:
+    case fn::scroll_down:
+        scroll(m, regs.ah() == fn::scroll_up, regs.al(), regs.bh(), regs.ch(), regs.cl(), regs.dh(),
                regs.dl());
         break;
-    case fn_read_char_attr: {
+    case fn::read_char_attr: {
         const uint32_t at = cell_offset(v.cursor_row, v.cursor_column);
         regs.set_al(at + 1 < screen_bytes ? m.memory.read8(text_segment, static_cast<uint16_t>(at)) : 0);
         regs.set_ah(attribute_at(m, at));
         break;
     }
-    case fn_write_char_attr: {
+    case fn::write_char_attr: {
         const uint32_t at = cell_offset(v.cursor_row, v.cursor_column);
         for (uint32_t i = 0; i < regs.cx; ++i) {
             put_cell(m, at + 2 * i, regs.al(), regs.bl());
@@ -112,8 +104,8 @@ void bios(Machine& m, Registers& regs) {
         ++v.generation;
         break;
     }
-    case fn_teletype: video_teletype(m, regs.al()); break;
-    case fn_video_mode:
+    case fn::teletype: video_teletype(m, regs.al()); break;
+    case fn::get_mode:
         regs.set_al(v.mode);
         regs.set_ah(screen_columns);
         regs.set_bh(0);

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/pc.h"
+
 namespace vpc {
 
 class Machine;
@@ -12,11 +14,11 @@ constexpr int screen_rows = 25;
 constexpr int screen_columns = 80;
 constexpr uint16_t screen_bytes = screen_rows * screen_columns * 2;
 constexpr uint8_t default_attribute = 0x07;
-constexpr uint8_t cursor_off_bit = 0x20;  // in the start scan line
-constexpr uint8_t monochrome_mode = 7;
+using platform::cursor_off_bit;  // in the start scan line
+constexpr uint8_t monochrome_mode = platform::video_mode_monochrome;
 
 struct VideoState {
-    uint8_t mode = 3;
+    uint8_t mode = platform::video_mode_colour_text;
     uint8_t cursor_row = 0;
     uint8_t cursor_column = 0;
     uint8_t cursor_start = 6;  // scan lines; bit 5 of start is cursor-off

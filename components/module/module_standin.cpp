@@ -33,6 +33,8 @@
 
 #include "components/module/word_points.h"
 #include "components/native_ids.h"
+#include "contracts/module.h"
+#include "contracts/resident.h"
 
 namespace components {
 
@@ -42,41 +44,20 @@ using platform::FarAddress;
 using platform::Registers;
 using vpc::Machine;
 
-constexpr uint16_t function_hyphenate = 0;
-constexpr uint16_t function_start = 1;
-constexpr uint16_t function_restart = 3;
-constexpr uint16_t function_finish = 4;
-constexpr uint16_t ax_done = 1;
-constexpr uint16_t ax_none = 0;
+namespace exchange = contracts::module;
+namespace resident = contracts::resident;
 
-// the request
-constexpr uint16_t request_word_length = 0;
-constexpr uint16_t request_word_offset = 2;
-constexpr uint16_t request_word_segment = 4;
-constexpr uint16_t request_result_offset = 6;
-constexpr uint16_t request_result_segment = 8;
-constexpr uint16_t buffer_size = 50;
-constexpr uint16_t longest_word = buffer_size - 1;
-constexpr uint8_t mark_hyphen = 22;
+constexpr uint16_t ax_done = exchange::answer_done;
+constexpr uint16_t ax_none = exchange::answer_none;
+constexpr uint16_t buffer_size = exchange::buffer_size;
+constexpr uint16_t longest_word = exchange::longest_word;
 
 // the load image and the module's block
 constexpr uint16_t image_pattern_path = 8;
 constexpr std::size_t pattern_path_limit = 256;
 constexpr uint16_t scratch_block = 0x1000;
-constexpr uint16_t scratch_block_size = 512;
-constexpr uint16_t own_stack_top = 0x2000;  // the end of the 8 KiB block
-
-// the resident: its marker and its parameter block
-constexpr char resident_signature[] = "OBAX-RESIDENT DICTIONARY";
-constexpr uint16_t marker_signature = 3;
-constexpr uint16_t marker_entry_offset = 28;
-constexpr uint16_t marker_entry_segment = 30;
-constexpr uint16_t first_scanned_paragraph = 0x0040;
-constexpr uint16_t last_scanned_paragraph = 0x9000;
-constexpr uint16_t no_segment = 0xFFFF;
-constexpr uint8_t resident_read_parameters = 0;
-constexpr uint16_t block_min_before_hyphen = 0x0C;
-constexpr uint16_t block_min_after_hyphen = 0x0E;
+constexpr uint16_t scratch_block_size = resident::block_size;
+constexpr uint16_t own_stack_top = exchange::module_bytes;  // the end of its block
 
 // The patterns' own limits until the resident tells others.
 constexpr int default_min_before = 2;
@@ -110,26 +91,26 @@ bool load_patterns(Machine& machine, ModuleState& state, uint16_t segment) {
         return false;
     }
     const host::CodePage* page = host::find_code_page(state.settings.code_page);
-    prepare_hyphenator(state.hyphenator, state.patterns.get(), page != nullptr ? *page : host::code_page_437,
-                       declared_limits(path));
+    prepare_hyphenator(state.hyphenator, state.patterns.get(),
+                       page != nullptr ? *page : host::code_page_437(), declared_limits(path));
     state.hyphenator.exceptions = state.settings.exceptions;
     return true;
 }
 
 // The resident's marker, scanned as the program scans for it.
 bool find_resident(const Machine& machine, FarAddress& entry) {
-    const std::size_t length = sizeof resident_signature - 1;
-    for (uint32_t s = first_scanned_paragraph; s <= last_scanned_paragraph; ++s) {
+    for (uint32_t s = resident::first_scanned_segment; s <= resident::last_scanned_segment; ++s) {
         const auto segment = static_cast<uint16_t>(s);
         std::size_t i = 0;
-        while (i < length && machine.memory.read8(segment, static_cast<uint16_t>(marker_signature + i)) ==
-                                 static_cast<uint8_t>(resident_signature[i])) {
+        while (i < resident::signature_length &&
+               machine.memory.read8(segment, static_cast<uint16_t>(resident::marker_signature + i)) ==
+                   static_cast<uint8_t>(resident::signature_at(i))) {
             ++i;
         }
-        if (i == length) {
-            entry.offset = machine.memory.read16(segment, marker_entry_offset);
-            entry.segment = machine.memory.read16(segment, marker_entry_segment);
-            return entry.segment != no_segment;
+        if (i == resident::signature_length) {
+            entry.offset = machine.memory.read16(segment, resident::marker_entry_offset);
+            entry.segment = machine.memory.read16(segment, resident::marker_entry_segment);
+            return entry.segment != resident::no_entry_segment;
         }
     }
     return false;
@@ -144,7 +125,7 @@ bool read_limits(Machine& machine, ModuleState& state, uint16_t segment) {
     }
     machine.memory.fill(segment, scratch_block, 0, scratch_block_size);
     Registers regs{};
-    regs.set_ah(resident_read_parameters);
+    regs.set_ah(resident::function_read_parameters);
     regs.bx = scratch_block;
     regs.si = scratch_block;
     regs.di = scratch_block;
@@ -153,10 +134,10 @@ bool read_limits(Machine& machine, ModuleState& state, uint16_t segment) {
     regs.ss = segment;
     regs.sp = own_stack_top;
     machine.far_call(entry, regs);
-    const auto before = static_cast<int16_t>(
-        machine.memory.read16(segment, static_cast<uint16_t>(scratch_block + block_min_before_hyphen)));
-    const auto after = static_cast<int16_t>(
-        machine.memory.read16(segment, static_cast<uint16_t>(scratch_block + block_min_after_hyphen)));
+    const auto before = static_cast<int16_t>(machine.memory.read16(
+        segment, static_cast<uint16_t>(scratch_block + resident::block_min_before_hyphen)));
+    const auto after = static_cast<int16_t>(machine.memory.read16(
+        segment, static_cast<uint16_t>(scratch_block + resident::block_min_after_hyphen)));
     // a point needs a character on each side
     state.min_before = before < lowest_limit ? lowest_limit : before;
     state.min_after = after < lowest_limit ? lowest_limit : after;
@@ -169,12 +150,14 @@ uint16_t hyphenate(Machine& machine, ModuleState& state, const Registers& regs, 
     }
     const uint16_t es = regs.es;
     const uint16_t bx = regs.bx;
-    const uint16_t word_offset = machine.memory.read16(es, static_cast<uint16_t>(bx + request_word_offset));
-    const uint16_t word_segment = machine.memory.read16(es, static_cast<uint16_t>(bx + request_word_segment));
+    const uint16_t word_offset =
+        machine.memory.read16(es, static_cast<uint16_t>(bx + exchange::request_word_offset));
+    const uint16_t word_segment =
+        machine.memory.read16(es, static_cast<uint16_t>(bx + exchange::request_word_segment));
     const uint16_t result_offset =
-        machine.memory.read16(es, static_cast<uint16_t>(bx + request_result_offset));
+        machine.memory.read16(es, static_cast<uint16_t>(bx + exchange::request_result_offset));
     const uint16_t result_segment =
-        machine.memory.read16(es, static_cast<uint16_t>(bx + request_result_segment));
+        machine.memory.read16(es, static_cast<uint16_t>(bx + exchange::request_result_segment));
 
     std::vector<uint8_t> word(word_length);
     machine.memory.read_block(word_segment, word_offset, word.data(), word.size());
@@ -191,7 +174,7 @@ uint16_t hyphenate(Machine& machine, ModuleState& state, const Registers& regs, 
     for (std::size_t i = 0; i < word.size(); ++i) {
         marked.push_back(word[i]);
         if (points[i]) {
-            marked.push_back(mark_hyphen);
+            marked.push_back(exchange::mark_hyphen);
         }
     }
     marked.push_back(0);
@@ -205,18 +188,18 @@ uint16_t hyphenate(Machine& machine, ModuleState& state, const Registers& regs, 
 void module_entry(Machine& machine, ModuleState& state, Registers& regs, FarAddress entered_at) {
     const uint16_t function = regs.cx;
     const uint16_t word_length =
-        machine.memory.read16(regs.es, static_cast<uint16_t>(regs.bx + request_word_length));
+        machine.memory.read16(regs.es, static_cast<uint16_t>(regs.bx + exchange::request_word_length));
     uint16_t ax = ax_none;
     switch (function) {
-    case function_hyphenate: ax = hyphenate(machine, state, regs, word_length); break;
-    case function_start:
-    case function_restart: {
+    case exchange::function_hyphenate: ax = hyphenate(machine, state, regs, word_length); break;
+    case exchange::function_start:
+    case exchange::function_restart: {
         const bool limits = read_limits(machine, state, entered_at.segment);
         const bool patterns = load_patterns(machine, state, entered_at.segment);
         ax = limits && patterns ? ax_done : ax_none;
         break;
     }
-    case function_finish:
+    case exchange::function_finish:
         state.hyphenator.patterns = nullptr;
         state.patterns.reset();
         state.min_before = default_min_before;

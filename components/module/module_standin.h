@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "exceptions/exceptions.h"
+#include "contracts/exceptions.h"
 #include "vpc/machine.h"
 
 namespace components {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "exceptions/exceptions.h"
+#include "contracts/exceptions.h"
 #include "host/codepage.h"
 
 namespace components {
@@ -27,7 +27,7 @@ struct DictionaryLimits {
 struct WordHyphenator {
     HyphenDict* patterns = nullptr;  // not owned; may be null (exceptions only)
     DictionaryLimits own;            // as the file declares them
-    const host::CodePage* page = &host::code_page_437;
+    const host::CodePage* page = &host::code_page_437();
     std::array<uint8_t, 256> fold{};
     std::vector<exceptions::Exception> exceptions;
 };

@@ -22,47 +22,23 @@
 #include <memory>
 #include <mutex>
 
+#include "contracts/resident.h"
+
 namespace components {
 
 namespace {
 
 using platform::Registers;
 
-constexpr char signature_text[] = "OBAX-RESIDENT DICTIONARY";
-constexpr std::size_t signature_length = sizeof signature_text - 1;
-static_assert(signature_length == 24);
+namespace layout = contracts::resident;
 
-// The marker, at offset 0 of the stand-in's first paragraph.
-constexpr uint16_t marker_signature = 3;
-constexpr uint16_t marker_entry_offset = 28;
-constexpr uint16_t marker_entry_segment = 30;
-constexpr uint16_t marker_size = 32;
 // The far entry's thunk follows the marker.
-constexpr uint16_t entry_offset = marker_size;
+constexpr uint16_t entry_offset = layout::marker_size;
 constexpr uint16_t standin_paragraphs = 3;
 static_assert(entry_offset + vpc::thunk_size <= standin_paragraphs * vpc::paragraph_size);
 
-// The parameter block.
-constexpr uint16_t block_size = 512;
-constexpr uint16_t block_min_word_length = 0x0A;
-constexpr uint16_t block_min_before_hyphen = 0x0C;
-constexpr uint16_t block_min_after_hyphen = 0x0E;
-constexpr uint16_t block_status = 0x26;
-constexpr uint16_t block_option_1 = 0x2A;
-constexpr uint16_t block_option_2 = 0x2C;
-constexpr uint16_t block_description = 0x76;
-constexpr std::size_t description_limit = block_size - block_description - 1;  // 393
-static_assert(description_limit == 393);
-
-constexpr uint16_t table_size = 256;
-constexpr uint8_t not_a_word_character = 0xFF;
-constexpr uint8_t word_character = 0x00;
-
-constexpr uint8_t code_read_parameters = 0;
-constexpr uint8_t code_write_parameters = 1;
-constexpr uint8_t code_read_table = 2;
-constexpr uint8_t code_version = 3;
-constexpr uint16_t standin_version = 0x0100;
+constexpr std::size_t description_limit = layout::description_limit;
+constexpr uint16_t table_size = layout::table_size;
 
 constexpr long number_lowest = -32768;
 constexpr long number_highest = 0xFFFF;
@@ -213,27 +189,30 @@ bool parse_characters(const std::string& text, CharacterSet& set, std::string& e
 uint16_t at(uint16_t base, uint16_t offset) { return static_cast<uint16_t>(base + offset); }
 
 void fill_parameters(vpc::Machine& m, const Standin& s, uint16_t ds, uint16_t bx) {
-    m.memory.write16(ds, at(bx, block_min_word_length), static_cast<uint16_t>(s.holds.min_word_length));
-    m.memory.write16(ds, at(bx, block_min_before_hyphen), static_cast<uint16_t>(s.holds.min_before_hyphen));
-    m.memory.write16(ds, at(bx, block_min_after_hyphen), static_cast<uint16_t>(s.holds.min_after_hyphen));
-    m.memory.write16(ds, at(bx, block_status), static_cast<uint16_t>(s.settings.status));
-    m.memory.write16(ds, at(bx, block_option_1), static_cast<uint16_t>(s.settings.option_1));
-    m.memory.write16(ds, at(bx, block_option_2), static_cast<uint16_t>(s.settings.option_2));
+    m.memory.write16(ds, at(bx, layout::block_min_word_length),
+                     static_cast<uint16_t>(s.holds.min_word_length));
+    m.memory.write16(ds, at(bx, layout::block_min_before_hyphen),
+                     static_cast<uint16_t>(s.holds.min_before_hyphen));
+    m.memory.write16(ds, at(bx, layout::block_min_after_hyphen),
+                     static_cast<uint16_t>(s.holds.min_after_hyphen));
+    m.memory.write16(ds, at(bx, layout::block_status), static_cast<uint16_t>(s.settings.status));
+    m.memory.write16(ds, at(bx, layout::block_option_1), static_cast<uint16_t>(s.settings.option_1));
+    m.memory.write16(ds, at(bx, layout::block_option_2), static_cast<uint16_t>(s.settings.option_2));
     const std::size_t length = std::min(s.description.size(), description_limit);
-    m.memory.write_block(ds, at(bx, block_description), s.description.data(), length);
-    m.memory.write8(ds, at(bx, static_cast<uint16_t>(block_description + length)), 0);
+    m.memory.write_block(ds, at(bx, layout::block_description), s.description.data(), length);
+    m.memory.write8(ds, at(bx, static_cast<uint16_t>(layout::block_description + length)), 0);
 }
 
 Limits take_parameters(const vpc::Machine& m, uint16_t ds, uint16_t bx) {
-    return Limits{static_cast<int16_t>(m.memory.read16(ds, at(bx, block_min_word_length))),
-                  static_cast<int16_t>(m.memory.read16(ds, at(bx, block_min_before_hyphen))),
-                  static_cast<int16_t>(m.memory.read16(ds, at(bx, block_min_after_hyphen)))};
+    return Limits{static_cast<int16_t>(m.memory.read16(ds, at(bx, layout::block_min_word_length))),
+                  static_cast<int16_t>(m.memory.read16(ds, at(bx, layout::block_min_before_hyphen))),
+                  static_cast<int16_t>(m.memory.read16(ds, at(bx, layout::block_min_after_hyphen)))};
 }
 
 void fill_table(vpc::Machine& m, const Standin& s, uint16_t ds, uint16_t si) {
     for (uint16_t code = 0; code < table_size; ++code) {
         const bool word = code != 0 && s.characters[code];
-        m.memory.write8(ds, at(si, code), word ? word_character : not_a_word_character);
+        m.memory.write8(ds, at(si, code), word ? layout::word_character : layout::not_a_word_character);
     }
 }
 
@@ -242,14 +221,14 @@ void serve(vpc::Machine& m, Standin& s, Registers& regs) {
     std::string event = "resident " + std::to_string(code);
     bool known = true;
     switch (code) {
-    case code_read_parameters: fill_parameters(m, s, regs.ds, regs.bx); break;
-    case code_write_parameters:
+    case layout::function_read_parameters: fill_parameters(m, s, regs.ds, regs.bx); break;
+    case layout::function_write_parameters:
         s.holds = take_parameters(m, regs.ds, regs.bx);
         event += " min_before_hyphen=" + std::to_string(s.holds.min_before_hyphen) +
                  " min_after_hyphen=" + std::to_string(s.holds.min_after_hyphen);
         break;
-    case code_read_table: fill_table(m, s, regs.ds, regs.si); break;
-    case code_version: regs.ax = standin_version; break;
+    case layout::function_read_table: fill_table(m, s, regs.ds, regs.si); break;
+    case layout::function_code_3: regs.ax = layout::version; break;
     default:
         known = false;
         event += " unknown";
@@ -280,11 +259,12 @@ bool apply_resident_setting(ResidentSettings& settings, const std::string& field
         }
         if (number_field != numbers.end()) {
             settings.*(number_field->second) = as_word(number);
-        } else if (number < 0) {
-            error = "resident segment: \"" + value + "\" is not a paragraph number";
+        } else if (number < vpc::first_dos_paragraph || number >= vpc::end_of_conventional) {
+            error = "resident segment: \"" + value + "\" is not a paragraph of DOS memory (0100h to 9FFFh)";
             return false;
         } else {
             settings.segment = static_cast<uint16_t>(number);
+            settings.segment_given = true;
         }
         return true;
     }
@@ -304,6 +284,7 @@ bool apply_resident_setting(ResidentSettings& settings, const std::string& field
             return false;
         }
         settings.characters = value;
+        settings.characters_given = true;
         return true;
     }
     error = "resident: unknown field \"" + field +
@@ -324,7 +305,7 @@ bool start_resident(vpc::Machine& machine, const ResidentSettings& settings, std
     if (standin->description.size() > description_limit) {
         standin->description.resize(description_limit);
     }
-    const std::string characters = settings.characters.empty() ? default_characters : settings.characters;
+    const std::string characters = settings.characters_given ? settings.characters : default_characters;
     if (!parse_characters(characters, standin->characters, error)) {
         error = "resident characters: " + error;
         return false;
@@ -332,7 +313,7 @@ bool start_resident(vpc::Machine& machine, const ResidentSettings& settings, std
     standin->holds = Limits{settings.min_word_length, settings.min_before_hyphen, settings.min_after_hyphen};
 
     uint16_t segment = settings.segment;
-    if (segment != 0) {
+    if (settings.segment_given) {
         if (!machine.dos_memory.allocate_at(segment, standin_paragraphs)) {
             char where[8];
             std::snprintf(where, sizeof where, "%04Xh", segment);
@@ -350,9 +331,10 @@ bool start_resident(vpc::Machine& machine, const ResidentSettings& settings, std
     standin->segment = segment;
 
     machine.memory.fill(segment, 0, 0, std::size_t{standin_paragraphs} * vpc::paragraph_size);
-    machine.memory.write_block(segment, marker_signature, signature_text, signature_length);
-    machine.memory.write16(segment, marker_entry_offset, entry_offset);
-    machine.memory.write16(segment, marker_entry_segment, segment);
+    constexpr layout::Signature signature = layout::joined_signature();
+    machine.memory.write_block(segment, layout::marker_signature, signature.bytes, sizeof signature.bytes);
+    machine.memory.write16(segment, layout::marker_entry_offset, entry_offset);
+    machine.memory.write16(segment, layout::marker_entry_segment, segment);
     const uint16_t routine = machine.register_native(
         [standin](vpc::Machine& m, Registers& regs, platform::FarAddress) { serve(m, *standin, regs); });
     machine.write_thunk(segment, entry_offset, routine);

@@ -18,8 +18,10 @@ struct ResidentSettings {
     int16_t option_2 = 0;
     std::string description;         // empty: the default description,
     bool description_given = false;  // unless given, even empty
-    std::string characters;          // empty: the default set (syntax below)
-    uint16_t segment = 0;            // 0: wherever DOS gives memory
+    std::string characters;          // the word characters (syntax below), when given;
+    bool characters_given = false;   // otherwise the default set (an empty set is no characters)
+    uint16_t segment = 0;            // the paragraph of the marker, when given;
+    bool segment_given = false;      // otherwise wherever DOS gives memory
 };
 
 // Applies one --resident FIELD=VALUE; false with error set when the field
@@ -31,13 +33,14 @@ struct ResidentSettings {
 // stand for the negative values of the same bits (0x8000 is -32768).
 // description takes the text as it stands (at most 393 characters; an
 // empty text gives an empty description).
-// segment takes a paragraph number as above (0100h to 9FFFh, where DOS
-// gives the memory).
+// segment takes a paragraph number as above, 0100h to 9FFFh (DOS memory);
+// whether it is free shows when the stand-in starts.
 // characters takes the word characters as a list of single characters and
 // ranges "X-Y" (both ends included), e.g. "A-Za-z\x80-\x9A\xA0-\xA5". A
 // character is a byte as it stands, or \xHH (two hexadecimal digits), or
 // \\ for a backslash, or \- for a hyphen; a '-' at the start or end of the
-// list is a hyphen too. Code 0 is never a word character.
+// list is a hyphen too. Code 0 is never a word character; an empty list
+// makes no character a word character.
 bool apply_resident_setting(ResidentSettings& settings, const std::string& field, const std::string& value,
                             std::string& error);
 

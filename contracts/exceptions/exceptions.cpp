@@ -1,5 +1,5 @@
 // The user's exception file, line by line (see exceptions.h).
-#include "exceptions/exceptions.h"
+#include "contracts/exceptions.h"
 
 namespace exceptions {
 

@@ -6,16 +6,15 @@
 // low 16 bits are its offset in the data segment. An interrupt is made as
 // the processor makes one (flags pushed, interrupts off, far call through
 // the vector at 0000:n*4); the routine that does it and the Ctrl-Break
-// entry (interrupt 23h) are written in assembly below.
+// entry (interrupt 23h) are written in assembly below. The registers loaded
+// and given back are pc.h's register contract.
 #include <cstddef>
 
 #include "platform/core.h"
+#include "platform/pc.h"
 
 namespace platform {
 namespace {
-
-constexpr uint16_t vector_table_segment = 0x0000;
-constexpr uint16_t vector_size = 4;
 
 // What the call routine reads and writes; reached through CS, since the
 // callee may leave DS and SS anywhere.
@@ -151,7 +150,7 @@ void call(FarAddress target, bool as_interrupt) {
 }
 
 FarAddress vector(uint8_t number) {
-    const auto at = static_cast<uint16_t>(number * vector_size);
+    const auto at = static_cast<uint16_t>(number * vector_bytes);
     return FarAddress{peek_word(vector_table_segment, at),
                       peek_word(vector_table_segment, static_cast<uint16_t>(at + 2))};
 }
@@ -159,40 +158,21 @@ FarAddress vector(uint8_t number) {
 }  // namespace
 
 void interrupt(uint8_t number, Registers& regs) {
-    Registers& r = dos_call_frame.image;
-    r = regs;
-    r.ds = data_segment();
-    r.es = data_segment();
-    r.bp = regs.bp;
+    load_entry_image<interrupt_contract>(regs, data_segment(), dos_call_frame.image);
     call(vector(number), true);
-    regs.ax = r.ax;
-    regs.bx = r.bx;
-    regs.cx = r.cx;
-    regs.dx = r.dx;
-    regs.si = r.si;
-    regs.di = r.di;
-    regs.flags = r.flags;
+    take_returned<interrupt_contract>(dos_call_frame.image, regs);
 }
 
 void interrupt_segments(uint8_t number, Registers& regs) {
-    Registers& r = dos_call_frame.image;
-    r = regs;
+    load_entry_image<interrupt_segments_contract>(regs, data_segment(), dos_call_frame.image);
     call(vector(number), true);
-    regs.ax = r.ax;
-    regs.bx = r.bx;
-    regs.cx = r.cx;
-    regs.dx = r.dx;
-    regs.si = r.si;
-    regs.di = r.di;
-    regs.ds = r.ds;
-    regs.es = r.es;
-    regs.flags = r.flags;
+    take_returned<interrupt_segments_contract>(dos_call_frame.image, regs);
 }
 
 void far_call(FarAddress target, Registers& regs) {
-    dos_call_frame.image = regs;
+    load_entry_image<far_call_contract>(regs, data_segment(), dos_call_frame.image);
     call(target, false);
-    regs = dos_call_frame.image;
+    take_returned<far_call_contract>(dos_call_frame.image, regs);
 }
 
 uint8_t peek_byte(uint16_t segment, uint16_t offset) {
@@ -215,7 +195,7 @@ void poke_byte(uint16_t segment, uint16_t offset, uint8_t value) {
 
 uint16_t data_segment() {
     uint16_t ds;
-    asm volatile("movw %%ds, %0" : "=r"(ds));
+    asm("movw %%ds, %0" : "=r"(ds));  // the same throughout the program: may be left out
     return ds;
 }
 

@@ -5,7 +5,9 @@
 // Less than 64 KiB free: a line through INT 21h 09h and exit code 1.
 #include "platform/core.h"
 
+namespace silbora {
 int program_main();
+}
 
 extern "C" {
 using Constructor = void (*)();
@@ -52,5 +54,5 @@ void dos_start() {
         (*c)();
     }
     platform::runtime_start();
-    platform::exit_program(static_cast<int16_t>(program_main()));
+    platform::exit_program(static_cast<int16_t>(silbora::program_main()));
 }

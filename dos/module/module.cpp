@@ -15,9 +15,13 @@
 //   4  finish: gives the patterns' memory back
 //
 // INT 21h: 3Dh open, 3Eh close, 3Fh read, 42h seek, 48h/49h memory.
+#include "contracts/module.h"
+
+#include <cstddef>
 #include <cstdint>
 
 #include "common/real_mode.h"
+#include "contracts/resident.h"
 #include "liang.h"
 
 namespace {
@@ -26,30 +30,28 @@ using real_mode::peek;
 using real_mode::peek16;
 using real_mode::poke;
 
-constexpr uint16_t function_hyphenate = 0;
-constexpr uint16_t function_start = 1;
-constexpr uint16_t function_restart = 3;
-constexpr uint16_t function_finish = 4;
+namespace exchange = contracts::module;
+namespace resident = contracts::resident;
 
-constexpr uint16_t request_word_length = 0;
-constexpr uint16_t request_word_offset = 2;
-constexpr uint16_t request_word_segment = 4;
-constexpr uint16_t request_result_offset = 6;
-constexpr uint16_t request_result_segment = 8;
-constexpr uint16_t result_capacity = 50;
-constexpr uint16_t longest_word = result_capacity - 1;
-constexpr uint8_t mark_hyphen = 22;
-
-constexpr uint16_t scan_first = 0x0040;
-constexpr uint16_t scan_last = 0x9000;
-constexpr uint16_t marker_signature = 3;
-constexpr uint16_t marker_entry_offset = 28;
-constexpr uint16_t marker_entry_segment = 30;
-constexpr uint16_t no_segment = 0xFFFF;
-constexpr uint16_t block_min_before_hyphen = 0x0C;
-constexpr uint16_t block_min_after_hyphen = 0x0E;
+constexpr uint16_t result_capacity = exchange::buffer_size;
+constexpr uint16_t longest_word = exchange::longest_word;
 constexpr int16_t smallest_limit = 1;
 constexpr int16_t largest_limit = liang::longest_word;
+
+// The signature with every byte one higher, so that this module holds no
+// copy that a scan could take for a marker.
+constexpr uint8_t signature_shift = 1;
+struct ShiftedSignature {
+    uint8_t bytes[resident::signature_length];
+};
+constexpr ShiftedSignature shift_signature() {
+    ShiftedSignature s{};
+    for (std::size_t i = 0; i < resident::signature_length; ++i) {
+        s.bytes[i] = static_cast<uint8_t>(resident::signature_at(i) + signature_shift);
+    }
+    return s;
+}
+constexpr ShiftedSignature shifted_signature = shift_signature();
 
 constexpr uint16_t dos_open_read = 0x3D00;
 constexpr uint16_t dos_close = 0x3E00;
@@ -76,8 +78,8 @@ struct Module {
 
 extern "C" {
 Module module;
-uint8_t module_block[512];  // the resident's parameter block
-uint16_t resident_far[2];   // offset, segment
+uint8_t module_block[contracts::resident::block_size];  // the resident's parameter block
+uint16_t resident_far[2];                               // offset, segment
 uint16_t request_function, request_offset, request_segment;
 uint16_t caller_ss, module_result;
 uint32_t caller_esp;
@@ -178,25 +180,25 @@ int16_t clamp_limit(uint16_t value) {
 // The resident's limits, or the patterns' own when no resident is found.
 void read_limits() {
     const uint16_t ds = real_mode::code_segment();
-    // the signature with every byte one higher, so that this module holds
-    // no copy that a scan could take for a marker
-    static const char shifted[] = "PCBY.SFTJEFOU!EJDUJPOBSZ";
-    for (uint16_t s = scan_first;; ++s) {
+    for (uint16_t s = resident::first_scanned_segment;; ++s) {
         uint16_t i = 0;
-        while (shifted[i] != '\0' && peek(s, static_cast<uint16_t>(marker_signature + i)) + 1 == shifted[i]) {
+        while (i < resident::signature_length &&
+               peek(s, static_cast<uint16_t>(resident::marker_signature + i)) + signature_shift ==
+                   shifted_signature.bytes[i]) {
             ++i;
         }
-        if (shifted[i] == '\0' && peek16(s, marker_entry_segment) != no_segment) {
-            resident_far[0] = peek16(s, marker_entry_offset);
-            resident_far[1] = peek16(s, marker_entry_segment);
+        if (i == resident::signature_length &&
+            peek16(s, resident::marker_entry_segment) != resident::no_entry_segment) {
+            resident_far[0] = peek16(s, resident::marker_entry_offset);
+            resident_far[1] = peek16(s, resident::marker_entry_segment);
             call_resident();
-            module.before = static_cast<uint16_t>(
-                clamp_limit(peek16(ds, real_mode::near_offset(module_block) + block_min_before_hyphen)));
-            module.after = static_cast<uint16_t>(
-                clamp_limit(peek16(ds, real_mode::near_offset(module_block) + block_min_after_hyphen)));
+            module.before = static_cast<uint16_t>(clamp_limit(
+                peek16(ds, real_mode::near_offset(module_block) + resident::block_min_before_hyphen)));
+            module.after = static_cast<uint16_t>(clamp_limit(
+                peek16(ds, real_mode::near_offset(module_block) + resident::block_min_after_hyphen)));
             return;
         }
-        if (s == scan_last) {
+        if (s == resident::last_scanned_segment) {
             break;
         }
     }
@@ -250,11 +252,11 @@ void load_patterns() {
 uint16_t hyphenate() {
     const uint16_t rs = request_segment;
     const uint16_t ro = request_offset;
-    const uint16_t length = peek16(rs, static_cast<uint16_t>(ro + request_word_length));
-    const uint16_t word_offset = peek16(rs, static_cast<uint16_t>(ro + request_word_offset));
-    const uint16_t word_segment = peek16(rs, static_cast<uint16_t>(ro + request_word_segment));
-    const uint16_t result_offset = peek16(rs, static_cast<uint16_t>(ro + request_result_offset));
-    const uint16_t result_segment = peek16(rs, static_cast<uint16_t>(ro + request_result_segment));
+    const uint16_t length = peek16(rs, static_cast<uint16_t>(ro + exchange::request_word_length));
+    const uint16_t word_offset = peek16(rs, static_cast<uint16_t>(ro + exchange::request_word_offset));
+    const uint16_t word_segment = peek16(rs, static_cast<uint16_t>(ro + exchange::request_word_segment));
+    const uint16_t result_offset = peek16(rs, static_cast<uint16_t>(ro + exchange::request_result_offset));
+    const uint16_t result_segment = peek16(rs, static_cast<uint16_t>(ro + exchange::request_result_segment));
     if (!module.loaded || length == 0 || length > longest_word) {
         return 0;
     }
@@ -265,8 +267,8 @@ uint16_t hyphenate() {
                             module.points)) {
         return 0;
     }
-    const uint16_t written =
-        liang::mark_points(module.word, length, module.points, mark_hyphen, module.result, result_capacity);
+    const uint16_t written = liang::mark_points(module.word, length, module.points, exchange::mark_hyphen,
+                                                module.result, result_capacity);
     const uint16_t copy = written > 0 ? written : 1;
     for (uint16_t i = 0; i < copy; ++i) {
         poke(result_segment, static_cast<uint16_t>(result_offset + i), module.result[i]);
@@ -278,13 +280,13 @@ uint16_t hyphenate() {
 
 uint16_t module_serve() {
     switch (request_function) {
-    case function_start:
-    case function_restart:
+    case exchange::function_start:
+    case exchange::function_restart:
         load_patterns();
         read_limits();
         return 1;
-    case function_hyphenate: return hyphenate();
-    case function_finish:
+    case exchange::function_hyphenate: return hyphenate();
+    case exchange::function_finish:
         if (module.loaded) {
             module_free(module.patterns_segment);
             module.loaded = false;

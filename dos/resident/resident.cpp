@@ -21,6 +21,8 @@
 // code 1.
 //
 // INT 21h: 09h/40h output, 31h stay resident, 4Ch exit.
+#include "contracts/resident.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -33,24 +35,9 @@ using real_mode::peek16;
 using real_mode::poke;
 using real_mode::poke16;
 
-constexpr uint16_t block_size = 512;
-constexpr uint16_t table_size = 256;
-constexpr uint16_t block_min_word_length = 0x0A;
-constexpr uint16_t block_min_before_hyphen = 0x0C;
-constexpr uint16_t block_min_after_hyphen = 0x0E;
-constexpr uint16_t block_status = 0x26;
-constexpr uint16_t block_option_1 = 0x2A;
-constexpr uint16_t block_option_2 = 0x2C;
-constexpr uint16_t block_description = 0x76;
-constexpr uint16_t description_limit = block_size - block_description - 1;  // 393
-constexpr uint8_t not_a_word_character = 0xFF;
-constexpr uint8_t word_character = 0x00;
-constexpr uint16_t resident_version = 0x0100;
+namespace layout = contracts::resident;
 
-constexpr uint8_t code_read_parameters = 0;
-constexpr uint8_t code_write_parameters = 1;
-constexpr uint8_t code_read_table = 2;
-constexpr uint8_t code_version = 3;
+constexpr uint16_t description_limit = layout::description_limit;
 
 constexpr uint16_t psp_tail_length = 0x80;
 constexpr uint16_t psp_tail = 0x81;
@@ -60,18 +47,7 @@ constexpr uint16_t dos_exit_failure = 0x4C01;
 constexpr const char default_description[] = "US English hyphenation dictionary (USDICT)";
 constexpr const char default_characters[] = "A-Za-z\\x80-\\x9A\\xA0-\\xA5";
 
-// The marker: the one copy of the signature in this program, at offset 0
-// of a paragraph of its own.
-struct alignas(16) Marker {
-    uint8_t lead[3];
-    char signature[24];
-    uint8_t spare;
-    uint16_t entry_offset;
-    uint16_t entry_segment;
-};
-static_assert(sizeof(Marker) == 32);
-static_assert(offsetof(Marker, signature) == 3 && offsetof(Marker, entry_offset) == 28 &&
-              offsetof(Marker, entry_segment) == 30);
+using Marker = layout::Marker;
 
 struct Resident {
     int16_t min_word_length;
@@ -84,16 +60,22 @@ struct Resident {
     uint8_t characters[32];  // bit set: a word character
 };
 
+constexpr Marker make_marker() {
+    Marker m{{0xEB, 0x00, 0x00}, {}, 0, 0, 0};
+    const layout::Signature signature = layout::joined_signature();
+    for (std::size_t i = 0; i < layout::signature_length; ++i) {
+        m.signature[i] = signature.bytes[i];
+    }
+    return m;
+}
+
 }  // namespace
 
 extern "C" {
-[[gnu::section(".data.marker")]] Marker resident_marker = {
-    {0xEB, 0x00, 0x00},
-    {'O', 'B', 'A', 'X', '-', 'R', 'E', 'S', 'I', 'D', 'E', 'N',
-     'T', ' ', 'D', 'I', 'C', 'T', 'I', 'O', 'N', 'A', 'R', 'Y'},
-    0,
-    0,
-    0};
+// The marker: the one copy of the signature in this program, at offset 0
+// of a paragraph of its own.
+[[gnu::section(".data.marker")]] alignas(real_mode::paragraph_size) constinit Marker resident_marker =
+    make_marker();
 Resident resident;
 // the caller's registers, as the entry found them
 uint16_t request_ax, request_bx, request_si, request_ds;
@@ -378,36 +360,37 @@ bool read_settings() {
 }
 
 void fill_parameters(uint16_t ds, uint16_t bx) {
-    poke16(ds, static_cast<uint16_t>(bx + block_min_word_length),
+    poke16(ds, static_cast<uint16_t>(bx + layout::block_min_word_length),
            static_cast<uint16_t>(resident.min_word_length));
-    poke16(ds, static_cast<uint16_t>(bx + block_min_before_hyphen),
+    poke16(ds, static_cast<uint16_t>(bx + layout::block_min_before_hyphen),
            static_cast<uint16_t>(resident.min_before_hyphen));
-    poke16(ds, static_cast<uint16_t>(bx + block_min_after_hyphen),
+    poke16(ds, static_cast<uint16_t>(bx + layout::block_min_after_hyphen),
            static_cast<uint16_t>(resident.min_after_hyphen));
-    poke16(ds, static_cast<uint16_t>(bx + block_status), static_cast<uint16_t>(resident.status));
-    poke16(ds, static_cast<uint16_t>(bx + block_option_1), static_cast<uint16_t>(resident.option_1));
-    poke16(ds, static_cast<uint16_t>(bx + block_option_2), static_cast<uint16_t>(resident.option_2));
+    poke16(ds, static_cast<uint16_t>(bx + layout::block_status), static_cast<uint16_t>(resident.status));
+    poke16(ds, static_cast<uint16_t>(bx + layout::block_option_1), static_cast<uint16_t>(resident.option_1));
+    poke16(ds, static_cast<uint16_t>(bx + layout::block_option_2), static_cast<uint16_t>(resident.option_2));
     uint16_t i = 0;
     for (; i < description_limit && resident.description[i] != '\0'; ++i) {
-        poke(ds, static_cast<uint16_t>(bx + block_description + i),
+        poke(ds, static_cast<uint16_t>(bx + layout::block_description + i),
              static_cast<uint8_t>(resident.description[i]));
     }
-    poke(ds, static_cast<uint16_t>(bx + block_description + i), 0);
+    poke(ds, static_cast<uint16_t>(bx + layout::block_description + i), 0);
 }
 
 void take_parameters(uint16_t ds, uint16_t bx) {
     resident.min_word_length =
-        static_cast<int16_t>(peek16(ds, static_cast<uint16_t>(bx + block_min_word_length)));
+        static_cast<int16_t>(peek16(ds, static_cast<uint16_t>(bx + layout::block_min_word_length)));
     resident.min_before_hyphen =
-        static_cast<int16_t>(peek16(ds, static_cast<uint16_t>(bx + block_min_before_hyphen)));
+        static_cast<int16_t>(peek16(ds, static_cast<uint16_t>(bx + layout::block_min_before_hyphen)));
     resident.min_after_hyphen =
-        static_cast<int16_t>(peek16(ds, static_cast<uint16_t>(bx + block_min_after_hyphen)));
+        static_cast<int16_t>(peek16(ds, static_cast<uint16_t>(bx + layout::block_min_after_hyphen)));
 }
 
 void fill_table(uint16_t ds, uint16_t si) {
-    for (uint16_t code = 0; code < table_size; ++code) {
+    for (uint16_t code = 0; code < layout::table_size; ++code) {
         poke(ds, static_cast<uint16_t>(si + code),
-             is_word_character(static_cast<uint8_t>(code)) ? word_character : not_a_word_character);
+             is_word_character(static_cast<uint8_t>(code)) ? layout::word_character
+                                                           : layout::not_a_word_character);
     }
 }
 
@@ -416,10 +399,10 @@ void fill_table(uint16_t ds, uint16_t si) {
 // The far entry's work; non-zero sets the carry flag.
 uint16_t resident_serve() {
     switch (static_cast<uint8_t>(request_ax >> 8)) {
-    case code_read_parameters: fill_parameters(request_ds, request_bx); return 0;
-    case code_write_parameters: take_parameters(request_ds, request_bx); return 0;
-    case code_read_table: fill_table(request_ds, request_si); return 0;
-    case code_version: resident_ax = resident_version; return 0;
+    case layout::function_read_parameters: fill_parameters(request_ds, request_bx); return 0;
+    case layout::function_write_parameters: take_parameters(request_ds, request_bx); return 0;
+    case layout::function_read_table: fill_table(request_ds, request_si); return 0;
+    case layout::function_code_3: resident_ax = layout::version; return 0;
     default: return 1;
     }
 }

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <vector>
 
-#include "cp437.h"
+#include "host/codepage.h"
 #include "module/liang.h"
 
 namespace pattern_builder {
@@ -92,7 +92,8 @@ bool prepare(const std::string& input, std::string& out, std::string& report) {
             continue;
         }
         std::string bytes;
-        if (!cp437::from_utf8(keyword, bytes)) {
+        std::string unconverted;
+        if (!host::utf8_to_code_page(keyword, host::code_page_437(), bytes, unconverted)) {
             ++dropped;
             continue;
         }

@@ -6,6 +6,7 @@
 // information, 35h/25h get/set vector 23h, 4Ch terminate.
 #include "format_engine.h"
 #include "platform/core.h"
+#include "platform/pc.h"
 #include "runtime_state.h"
 
 namespace platform {
@@ -24,29 +25,19 @@ RuntimeState& state() { return runtime; }
 
 namespace {
 
-constexpr uint8_t dos = 0x21;
-constexpr uint8_t dos_open = 0x3D;
-constexpr uint8_t dos_close = 0x3E;
-constexpr uint8_t dos_read = 0x3F;
-constexpr uint8_t dos_write = 0x40;
-constexpr uint16_t dos_device_information = 0x4400;
-constexpr uint8_t dos_set_vector = 0x25;
-constexpr uint8_t dos_get_vector = 0x35;
-constexpr uint8_t dos_terminate = 0x4C;
-constexpr uint8_t break_vector = 0x23;
+namespace fn = dos_function;
+
 constexpr uint16_t standard_output = 1;
-constexpr uint16_t device_bit = 0x0080;
-constexpr uint16_t psp_environment_segment = 0x2C;
 
 Registers blank() { return Registers{}; }
 
 bool output_is_device(detail::RuntimeState& s) {
     if (s.output_is_device < 0) {
         Registers r = blank();
-        r.ax = dos_device_information;
+        r.ax = function_ax(fn::ioctl, fn::ioctl_device_information);
         r.bx = standard_output;
-        interrupt(dos, r);
-        s.output_is_device = (!r.carry() && (r.dx & device_bit) != 0) ? 1 : 0;
+        interrupt(dos_interrupt, r);
+        s.output_is_device = (!r.carry() && (r.dx & device_information_is_device) != 0) ? 1 : 0;
     }
     return s.output_is_device == 1;
 }
@@ -82,11 +73,11 @@ void put_to_output(detail::FormatSink& sink, char c) { emit(*reinterpret_cast<Ou
 
 void detail::write_standard_output(const char* buffer, uint16_t count) {
     Registers r = blank();
-    r.ax = static_cast<uint16_t>(dos_write << 8);
+    r.ax = function_ax(fn::write, 0);
     r.bx = standard_output;
     r.cx = count;
     r.dx = data_offset(buffer);
-    interrupt(dos, r);
+    interrupt(dos_interrupt, r);
 }
 
 void runtime_start() {
@@ -137,9 +128,9 @@ int16_t file_open(const char* name, uint8_t mode) {
     }
     copy_string(s.name_buffer, name, detail::name_buffer_size);
     Registers r = blank();
-    r.ax = static_cast<uint16_t>((dos_open << 8) | mode);
+    r.ax = function_ax(fn::open, mode);
     r.dx = data_offset(s.name_buffer);
-    interrupt(dos, r);
+    interrupt(dos_interrupt, r);
     if (r.carry()) {
         s.last_error = r.ax;
         return -1;
@@ -159,11 +150,11 @@ int16_t file_read(int16_t handle, void* buffer, uint16_t count) {
         const uint16_t left = static_cast<uint16_t>(count - done);
         const uint16_t chunk = left < detail::transfer_buffer_size ? left : detail::transfer_buffer_size;
         Registers r = blank();
-        r.ax = static_cast<uint16_t>(dos_read << 8);
+        r.ax = function_ax(fn::read, 0);
         r.bx = static_cast<uint16_t>(handle);
         r.cx = chunk;
         r.dx = data_offset(s.transfer_buffer);
-        interrupt(dos, r);
+        interrupt(dos_interrupt, r);
         if (r.carry()) {
             s.last_error = r.ax;
             return done > 0 ? static_cast<int16_t>(done) : -1;
@@ -180,9 +171,9 @@ int16_t file_read(int16_t handle, void* buffer, uint16_t count) {
 
 int16_t file_close(int16_t handle) {
     Registers r = blank();
-    r.ax = static_cast<uint16_t>(dos_close << 8);
+    r.ax = function_ax(fn::close, 0);
     r.bx = static_cast<uint16_t>(handle);
-    interrupt(dos, r);
+    interrupt(dos_interrupt, r);
     if (r.carry()) {
         detail::state().last_error = r.ax;
         return -1;
@@ -231,16 +222,16 @@ int16_t environment_entry(uint16_t index, char* buffer, uint16_t size) {
 void install_break_routine(BreakRoutine routine) {
     detail::RuntimeState& s = detail::state();
     Registers r = blank();
-    r.ax = static_cast<uint16_t>((dos_get_vector << 8) | break_vector);
-    interrupt_segments(dos, r);
+    r.ax = function_ax(fn::get_vector, break_interrupt);
+    interrupt_segments(dos_interrupt, r);
     const FarAddress previous{r.bx, r.es};
     const FarAddress entry = break_entry(routine);
     r = blank();
-    r.ax = static_cast<uint16_t>((dos_set_vector << 8) | break_vector);
+    r.ax = function_ax(fn::set_vector, break_interrupt);
     r.ds = entry.segment;
     r.dx = entry.offset;
     r.es = data_segment();
-    interrupt_segments(dos, r);
+    interrupt_segments(dos_interrupt, r);
     if (!s.break_installed) {
         s.previous_break_vector = previous;
         s.break_installed = true;
@@ -253,11 +244,11 @@ void remove_break_routine() {
         return;
     }
     Registers r = blank();
-    r.ax = static_cast<uint16_t>((dos_set_vector << 8) | break_vector);
+    r.ax = function_ax(fn::set_vector, break_interrupt);
     r.ds = s.previous_break_vector.segment;
     r.dx = s.previous_break_vector.offset;
     r.es = data_segment();
-    interrupt_segments(dos, r);
+    interrupt_segments(dos_interrupt, r);
     s.break_installed = false;
 }
 
@@ -265,8 +256,8 @@ void exit_program(int16_t code) {
     flush_output();
     for (;;) {
         Registers r = blank();
-        r.ax = static_cast<uint16_t>((dos_terminate << 8) | (static_cast<uint16_t>(code) & 0xFF));
-        interrupt(dos, r);
+        r.ax = function_ax(fn::terminate, static_cast<uint8_t>(static_cast<uint16_t>(code) & 0xFF));
+        interrupt(dos_interrupt, r);
     }
 }
 

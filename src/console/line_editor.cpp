@@ -9,14 +9,14 @@
 #include "console/line_editor.h"
 
 #include "console/screen.h"
-#include "platform/platform.h"
+#include "platform/pc.h"
+
+namespace silbora {
 
 namespace {
 
-constexpr uint8_t dos_interrupt = 0x21;
-constexpr uint8_t fn_direct_console = 0x06;
-constexpr uint8_t fn_input_no_echo = 0x08;
-constexpr uint8_t direct_input_request = 0xFF;  // DL of 06h that reads instead
+namespace fn = platform::dos_function;
+using platform::dos_interrupt;
 
 constexpr int16_t extended_prefix = 0;  // first code of an extended key
 constexpr int16_t line_feed = 10;
@@ -188,7 +188,7 @@ void type_character(EditState& e, int16_t character) {
 
 int16_t read_key_no_echo() {
     platform::Registers regs{};
-    regs.set_ah(fn_input_no_echo);
+    regs.set_ah(fn::input_no_echo);
     platform::interrupt(dos_interrupt, regs);
     return regs.al();
 }
@@ -203,18 +203,18 @@ int16_t get_key() {
 
 int16_t echo_char(int16_t character) {
     const auto code = static_cast<uint8_t>(static_cast<uint16_t>(character) & 0xFF);
-    if (code == direct_input_request) {
+    if (code == platform::direct_console_input) {
         tty_put_char(code);
         return character;
     }
     platform::Registers regs{};
     if (code == line_feed) {
-        regs.set_ah(fn_direct_console);
+        regs.set_ah(fn::direct_console);
         regs.set_dl(carriage_return);
         platform::interrupt(dos_interrupt, regs);
         regs = platform::Registers{};
     }
-    regs.set_ah(fn_direct_console);
+    regs.set_ah(fn::direct_console);
     regs.set_dl(code);
     platform::interrupt(dos_interrupt, regs);
     return character;
@@ -256,3 +256,5 @@ int16_t edit_line(char* buffer, int16_t capacity, int16_t row, int16_t column, c
         }
     }
 }
+
+}  // namespace silbora

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace silbora {
+
 constexpr int16_t key_backspace = 8;
 constexpr int16_t key_enter = 13;
 constexpr int16_t key_escape = 27;
@@ -24,3 +26,5 @@ int16_t echo_char(int16_t character);
 // returns the terminator key that ended the edit.
 int16_t edit_line(char* buffer, int16_t capacity, int16_t row, int16_t column, const char* allowed,
                   const char* terminators, int16_t start_at_end);
+
+}  // namespace silbora

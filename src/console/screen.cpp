@@ -8,33 +8,24 @@
 // columns, scan lines, characters and attributes go in as their low 8 bits.
 #include "console/screen.h"
 
-#include "platform/platform.h"
+#include "platform/pc.h"
+
+namespace silbora {
 
 namespace {
 
-constexpr uint8_t video_interrupt = 0x10;
-
-constexpr uint8_t fn_set_cursor_type = 0x01;
-constexpr uint8_t fn_set_cursor_position = 0x02;
-constexpr uint8_t fn_read_cursor = 0x03;
-constexpr uint8_t fn_scroll_up = 0x06;
-constexpr uint8_t fn_scroll_down = 0x07;
-constexpr uint8_t fn_read_char_attr = 0x08;
-constexpr uint8_t fn_write_char_attr = 0x09;
-constexpr uint8_t fn_teletype = 0x0E;
-constexpr uint8_t fn_video_mode = 0x0F;
+namespace fn = platform::video_function;
 
 constexpr uint8_t display_page = 0;
 constexpr uint8_t blank_whole_window = 0;  // AL of a scroll call
 constexpr uint8_t clear_attribute = 0x07;  // light grey on black
 constexpr uint8_t last_row = 24;
 constexpr uint8_t last_column = 79;
-constexpr uint16_t monochrome_mode = 7;
 
 // show_cursor: clears the cursor-off bit (and bits 4 to 7 of the end line),
 // or sets the cursor-off bit alone.
 constexpr uint16_t cursor_on_mask = 0xDF0F;
-constexpr uint16_t cursor_off_bit = 0x2000;
+constexpr uint16_t cursor_off_in_cx = platform::cursor_off_bit << 8;  // CH holds the start line
 
 uint8_t low_byte(int16_t value) { return static_cast<uint8_t>(static_cast<uint16_t>(value) & 0xFF); }
 
@@ -46,11 +37,11 @@ platform::Registers call_with(uint8_t function, uint8_t al) {
     return regs;
 }
 
-void video(platform::Registers& regs) { platform::interrupt(video_interrupt, regs); }
+void video(platform::Registers& regs) { platform::interrupt(platform::video_interrupt, regs); }
 
 uint8_t attribute_under_cursor() {
     platform::Registers regs{};
-    regs.set_ah(fn_read_char_attr);
+    regs.set_ah(fn::read_char_attr);
     regs.set_bh(display_page);
     video(regs);
     return regs.ah();
@@ -68,7 +59,7 @@ void scroll(uint8_t function, uint8_t lines, uint8_t attribute, int16_t top, int
 }
 
 platform::Registers read_cursor() {
-    platform::Registers regs = call_with(fn_read_cursor, 0);
+    platform::Registers regs = call_with(fn::read_cursor, 0);
     regs.set_bh(display_page);
     video(regs);
     return regs;
@@ -77,7 +68,7 @@ platform::Registers read_cursor() {
 }  // namespace
 
 void set_cursor(int16_t row, int16_t column) {
-    platform::Registers regs = call_with(fn_set_cursor_position, 0);
+    platform::Registers regs = call_with(fn::set_cursor_position, 0);
     regs.set_bh(display_page);
     regs.set_dh(low_byte(row));
     regs.set_dl(low_byte(column));
@@ -85,11 +76,11 @@ void set_cursor(int16_t row, int16_t column) {
 }
 
 void clear_screen() {
-    scroll(fn_scroll_up, blank_whole_window, clear_attribute, 0, 0, last_row, last_column);
+    scroll(fn::scroll_up, blank_whole_window, clear_attribute, 0, 0, last_row, last_column);
 }
 
 void clear_window(int16_t top, int16_t left, int16_t bottom, int16_t right) {
-    scroll(fn_scroll_up, blank_whole_window, attribute_under_cursor(), top, left, bottom, right);
+    scroll(fn::scroll_up, blank_whole_window, attribute_under_cursor(), top, left, bottom, right);
 }
 
 void get_cursor_shape(uint16_t& start, uint16_t& end) {
@@ -99,19 +90,19 @@ void get_cursor_shape(uint16_t& start, uint16_t& end) {
 }
 
 void set_cursor_shape(int16_t start, int16_t end) {
-    platform::Registers regs = call_with(fn_set_cursor_type, 0);
+    platform::Registers regs = call_with(fn::set_cursor_type, 0);
     regs.set_ch(low_byte(start));
     regs.set_cl(low_byte(end));
     video(regs);
 }
 
 uint16_t get_video_mode() {
-    platform::Registers regs = call_with(fn_video_mode, 0);
+    platform::Registers regs = call_with(fn::get_mode, 0);
     video(regs);
     return regs.al();
 }
 
-int16_t is_monochrome() { return get_video_mode() == monochrome_mode ? 1 : 0; }
+int16_t is_monochrome() { return get_video_mode() == platform::video_mode_monochrome ? 1 : 0; }
 
 void get_cursor(uint16_t& row, uint16_t& column) {
     const platform::Registers regs = read_cursor();
@@ -124,22 +115,22 @@ uint16_t get_cursor_type() { return read_cursor().cx; }
 void show_cursor(int16_t visible) {
     const uint16_t type = get_cursor_type();
     platform::Registers regs{};
-    regs.set_ah(fn_set_cursor_type);
+    regs.set_ah(fn::set_cursor_type);
     regs.cx = visible != 0 ? static_cast<uint16_t>(type & cursor_on_mask)
-                           : static_cast<uint16_t>(type | cursor_off_bit);
+                           : static_cast<uint16_t>(type | cursor_off_in_cx);
     video(regs);
 }
 
 void scroll_up(int16_t lines, int16_t top, int16_t left, int16_t bottom, int16_t right) {
-    scroll(fn_scroll_up, low_byte(lines), attribute_under_cursor(), top, left, bottom, right);
+    scroll(fn::scroll_up, low_byte(lines), attribute_under_cursor(), top, left, bottom, right);
 }
 
 void scroll_down(int16_t lines, int16_t top, int16_t left, int16_t bottom, int16_t right) {
-    scroll(fn_scroll_down, low_byte(lines), attribute_under_cursor(), top, left, bottom, right);
+    scroll(fn::scroll_down, low_byte(lines), attribute_under_cursor(), top, left, bottom, right);
 }
 
 void write_char_attr(int16_t character, int16_t attribute, int16_t count) {
-    platform::Registers regs = call_with(fn_write_char_attr, low_byte(character));
+    platform::Registers regs = call_with(fn::write_char_attr, low_byte(character));
     regs.set_bh(display_page);
     regs.set_bl(low_byte(attribute));
     regs.cx = static_cast<uint16_t>(count);
@@ -147,7 +138,7 @@ void write_char_attr(int16_t character, int16_t attribute, int16_t count) {
 }
 
 void tty_put_char(int16_t character) {
-    platform::Registers regs = call_with(fn_teletype, low_byte(character));
+    platform::Registers regs = call_with(fn::teletype, low_byte(character));
     regs.set_bh(display_page);
     video(regs);
 }
@@ -164,3 +155,5 @@ void write_string_at(int16_t row, int16_t column, const char* text, int16_t attr
         write_char_attr(static_cast<uint8_t>(text[i]), attribute, 1);
     }
 }
+
+}  // namespace silbora

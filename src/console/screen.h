@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace silbora {
+
 void set_cursor(int16_t row, int16_t column);
 void clear_screen();
 void clear_window(int16_t top, int16_t left, int16_t bottom, int16_t right);
@@ -20,3 +22,5 @@ void write_char_attr(int16_t character, int16_t attribute, int16_t count);
 void tty_put_char(int16_t character);
 void tty_put_string(const char* text);
 void write_string_at(int16_t row, int16_t column, const char* text, int16_t attribute);
+
+}  // namespace silbora

@@ -7,9 +7,11 @@
 #include "hyphen/hyphen.h"
 #include "resident/resident.h"
 
+namespace silbora {
+
 constexpr int16_t message_count = 31;
-constexpr int16_t word_buffer_size = 50;
-constexpr int16_t result_buffer_size = 50;
+constexpr int16_t word_buffer_size = contracts::module::buffer_size;
+constexpr int16_t result_buffer_size = contracts::module::buffer_size;
 constexpr int16_t line_buffer_size = 256;
 
 // Message numbers.
@@ -50,9 +52,9 @@ constexpr int16_t column_word = 20;
 constexpr int16_t screen_width = 80;
 
 // Result bytes of the hyphenation module.
-constexpr uint8_t mark_suppressed = 20;
-constexpr uint8_t mark_hyphen = 22;
-constexpr uint8_t mark_hyphen_2 = 23;
+constexpr uint8_t mark_suppressed = contracts::module::mark_suppressed;
+constexpr uint8_t mark_hyphen = contracts::module::mark_hyphen;
+constexpr uint8_t mark_hyphen_2 = contracts::module::mark_hyphen_2;
 
 // Everything the driver owns. It lies in the data segment, where the
 // resident and the module reach it by segment:offset; zero at entry.
@@ -64,13 +66,11 @@ struct DriverState {
     int16_t message_group;
     int16_t loop_result;
     char line[line_buffer_size];
-    char word_characters[257];
+    char word_characters[word_characters_size];
     char word[word_buffer_size];
     char result[result_buffer_size];
     char module_path[32];
 };
-
-DriverState& driver_state();
 
 // The program's entry: runs the whole sequence; never returns.
 int program_main();
@@ -79,5 +79,8 @@ int program_main();
 // than the row).
 int16_t centred_column(int16_t length);
 
-int16_t word_query_loop();
+// The word query loop over the driver's state; returns 0 once Esc ends it.
+int16_t word_query_loop(DriverState& s);
 int16_t break_ignorer();
+
+}  // namespace silbora

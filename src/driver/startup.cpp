@@ -10,12 +10,12 @@
 #include "messages/messages.h"
 #include "platform/platform.h"
 
+namespace silbora {
+
 namespace {
 
-DriverState* state = nullptr;
-
 constexpr const char* message_file = "silbora.msg";
-constexpr const char* module_file = "\\QUILMAR\\USDICT.DH1";
+constexpr const char* module_file = contracts::module::module_path;
 constexpr int16_t working_limit = 1;
 constexpr int16_t exit_failure = 1;
 constexpr int16_t exit_no_resident = -1;
@@ -74,8 +74,6 @@ void paint_title_screen(DriverState& s) {
 
 }  // namespace
 
-DriverState& driver_state() { return *state; }
-
 int16_t centred_column(int16_t length) {
     const auto column = static_cast<int16_t>((screen_width - length) / 2);
     return column < 0 ? 0 : column;
@@ -85,7 +83,7 @@ int16_t break_ignorer() { return 0; }
 
 int program_main() {
     reset_message_catalog();
-    state = static_cast<DriverState*>(platform::fixed_storage(sizeof(DriverState)));
+    auto* state = static_cast<DriverState*>(platform::fixed_storage(sizeof(DriverState)));
     if (state == nullptr) {
         // the arena cannot even hold the driver's records
         platform::print("**ERROR NOT ENOUGH MEMORY\n");
@@ -139,10 +137,12 @@ int program_main() {
     hyphen_call(hyphen_function_restart, s.request);
 
     platform::install_break_routine(break_ignorer);
-    s.loop_result = word_query_loop();
+    s.loop_result = word_query_loop(s);
 
     write_resident_parameters(s.saved_block);
     hyphen_call(hyphen_function_finish, s.request);
     platform::remove_break_routine();
     platform::exit_program(s.loop_result);
 }
+
+}  // namespace silbora

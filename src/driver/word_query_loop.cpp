@@ -1,7 +1,7 @@
 // The word query loop: prompts for a word on row 10, lets the user edit it,
 // shows it on row 12, has the hyphenation module mark it (function 0), turns
 // the marks too near either end into suppressed points and shows the result,
-// until Esc.
+// until Esc. It works on the driver's state, which program_main hands it.
 //
 // Screen: INT 10h through clear_window and set_cursor; keys through
 // edit_line (INT 21h 08h, 06h); texts through standard output.
@@ -10,6 +10,8 @@
 #include "driver/driver.h"
 #include "messages/messages.h"
 #include "platform/platform.h"
+
+namespace silbora {
 
 namespace {
 
@@ -73,8 +75,7 @@ void show_result(const char* result, uint16_t length) {
 
 }  // namespace
 
-int16_t word_query_loop() {
-    DriverState& s = driver_state();
+int16_t word_query_loop(DriverState& s) {
     const auto word_column = static_cast<int16_t>(
         column_prompt + platform::string_length(get_message(s.message_group, msg_prompt)));
 
@@ -116,3 +117,5 @@ int16_t word_query_loop() {
         show_result(s.result, result_length);
     }
 }
+
+}  // namespace silbora

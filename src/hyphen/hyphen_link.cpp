@@ -8,13 +8,13 @@
 // ES:BX = the request and DS = the data segment; it may come back with any
 // register changed, so nothing but AX is taken from its return.
 #include "hyphen/hyphen.h"
+#include "platform/pc.h"
+
+namespace silbora {
 
 namespace {
 
-constexpr uint8_t dos_interrupt = 0x21;
-constexpr uint8_t dos_allocate_memory = 0x48;
-constexpr uint16_t dos_load_overlay = 0x4B03;
-constexpr uint16_t module_entry_offset = 0;
+constexpr uint16_t module_entry_offset = contracts::module::entry_offset;
 
 // The overlay parameter block in the layout DOS reads for AX=4B03h.
 struct OverlayParameters {
@@ -50,9 +50,9 @@ uint16_t load_hyphen_module(const char* path) {
     const uint16_t ds = platform::data_segment();
 
     platform::Registers regs{};
-    regs.set_ah(dos_allocate_memory);
+    regs.set_ah(platform::dos_function::allocate);
     regs.bx = hyphen_module_paragraphs;
-    platform::interrupt(dos_interrupt, regs);
+    platform::interrupt(platform::dos_interrupt, regs);
     if (regs.carry()) {
         return regs.ax;
     }
@@ -62,12 +62,12 @@ uint16_t load_hyphen_module(const char* path) {
     link.entry = platform::FarAddress{module_entry_offset, segment};
 
     regs = platform::Registers{};
-    regs.ax = dos_load_overlay;
+    regs.ax = platform::function_ax(platform::dos_function::exec, platform::dos_function::exec_load_overlay);
     regs.ds = ds;
     regs.dx = platform::data_offset(path);
     regs.es = ds;
     regs.bx = platform::data_offset(&link.parameters);
-    platform::interrupt_segments(dos_interrupt, regs);
+    platform::interrupt_segments(platform::dos_interrupt, regs);
     // DOS may come back with every register but AX and the carry changed
     if (regs.carry()) {
         return regs.ax;
@@ -90,3 +90,5 @@ uint16_t hyphen_call(int16_t function, HyphenRequest& request) {
     // only AX is the module's answer; the rest of the image is whatever it left
     return regs.ax;
 }
+
+}  // namespace silbora

@@ -8,6 +8,8 @@
 #include "messages/messages.h"
 #include "platform/platform.h"
 
+namespace silbora {
+
 namespace {
 
 constexpr uint8_t max_groups = 16;
@@ -123,3 +125,5 @@ const char* get_message(int16_t group, int16_t number) {
     }
     return loaded.texts[static_cast<uint16_t>(number)];
 }
+
+}  // namespace silbora

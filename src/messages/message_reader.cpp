@@ -8,6 +8,8 @@
 #include "messages/messages.h"
 #include "platform/platform.h"
 
+namespace silbora {
+
 namespace {
 
 constexpr uint8_t end_of_data_byte = 26;  // Ctrl-Z
@@ -142,3 +144,5 @@ int16_t read_message_line(char* buffer, int16_t limit) {
 uint8_t hex_pair_value(int16_t first, int16_t second) {
     return static_cast<uint8_t>(hex_digit(first) * 16 + hex_digit(second));
 }
+
+}  // namespace silbora

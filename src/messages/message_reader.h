@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace silbora {
+
 constexpr uint16_t message_block_size = 128;
 constexpr uint16_t message_line_size = 128;  // buffer bytes, and the step limit
 
@@ -33,3 +35,5 @@ int16_t read_message_line(char* buffer, int16_t limit);
 // The value of two hexadecimal digit bytes (top bit ignored, either case,
 // anything else counts as 0): 0 to 255.
 uint8_t hex_pair_value(int16_t first, int16_t second);
+
+}  // namespace silbora

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace silbora {
+
 // Loads count messages from the file name (found with open_on_path).
 // Returns the group number, or -1 (data ended early), -2 (cannot open),
 // -3 (out of memory), -4 (16 groups loaded).
@@ -19,3 +21,5 @@ void reset_message_catalog();
 // Opens name in the current directory, then along the variable named by
 // its extension, then along PATH. Returns a handle, or -1.
 int16_t open_on_path(const char* name, uint8_t mode);
+
+}  // namespace silbora

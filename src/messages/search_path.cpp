@@ -10,6 +10,8 @@
 #include "messages/messages.h"
 #include "platform/platform.h"
 
+namespace silbora {
+
 namespace {
 
 constexpr char backslash = '\\';
@@ -176,3 +178,5 @@ int16_t open_on_path(const char* name, uint8_t mode) {
         platform::copy_string(s.variable, path_variable, sizeof s.variable);
     }
 }
+
+}  // namespace silbora

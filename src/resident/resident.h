@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "contracts/resident.h"
+
+namespace silbora {
+
 // The record exchanged with the resident; words little-endian.
 struct ResidentBlock {
     uint8_t resident_0[6];
@@ -22,27 +26,30 @@ struct ResidentBlock {
     char description[394];
 };
 
-static_assert(sizeof(ResidentBlock) == 512);
-static_assert(offsetof(ResidentBlock, entry_offset) == 6);
-static_assert(offsetof(ResidentBlock, entry_segment) == 8);
-static_assert(offsetof(ResidentBlock, min_word_length) == 0x0A);
-static_assert(offsetof(ResidentBlock, min_before_hyphen) == 0x0C);
-static_assert(offsetof(ResidentBlock, min_after_hyphen) == 0x0E);
-static_assert(offsetof(ResidentBlock, status) == 0x26);
-static_assert(offsetof(ResidentBlock, option_1) == 0x2A);
-static_assert(offsetof(ResidentBlock, option_2) == 0x2C);
-static_assert(offsetof(ResidentBlock, description) == 0x76);
+// The record matches the exchanged layout.
+static_assert(sizeof(ResidentBlock) == contracts::resident::block_size);
+static_assert(offsetof(ResidentBlock, entry_offset) == contracts::resident::block_entry_offset);
+static_assert(offsetof(ResidentBlock, entry_segment) == contracts::resident::block_entry_segment);
+static_assert(offsetof(ResidentBlock, min_word_length) == contracts::resident::block_min_word_length);
+static_assert(offsetof(ResidentBlock, min_before_hyphen) == contracts::resident::block_min_before_hyphen);
+static_assert(offsetof(ResidentBlock, min_after_hyphen) == contracts::resident::block_min_after_hyphen);
+static_assert(offsetof(ResidentBlock, status) == contracts::resident::block_status);
+static_assert(offsetof(ResidentBlock, option_1) == contracts::resident::block_option_1);
+static_assert(offsetof(ResidentBlock, option_2) == contracts::resident::block_option_2);
+static_assert(offsetof(ResidentBlock, description) == contracts::resident::block_description);
+static_assert(sizeof(ResidentBlock::description) == contracts::resident::description_limit + 1);
 
-constexpr uint8_t not_a_word_character = 0xFF;
+constexpr uint8_t not_a_word_character = contracts::resident::not_a_word_character;
 
 struct CharacterTable {
-    uint8_t entries[256];
+    uint8_t entries[contracts::resident::table_size];
 };
 
-static_assert(sizeof(CharacterTable) == 256);
+static_assert(sizeof(CharacterTable) == contracts::resident::table_size);
 
-constexpr std::size_t word_characters_size = 257;
-constexpr int16_t resident_status_cannot_serve = -1;
+// every code of the table and the terminator
+constexpr std::size_t word_characters_size = contracts::resident::table_size + 1;
+constexpr int16_t resident_status_cannot_serve = contracts::resident::status_cannot_serve;
 
 // Scans paragraphs 0040h..9000h for the marker; 0 and the entry stored in
 // block, or -1 with block unchanged.
@@ -55,3 +62,5 @@ int16_t read_character_table(ResidentBlock& block, CharacterTable& table);
 int16_t resident_code_3(ResidentBlock& block, void* buffer);
 
 void build_word_characters(const CharacterTable& table, char* text);
+
+}  // namespace silbora

@@ -9,37 +9,29 @@
 #include "platform/platform.h"
 #include "resident/resident.h"
 
+namespace silbora {
+
 namespace {
 
-// The marker as the resident lays it out at offset 0 of a paragraph.
-constexpr uint16_t marker_signature_offset = 3;
-constexpr uint16_t marker_entry_offset = 28;
-constexpr uint16_t marker_entry_segment = 30;
+namespace layout = contracts::resident;
 
-constexpr uint16_t first_scanned_segment = 0x0040;
-constexpr uint16_t last_scanned_segment = 0x9000;
-constexpr uint16_t no_segment = 0xFFFF;
+constexpr uint16_t no_segment = layout::no_entry_segment;
 
 constexpr uint16_t paragraph_bytes = 16;
 // Where in its paragraph the reference copy starts: anywhere but at the
 // signature's own offset, so the scan never takes the copy for a marker.
 constexpr uint16_t reference_position = 8;
-static_assert(reference_position != marker_signature_offset);
+static_assert(reference_position != layout::marker_signature);
 
-// The signature in two pieces, so that no image of the program ever holds
-// it as one run of bytes; it is joined only in the reference copy.
-constexpr const char* signature_head = "OBAX-RESIDENT";
-constexpr const char* signature_tail = " DICTIONARY";
+// The signature stays in its two pieces until the reference copy joins
+// them, so no image of the program ever holds it as one run of bytes.
+constexpr const char* signature_head = layout::signature_head;
+constexpr const char* signature_tail = layout::signature_tail;
 constexpr std::size_t signature_room = 32;
 // room for the copy wherever in a paragraph the allocation starts
 constexpr std::size_t reference_allocation = signature_room + paragraph_bytes;
 
-constexpr uint8_t function_read_parameters = 0;
-constexpr uint8_t function_write_parameters = 1;
-constexpr uint8_t function_read_table = 2;
-constexpr uint8_t function_code_3 = 3;
 constexpr uint8_t code_mask = 0xFF;
-constexpr unsigned function_code_shift = 8;
 
 constexpr int16_t result_ok = 0;
 constexpr int16_t result_failed = -1;
@@ -78,7 +70,8 @@ void discard_reference_copy(ReferenceCopy& copy) {
 // differs.
 bool marker_at(uint16_t segment, const char* reference, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
-        const uint8_t byte = platform::peek_byte(segment, static_cast<uint16_t>(marker_signature_offset + i));
+        const uint8_t byte =
+            platform::peek_byte(segment, static_cast<uint16_t>(layout::marker_signature + i));
         if (byte != static_cast<uint8_t>(reference[i])) {
             return false;
         }
@@ -90,7 +83,8 @@ bool marker_at(uint16_t segment, const char* reference, std::size_t n) {
 // no_segment.
 uint16_t scan_for_resident(const char* reference) {
     const std::size_t n = platform::string_length(reference);
-    for (uint16_t segment = first_scanned_segment; segment <= last_scanned_segment; ++segment) {
+    for (uint16_t segment = layout::first_scanned_segment; segment <= layout::last_scanned_segment;
+         ++segment) {
         if (marker_at(segment, reference, n)) {
             return segment;
         }
@@ -111,11 +105,11 @@ int16_t find_resident(ResidentBlock& block) {
     if (segment == no_segment) {
         return result_failed;
     }
-    const uint16_t entry_segment = platform::peek_word(segment, marker_entry_segment);
+    const uint16_t entry_segment = platform::peek_word(segment, layout::marker_entry_segment);
     if (entry_segment == no_segment) {
         return result_failed;
     }
-    block.entry_offset = platform::peek_word(segment, marker_entry_offset);
+    block.entry_offset = platform::peek_word(segment, layout::marker_entry_offset);
     block.entry_segment = entry_segment;
     return result_ok;
 }
@@ -124,7 +118,7 @@ int16_t resident_call(int16_t code, ResidentBlock& block, void* buffer) {
     // the caller's registers are the platform's to keep: only the image
     // below goes to the resident, and only its carry flag comes back
     platform::Registers regs{};
-    regs.ax = static_cast<uint16_t>((static_cast<uint16_t>(code) & code_mask) << function_code_shift);
+    regs.ax = static_cast<uint16_t>((static_cast<uint16_t>(code) & code_mask) << layout::function_shift);
     regs.bx = platform::data_offset(&block);
     regs.si = platform::data_offset(buffer);
     regs.di = regs.si;
@@ -137,21 +131,21 @@ int16_t resident_call(int16_t code, ResidentBlock& block, void* buffer) {
 void read_resident_parameters(ResidentBlock& block) {
     const uint16_t entry_offset = block.entry_offset;
     const uint16_t entry_segment = block.entry_segment;
-    resident_call(function_read_parameters, block, &block);
+    resident_call(layout::function_read_parameters, block, &block);
     block.entry_offset = entry_offset;
     block.entry_segment = entry_segment;
 }
 
 int16_t write_resident_parameters(ResidentBlock& block) {
-    return resident_call(function_write_parameters, block, &block);
+    return resident_call(layout::function_write_parameters, block, &block);
 }
 
 int16_t read_character_table(ResidentBlock& block, CharacterTable& table) {
-    return resident_call(function_read_table, block, &table);
+    return resident_call(layout::function_read_table, block, &table);
 }
 
 int16_t resident_code_3(ResidentBlock& block, void* buffer) {
-    return resident_call(function_code_3, block, buffer);
+    return resident_call(layout::function_code_3, block, buffer);
 }
 
 void build_word_characters(const CharacterTable& table, char* text) {
@@ -163,3 +157,5 @@ void build_word_characters(const CharacterTable& table, char* text) {
     }
     text[length] = '\0';
 }
+
+}  // namespace silbora

@@ -15,6 +15,8 @@
 
 namespace {
 
+using namespace silbora;
+
 using console_test::Call;
 using console_test::ConsoleMachine;
 using Keys = std::vector<uint8_t>;

@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace silbora;
+
 using console_test::Call;
 using console_test::ConsoleMachine;
 

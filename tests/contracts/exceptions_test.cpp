@@ -1,6 +1,6 @@
 // The user's exception file: its lines, their errors, and the matching of
 // a typed word whatever its case.
-#include "exceptions/exceptions.h"
+#include "contracts/exceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/cp437.h"
+#include "contracts/module.h"
+#include "host/codepage.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ constexpr int exit_no_resident = 255;
 constexpr int screen_rows = 25;
 constexpr int screen_columns = 80;
 constexpr int dosbox_timeout_seconds = 60;
-constexpr std::uintmax_t module_block = 8192;
+constexpr std::uintmax_t module_block = contracts::module::module_bytes;
 
 const fs::path package = SILBORA_DOS_PACKAGE;
 
@@ -108,7 +109,7 @@ std::string screen_text(const std::string& dump) {
             }
         }
         line.erase(line.find_last_not_of(' ') + 1);
-        text += cp437::to_utf8(line) + "\n";
+        text += host::code_page_to_utf8(line, host::code_page_437()) + "\n";
     }
     text += "cursor " + std::to_string(static_cast<unsigned char>(dump[dump.size() - 2])) + " " +
             std::to_string(static_cast<unsigned char>(dump[dump.size() - 1])) + "\n";

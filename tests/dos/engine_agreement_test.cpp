@@ -9,15 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "contracts/module.h"
+#include "host/codepage.h"
 #include "module/liang.h"
-#include "tools/cp437.h"
 #include "tools/pattern_builder.h"
 
 namespace {
 
 constexpr const char* dictionary = SILBORA_HYPHEN_DICTIONARY;
 constexpr const char* word_list = "/usr/share/dict/words";
-constexpr uint8_t mark = 22;
+constexpr uint8_t mark = contracts::module::mark_hyphen;
 
 uint8_t fetch_from_string(const liang::Patterns& p, uint32_t offset) {
     const auto& bytes = *static_cast<const std::string*>(p.context);
@@ -70,7 +71,7 @@ struct Reference {
         for (char c : cp437_word) {
             lower.push_back(static_cast<char>(liang::fold_case(static_cast<uint8_t>(c))));
         }
-        const std::string utf8 = cp437::to_utf8(lower);
+        const std::string utf8 = host::code_page_to_utf8(lower, host::code_page_437());
         std::vector<char> hyphens(utf8.size() + 5);
         char** rep = nullptr;
         int* pos = nullptr;
@@ -119,7 +120,9 @@ TEST(PatternEngine, AgreesWithLibhyphenOverTheWordList) {
     int skipped = 0;
     while (std::getline(words, line)) {
         std::string cp437_word;
-        if (!cp437::from_utf8(line, cp437_word) || cp437_word.size() > liang::longest_word) {
+        std::string unconverted;
+        if (!host::utf8_to_code_page(line, host::code_page_437(), cp437_word, unconverted) ||
+            cp437_word.size() > liang::longest_word) {
             ++skipped;
             continue;
         }
@@ -141,8 +144,8 @@ TEST(PatternEngine, AgreesWithLibhyphenOverTheWordList) {
             if (mine == theirs) {
                 ++agree;
             } else if (shown++ < 10) {
-                ADD_FAILURE() << cp437::to_utf8(w) << " at " << pair[0] << "/" << pair[1] << ": engine "
-                              << mine << ", libhyphen " << theirs;
+                ADD_FAILURE() << host::code_page_to_utf8(w, host::code_page_437()) << " at " << pair[0] << "/"
+                              << pair[1] << ": engine " << mine << ", libhyphen " << theirs;
             }
         }
         std::printf("limits %d/%d: %d of %zu words agree (%d not in code page 437)\n", pair[0], pair[1],

@@ -11,38 +11,31 @@
 #include <vector>
 
 #include "components/native_ids.h"
+#include "contracts/module.h"
+#include "contracts/resident.h"
 #include "driver/driver.h"
 #include "vpc/machine.h"
 
 namespace {
+
+using namespace silbora;
 
 using platform::Registers;
 
 constexpr uint8_t key_enter_byte = 13;
 constexpr uint8_t key_escape_byte = 27;
 constexpr uint8_t key_ctrl_c_byte = 3;
-constexpr uint8_t mark_20 = 20;
-constexpr uint8_t mark_22 = 22;
-constexpr uint8_t mark_23 = 23;
-constexpr uint16_t module_no_result = 0;
-constexpr uint16_t module_result = 1;
+constexpr uint8_t mark_20 = contracts::module::mark_suppressed;
+constexpr uint8_t mark_22 = contracts::module::mark_hyphen;
+constexpr uint8_t mark_23 = contracts::module::mark_hyphen_2;
+constexpr uint16_t module_no_result = contracts::module::answer_none;
+constexpr uint16_t module_result = contracts::module::answer_done;
 
 // A word's answer from the test module: the result bytes, terminator not
 // included. A word without an answer gets AX = 0.
 using Answers = std::map<std::string, std::vector<uint8_t>>;
 
-constexpr char resident_signature[] = "OBAX-RESIDENT DICTIONARY";
-constexpr uint16_t marker_signature_offset = 3;
-constexpr uint16_t marker_entry_offset = 28;
-constexpr uint16_t marker_entry_segment = 30;
-constexpr uint16_t block_min_word_length = 0x0A;
-constexpr uint16_t block_min_before = 0x0C;
-constexpr uint16_t block_min_after = 0x0E;
-constexpr uint16_t block_description = 0x76;
-constexpr uint8_t resident_read_parameters = 0;
-constexpr uint8_t resident_write_parameters = 1;
-constexpr uint8_t resident_read_table = 2;
-constexpr uint8_t table_not_a_word_character = 0xFF;
+namespace layout = contracts::resident;
 
 struct ResidentLimits {
     int16_t min_word_length = 1;
@@ -103,39 +96,44 @@ void start_resident(vpc::Machine& m, const ResidentLimits& limits, ResidentLimit
     const uint16_t segment = m.dos_memory.allocate(2, largest);
     ASSERT_NE(segment, 0);
     holds = limits;
-    const platform::FarAddress entry = m.rom_thunk([limits, &holds](vpc::Machine& machine, Registers& regs,
-                                                                    platform::FarAddress) {
-        const uint16_t ds = regs.ds;
-        const uint16_t block = regs.bx;
-        const auto at = [block](uint16_t offset) { return static_cast<uint16_t>(block + offset); };
-        switch (regs.ah()) {
-        case resident_read_parameters:
-            machine.memory.write16(ds, at(block_min_word_length),
-                                   static_cast<uint16_t>(limits.min_word_length));
-            machine.memory.write16(ds, at(block_min_before), static_cast<uint16_t>(limits.min_before_hyphen));
-            machine.memory.write16(ds, at(block_min_after), static_cast<uint16_t>(limits.min_after_hyphen));
-            machine.memory.write_block(ds, at(block_description), "test", 5);
-            break;
-        case resident_write_parameters:
-            holds.min_word_length =
-                static_cast<int16_t>(machine.memory.read16(ds, at(block_min_word_length)));
-            holds.min_before_hyphen = static_cast<int16_t>(machine.memory.read16(ds, at(block_min_before)));
-            holds.min_after_hyphen = static_cast<int16_t>(machine.memory.read16(ds, at(block_min_after)));
-            break;
-        case resident_read_table:
-            for (int code = 0; code < 256; ++code) {
-                const bool letter = code >= 'a' && code <= 'z';
-                machine.memory.write8(ds, static_cast<uint16_t>(regs.si + code),
-                                      letter ? 0 : table_not_a_word_character);
+    const platform::FarAddress entry =
+        m.rom_thunk([limits, &holds](vpc::Machine& machine, Registers& regs, platform::FarAddress) {
+            const uint16_t ds = regs.ds;
+            const uint16_t block = regs.bx;
+            const auto at = [block](uint16_t offset) { return static_cast<uint16_t>(block + offset); };
+            switch (regs.ah()) {
+            case layout::function_read_parameters:
+                machine.memory.write16(ds, at(layout::block_min_word_length),
+                                       static_cast<uint16_t>(limits.min_word_length));
+                machine.memory.write16(ds, at(layout::block_min_before_hyphen),
+                                       static_cast<uint16_t>(limits.min_before_hyphen));
+                machine.memory.write16(ds, at(layout::block_min_after_hyphen),
+                                       static_cast<uint16_t>(limits.min_after_hyphen));
+                machine.memory.write_block(ds, at(layout::block_description), "test", 5);
+                break;
+            case layout::function_write_parameters:
+                holds.min_word_length =
+                    static_cast<int16_t>(machine.memory.read16(ds, at(layout::block_min_word_length)));
+                holds.min_before_hyphen =
+                    static_cast<int16_t>(machine.memory.read16(ds, at(layout::block_min_before_hyphen)));
+                holds.min_after_hyphen =
+                    static_cast<int16_t>(machine.memory.read16(ds, at(layout::block_min_after_hyphen)));
+                break;
+            case layout::function_read_table:
+                for (int code = 0; code < layout::table_size; ++code) {
+                    const bool letter = code >= 'a' && code <= 'z';
+                    machine.memory.write8(ds, static_cast<uint16_t>(regs.si + code),
+                                          letter ? layout::word_character : layout::not_a_word_character);
+                }
+                break;
+            default: break;
             }
-            break;
-        default: break;
-        }
-        regs.set_carry(false);
-    });
-    m.memory.write_block(segment, marker_signature_offset, resident_signature, sizeof resident_signature - 1);
-    m.memory.write16(segment, marker_entry_offset, entry.offset);
-    m.memory.write16(segment, marker_entry_segment, entry.segment);
+            regs.set_carry(false);
+        });
+    constexpr layout::Signature signature = layout::joined_signature();
+    m.memory.write_block(segment, layout::marker_signature, signature.bytes, sizeof signature.bytes);
+    m.memory.write16(segment, layout::marker_entry_offset, entry.offset);
+    m.memory.write16(segment, layout::marker_entry_segment, entry.segment);
 }
 
 Outcome run(const Session& session) {

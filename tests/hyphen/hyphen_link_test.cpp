@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "components/native_ids.h"
+#include "contracts/module.h"
 #include "driver/driver.h"
 #include "module/test_resident.h"
 #include "platform/platform.h"
@@ -17,12 +18,14 @@
 
 namespace {
 
+using namespace silbora;
+
 using platform::FarAddress;
 using platform::Registers;
 using test_support::ResidentLimits;
 
-constexpr const char* module_path = "\\QUILMAR\\USDICT.DH1";
-constexpr uint16_t module_paragraphs = 0x200;
+using contracts::module::module_paragraphs;
+using contracts::module::module_path;
 constexpr uint8_t key_enter = 13;
 constexpr uint8_t key_escape = 27;
 constexpr uint16_t return_thunk_segment = 0xF000;
@@ -36,6 +39,7 @@ struct ModuleEntry {
     uint16_t word_length;
     FarAddress word_address;
     FarAddress result_address;
+    std::string word;  // word_length bytes at word_address
 };
 
 // The module answers AX = 0x5A00 + function and leaves every other register
@@ -45,6 +49,7 @@ constexpr uint16_t answer_base = 0x5A00;
 struct ModuleRecord {
     std::vector<ModuleEntry> entries;
     uint16_t own_stack_segment = 0;
+    std::string result;  // written to result_address by function 0 when not empty
 };
 
 void install_test_module(vpc::Machine& m, ModuleRecord& record) {
@@ -52,17 +57,29 @@ void install_test_module(vpc::Machine& m, ModuleRecord& record) {
     record.own_stack_segment = m.dos_memory.allocate(0x10, largest);
     m.register_native_at(components::hyphen_module_routine, [&record](vpc::Machine& machine, Registers& regs,
                                                                       FarAddress entered_at) {
-        ModuleEntry e{regs, entered_at, {}, 0, {}, {}};
+        ModuleEntry e{regs, entered_at, {}, 0, {}, {}, {}};
         e.return_address = FarAddress{machine.memory.read16(regs.ss, regs.sp),
                                       machine.memory.read16(regs.ss, static_cast<uint16_t>(regs.sp + 2))};
         const auto word = [&](uint16_t at) {
             return machine.memory.read16(regs.es, static_cast<uint16_t>(regs.bx + at));
         };
-        e.word_length = word(0);
-        e.word_address = FarAddress{word(2), word(4)};
-        e.result_address = FarAddress{word(6), word(8)};
-        record.entries.push_back(e);
+        namespace exchange = contracts::module;
+        e.word_length = word(exchange::request_word_length);
+        e.word_address =
+            FarAddress{word(exchange::request_word_offset), word(exchange::request_word_segment)};
+        e.result_address =
+            FarAddress{word(exchange::request_result_offset), word(exchange::request_result_segment)};
+        for (uint16_t i = 0; i < e.word_length && i < exchange::buffer_size; ++i) {
+            e.word.push_back(static_cast<char>(machine.memory.read8(
+                e.word_address.segment, static_cast<uint16_t>(e.word_address.offset + i))));
+        }
         const uint16_t function = regs.cx;
+        if (function == exchange::function_hyphenate && !record.result.empty()) {
+            machine.memory.write_block(e.result_address.segment, e.result_address.offset,
+                                       reinterpret_cast<const uint8_t*>(record.result.c_str()),
+                                       record.result.size() + 1);
+        }
+        record.entries.push_back(e);
         regs = Registers{};
         regs.ax = static_cast<uint16_t>(answer_base + function);
         regs.bx = 0x1111;
@@ -239,8 +256,6 @@ struct WholeRun {
     ModuleRecord module;
     std::shared_ptr<test_support::TestResident> resident;
     uint16_t data_segment = 0;
-    uint16_t word_offset = 0;
-    uint16_t result_offset = 0;
 };
 
 std::string row_text(const vpc::Machine& m, int row) {
@@ -275,9 +290,6 @@ void run_program_main(WholeRun& run, Module module, bool memory_short, const std
         run.rows.push_back(row_text(m, row));
     }
     run.data_segment = m.program.psp_segment;
-    const uint8_t* base = m.memory.host(vpc::Memory::linear(run.data_segment, 0));
-    run.word_offset = static_cast<uint16_t>(reinterpret_cast<const uint8_t*>(driver_state().word) - base);
-    run.result_offset = static_cast<uint16_t>(reinterpret_cast<const uint8_t*>(driver_state().result) - base);
 }
 
 TEST(HyphenLink, StartUpEndsWithAnErrorLineWhenTheModuleDoesNotLoad) {
@@ -312,11 +324,22 @@ TEST(HyphenLink, ModuleSeesTheRequestAsTheRunFillsIt) {
         const ModuleEntry& e = run.module.entries[i];
         EXPECT_EQ(e.regs.cx, expected[i].function) << i;
         EXPECT_EQ(e.word_length, expected[i].word_length) << i;
+        // the same two buffers of the data segment on every call
         EXPECT_EQ(e.word_address.segment, run.data_segment) << i;
-        EXPECT_EQ(e.word_address.offset, run.word_offset) << i;
+        EXPECT_EQ(e.word_address.offset, run.module.entries[0].word_address.offset) << i;
         EXPECT_EQ(e.result_address.segment, run.data_segment) << i;
-        EXPECT_EQ(e.result_address.offset, run.result_offset) << i;
+        EXPECT_EQ(e.result_address.offset, run.module.entries[0].result_address.offset) << i;
     }
+    // the word buffer is the one the user typed into
+    EXPECT_EQ(run.module.entries[2].word, "hello");
+
+    // and the result buffer the one the loop shows (the mark falls within
+    // the resident's last three characters)
+    WholeRun shown;
+    shown.module.result = "HEL\x16LO";
+    run_program_main(shown, Module::present, false,
+                     std::string("hello") + char(key_enter) + char(key_escape));
+    EXPECT_EQ(shown.rows[row_word], std::string(column_word, ' ') + "hello     HEL~LO");
 }
 
 }  // namespace

@@ -169,7 +169,7 @@ TEST(Headless, LauncherStatusesForBadCommandLines) {
         {"--set NOEQUALS", 64, "NAME=VALUE"},
         {"--resident colour=3", 64, "colour"},
         {"--keys", 64, "--keys"},
-        {"extra", 64, "extra"},
+        {"extra --keys /dev/null", 64, "--keys"},
         {"--drive /nonexistent/silbora", 66, "/nonexistent/silbora"},
         {"--cd C:\\\\NOWHERE", 66, "NOWHERE"},
         {"--keys /nonexistent/keys", 66, "/nonexistent/keys"},

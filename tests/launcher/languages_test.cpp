@@ -46,7 +46,8 @@ struct Shown {
 Shown type_word(const std::string& arguments, const std::string& word, int code_page) {
     ScratchDirectory scratch;
     std::string bytes;
-    EXPECT_EQ(host::from_utf8(*host::find_code_page(code_page), word, bytes), host::Conversion::done) << word;
+    std::string why;
+    EXPECT_TRUE(host::utf8_to_code_page(word, *host::find_code_page(code_page), bytes, why)) << why;
     write_file(scratch.path / "keys", bytes + enter + escape);
     Shown s;
     s.outcome =
@@ -170,8 +171,8 @@ TEST(Exceptions, AMalformedLineStopsTheRunNamingFileAndLine) {
         {"ta-ble\n\nta--ble\n", ":3: two hyphens in a row"},
         {"# long\n" + std::string(50, 'a') + "\n", ":2: a word longer than 49 characters"},
         {"ta-ble chair\n", ":1: more than one word on the line"},
-        {"Ŋa-ble\n", ":1: 'Ŋ' (U+014A) is not in code page 437"},
-        {"ta-\xff\n", ":1: not UTF-8"},
+        {"Ŋa-ble\n", ":1: 'Ŋ' (U+014A) has no code page 437 form"},
+        {"ta-\xff\n", ":1: byte 0xFF is not UTF-8"},
     };
     for (const Case& c : cases) {
         const fs::path file = scratch.path / "bad.exc";

@@ -42,16 +42,42 @@ TEST(Options, DefaultsAndEveryOption) {
     EXPECT_EQ(parse_options({"--version"}).options.action, Action::version);
     EXPECT_EQ(parse_options({"--print-keys"}).options.action, Action::print_keys);
     EXPECT_EQ(parse_options({"--version", "--help"}).options.action, Action::help);
+    const launcher::ParseResult web = parse_options({"--web", "--port", "65535"});
+    EXPECT_EQ(web.options.action, Action::web);
+    EXPECT_EQ(web.options.port, 65535);
+    EXPECT_EQ(parse_options({"--web"}).options.port, 0);
+    EXPECT_EQ(parse_options({"-h"}).options.action, Action::help);
     // a value may itself hold '=' and start with "--"
     EXPECT_EQ(parse_options({"--set", "A==B"}).options.environment[0], "A==B");
     EXPECT_EQ(parse_options({"--resident", "description=--x"}).options.resident_settings.description, "--x");
+}
+
+// Texts the PC shows or reads are given in UTF-8 and held in code page 437;
+// a character without a form there is named.
+TEST(Options, ResidentTextsInTheCodePage) {
+    const launcher::ParseResult r = parse_options(
+        {"--resident", "description=Caf\u00e9 \u2554\u2557", "--resident", "characters=a-z\u00e9-\u00ef"});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.options.resident_settings.description, "Caf\x82 \xc9\xbb");
+    EXPECT_EQ(r.options.resident_settings.characters, "a-z\x82-\x8b");
+    // the set's own escapes pass through to its grammar
+    EXPECT_EQ(parse_options({"--resident", "characters=\\x80-\\x9A"}).options.resident_settings.characters,
+              "\\x80-\\x9A");
+
+    const launcher::ParseResult euro = parse_options({"--resident", "description=5 \u20ac"});
+    EXPECT_FALSE(euro.ok);
+    EXPECT_EQ(euro.error, "--resident description=5 \u20ac: '\u20ac' (U+20AC) has no code page 437 form");
+    EXPECT_NE(parse_options({"--resident", "description=Caf\xe9"}).error.find("byte 0xE9 is not UTF-8"),
+              std::string::npos);
 }
 
 TEST(Options, BadOnesAreRefusedWithAReason) {
     const std::vector<std::vector<std::string>> bad = {
         {"--frobnicate"},
         {"-x"},
-        {"word"},
+        {"word", "--keys", "k"},
+        {"--words", "list", "--format", "json", "--hyphen", "="},
+        {"--format", "json"},
         {"--drive"},
         {"--drive="},
         {"--set", "NOEQUALS"},
@@ -65,6 +91,11 @@ TEST(Options, BadOnesAreRefusedWithAReason) {
         {"--no-resident=yes"},
         {"--help=1"},
         {"--keys"},
+        {"--web=1"},
+        {"--port", "65536"},
+        {"--port", "80x"},
+        {"--port", "-1"},
+        {"--port="},
     };
     for (const auto& arguments : bad) {
         const launcher::ParseResult r = parse_options(arguments);
@@ -75,17 +106,43 @@ TEST(Options, BadOnesAreRefusedWithAReason) {
     EXPECT_NE(parse_options({"--video-mode", "9"}).error.find("3"), std::string::npos);
 }
 
+TEST(Options, WordsAreTheArgumentsThatAreNoOptions) {
+    const launcher::Options o = parse_options({"one", "--words", "-", "two", "--", "--three", "-"}).options;
+    EXPECT_EQ(o.words, (std::vector<std::string>{"one", "two", "--three", "-"}));
+    EXPECT_EQ(o.words_file, "-");
+    EXPECT_TRUE(o.batch());
+    EXPECT_FALSE(parse_options({"--quiet"}).options.batch());
+}
+
 TEST(Options, StatusesStayClearOfTheProgramsCodes) {
     for (int s : {launcher::status::usage, launcher::status::keys_ran_out, launcher::status::no_input,
-                  launcher::status::machine_fault, launcher::status::terminal_error}) {
+                  launcher::status::machine_fault, launcher::status::terminal_error,
+                  launcher::status::unavailable, launcher::status::output_lost}) {
         EXPECT_NE(s, 0);
         EXPECT_NE(s, 1);
         EXPECT_NE(s, 255);
     }
     const std::string help = launcher::help_text();
-    for (const char* word : {"--drive", "--cd", "--set", "--no-resident", "--resident", "--video-mode",
-                             "--keys", "--screen", "--trace", "--print-keys", "module F word_length=N ax=N",
-                             "resident holds", "exit CODE", "64", "65", "70"}) {
+    for (const char* word : {"--drive",
+                             "--cd",
+                             "--set",
+                             "--no-resident",
+                             "--resident",
+                             "--video-mode",
+                             "--keys",
+                             "--screen",
+                             "--trace",
+                             "--print-keys",
+                             "--web",
+                             "--port",
+                             "module F word_length=N ax=N",
+                             "resident holds",
+                             "exit CODE",
+                             "64",
+                             "65",
+                             "69",
+                             "70",
+                             "74"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
 }

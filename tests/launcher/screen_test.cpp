@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "vpc/cp437.h"
+#include "host/cp437.h"
 #include "launcher/screen_image.h"
 #include "vpc/machine.h"
 
@@ -30,24 +30,23 @@ std::size_t count(const std::string& text, const std::string& part) {
 }
 
 TEST(CodePage437, GraphicsAndWayBack) {
-    EXPECT_EQ(vpc::cp437_to_unicode(0x01), U'\u263A');
-    EXPECT_EQ(vpc::cp437_to_unicode(0x10), U'\u25BA');
-    EXPECT_EQ(vpc::cp437_to_unicode(0x11), U'\u25C4');
-    EXPECT_EQ(vpc::cp437_to_unicode(0x7F), U'\u2302');
-    EXPECT_EQ(vpc::cp437_to_unicode(0x82), U'\u00E9');
-    EXPECT_EQ(vpc::cp437_to_unicode(0xB3), U'\u2502');
-    EXPECT_EQ(vpc::cp437_to_unicode(0xDB), U'\u2588');
-    EXPECT_EQ(vpc::cp437_to_unicode(0xFF), U'\u00A0');
-    EXPECT_EQ(vpc::cp437_to_unicode(0x00), U' ');
+    EXPECT_EQ(host::cp437_to_unicode(0x01), U'\u263A');
+    EXPECT_EQ(host::cp437_to_unicode(0x10), U'\u25BA');
+    EXPECT_EQ(host::cp437_to_unicode(0x11), U'\u25C4');
+    EXPECT_EQ(host::cp437_to_unicode(0x7F), U'\u2302');
+    EXPECT_EQ(host::cp437_to_unicode(0x82), U'\u00E9');
+    EXPECT_EQ(host::cp437_to_unicode(0xB3), U'\u2502');
+    EXPECT_EQ(host::cp437_to_unicode(0xDB), U'\u2588');
+    EXPECT_EQ(host::cp437_to_unicode(0xFF), U'\u00A0');
+    EXPECT_EQ(host::cp437_to_unicode(0x00), U' ');
     // every glyph above ASCII leads back to its byte, and no two share one
     for (int b = 0x80; b <= 0xFF; ++b) {
         uint8_t back = 0;
-        ASSERT_TRUE(vpc::unicode_to_cp437(vpc::cp437_to_unicode(static_cast<uint8_t>(b)), back))
-            << b;
+        ASSERT_TRUE(host::unicode_to_cp437(host::cp437_to_unicode(static_cast<uint8_t>(b)), back)) << b;
         EXPECT_EQ(back, b);
     }
     uint8_t byte = 0;
-    EXPECT_FALSE(vpc::unicode_to_cp437(U'\u20AC', byte));
+    EXPECT_FALSE(host::unicode_to_cp437(U'\u20AC', byte));
 }
 
 TEST(ScreenText, RowsWithoutTrailingBlanksThenCursor) {

@@ -48,7 +48,7 @@ struct CatalogueMachine {
         });
         vpc::bind_machine(&machine);
         platform::runtime_start();
-        reset_message_catalog();
+        silbora::reset_message_catalog();
     }
     ~CatalogueMachine() { vpc::bind_machine(nullptr); }
     CatalogueMachine(const CatalogueMachine&) = delete;

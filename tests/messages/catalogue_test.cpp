@@ -13,6 +13,8 @@
 
 namespace {
 
+using namespace silbora;
+
 using catalogue_test::CatalogueMachine;
 using catalogue_test::largest_block;
 using catalogue_test::MachineSetup;

@@ -15,6 +15,8 @@
 
 namespace {
 
+using namespace silbora;
+
 using catalogue_test::CatalogueMachine;
 using catalogue_test::MachineSetup;
 

@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace silbora;
+
 using catalogue_test::CatalogueMachine;
 using catalogue_test::MachineSetup;
 using Names = std::vector<std::string>;

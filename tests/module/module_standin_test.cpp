@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "contracts/module.h"
 #include "module/test_resident.h"
 
 namespace {
@@ -23,19 +24,20 @@ using platform::FarAddress;
 using platform::Registers;
 using test_support::ResidentLimits;
 
-constexpr uint16_t function_hyphenate = 0;
-constexpr uint16_t function_start = 1;
-constexpr uint16_t function_restart = 3;
-constexpr uint16_t function_finish = 4;
-constexpr uint16_t module_paragraphs = 0x200;
+namespace exchange = contracts::module;
+using exchange::function_finish;
+using exchange::function_hyphenate;
+using exchange::function_restart;
+using exchange::function_start;
+using exchange::module_paragraphs;
 constexpr uint16_t request_offset = 0x0100;
 constexpr uint16_t word_offset = 0x0200;
 constexpr uint16_t result_offset = 0x0300;
 constexpr uint16_t caller_stack_top = 0xFFF0;
-constexpr std::size_t buffer_size = 50;
+constexpr std::size_t buffer_size = exchange::buffer_size;
 constexpr std::size_t guard_size = 16;
 constexpr uint8_t guard_byte = 0xA5;
-constexpr uint8_t mark = 22;
+constexpr uint8_t mark = exchange::mark_hyphen;
 constexpr const char* pattern_file = "/usr/share/hyphen/hyph_en_US.dic";
 constexpr const char* word_list = "/usr/share/dict/words";
 
@@ -63,12 +65,12 @@ public:
         caller_segment = m.dos_memory.allocate(0x1000, largest);
         const std::vector<uint8_t> image = read_file(SILBORA_DATA "/drive/QUILMAR/USDICT.DH1");
         EXPECT_FALSE(image.empty());
-        EXPECT_LE(image.size(), module_paragraphs * 16u);
+        EXPECT_LE(image.size(), exchange::module_bytes);
         m.memory.write_block(module_segment, 0, image.data(), image.size());
-        m.memory.write16(caller_segment, request_offset + 2, word_offset);
-        m.memory.write16(caller_segment, request_offset + 4, caller_segment);
-        m.memory.write16(caller_segment, request_offset + 6, result_offset);
-        m.memory.write16(caller_segment, request_offset + 8, caller_segment);
+        m.memory.write16(caller_segment, request_offset + exchange::request_word_offset, word_offset);
+        m.memory.write16(caller_segment, request_offset + exchange::request_word_segment, caller_segment);
+        m.memory.write16(caller_segment, request_offset + exchange::request_result_offset, result_offset);
+        m.memory.write16(caller_segment, request_offset + exchange::request_result_segment, caller_segment);
         m.trace = [this](const std::string& line) { trace.push_back(line); };
     }
 
@@ -375,10 +377,10 @@ TEST(HyphenModule, WithoutAResidentItStartsWithThePatternsOwnLimits) {
     m.memory.write_block(segment, 0, image.data(), image.size());
     m.memory.write_block(segment, request_offset + 16, "academy", 8);
     m.memory.write16(segment, request_offset, 7);
-    m.memory.write16(segment, request_offset + 2, request_offset + 16);
-    m.memory.write16(segment, request_offset + 4, segment);
-    m.memory.write16(segment, request_offset + 6, request_offset + 32);
-    m.memory.write16(segment, request_offset + 8, segment);
+    m.memory.write16(segment, request_offset + exchange::request_word_offset, request_offset + 16);
+    m.memory.write16(segment, request_offset + exchange::request_word_segment, segment);
+    m.memory.write16(segment, request_offset + exchange::request_result_offset, request_offset + 32);
+    m.memory.write16(segment, request_offset + exchange::request_result_segment, segment);
     const auto call = [&](uint16_t function) {
         Registers regs{};
         regs.cx = function;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "contracts/resident.h"
 #include "vpc/machine.h"
 
 namespace test_support {
@@ -35,18 +36,7 @@ struct TestResident {
     uint16_t segment = 0;
 };
 
-inline constexpr char resident_signature[] = "OBAX-RESIDENT DICTIONARY";
-inline constexpr uint16_t marker_signature_offset = 3;
-inline constexpr uint16_t marker_entry_offset = 28;
-inline constexpr uint16_t marker_entry_segment = 30;
-inline constexpr uint16_t block_min_word_length = 0x0A;
-inline constexpr uint16_t block_min_before = 0x0C;
-inline constexpr uint16_t block_min_after = 0x0E;
-inline constexpr uint16_t block_description = 0x76;
-inline constexpr uint8_t resident_read_parameters = 0;
-inline constexpr uint8_t resident_write_parameters = 1;
-inline constexpr uint8_t resident_read_table = 2;
-inline constexpr uint8_t table_not_a_word_character = 0xFF;
+namespace layout = contracts::resident;
 
 // Starts the resident on m; the returned record stays valid as long as the
 // machine (its routine holds it).
@@ -64,40 +54,41 @@ inline std::shared_ptr<TestResident> start_test_resident(vpc::Machine& m, const 
             const auto at = [&regs](uint16_t offset) { return static_cast<uint16_t>(regs.bx + offset); };
             r->calls.push_back(ResidentCall{regs.ah(), regs.ds, regs.bx, regs.si, regs.di});
             switch (regs.ah()) {
-            case resident_read_parameters:
-                machine.memory.write16(ds, at(block_min_word_length),
+            case layout::function_read_parameters:
+                machine.memory.write16(ds, at(layout::block_min_word_length),
                                        static_cast<uint16_t>(r->limits.min_word_length));
-                machine.memory.write16(ds, at(block_min_before),
+                machine.memory.write16(ds, at(layout::block_min_before_hyphen),
                                        static_cast<uint16_t>(r->limits.min_before_hyphen));
-                machine.memory.write16(ds, at(block_min_after),
+                machine.memory.write16(ds, at(layout::block_min_after_hyphen),
                                        static_cast<uint16_t>(r->limits.min_after_hyphen));
-                machine.memory.write_block(ds, at(block_description), "test", 5);
+                machine.memory.write_block(ds, at(layout::block_description), "test", 5);
                 break;
-            case resident_write_parameters:
+            case layout::function_write_parameters:
                 r->holds.min_word_length =
-                    static_cast<int16_t>(machine.memory.read16(ds, at(block_min_word_length)));
+                    static_cast<int16_t>(machine.memory.read16(ds, at(layout::block_min_word_length)));
                 r->holds.min_before_hyphen =
-                    static_cast<int16_t>(machine.memory.read16(ds, at(block_min_before)));
+                    static_cast<int16_t>(machine.memory.read16(ds, at(layout::block_min_before_hyphen)));
                 r->holds.min_after_hyphen =
-                    static_cast<int16_t>(machine.memory.read16(ds, at(block_min_after)));
+                    static_cast<int16_t>(machine.memory.read16(ds, at(layout::block_min_after_hyphen)));
                 // a resident that takes the working values hands them out from now on
                 r->limits = r->holds;
                 break;
-            case resident_read_table:
-                for (int code = 0; code < 256; ++code) {
+            case layout::function_read_table:
+                for (int code = 0; code < layout::table_size; ++code) {
                     const bool letter = code >= 'a' && code <= 'z';
                     machine.memory.write8(ds, static_cast<uint16_t>(regs.si + code),
-                                          letter ? 0 : table_not_a_word_character);
+                                          letter ? layout::word_character : layout::not_a_word_character);
                 }
                 break;
             default: break;
             }
             regs.set_carry(false);
         });
-    m.memory.write_block(resident->segment, marker_signature_offset, resident_signature,
-                         sizeof resident_signature - 1);
-    m.memory.write16(resident->segment, marker_entry_offset, entry.offset);
-    m.memory.write16(resident->segment, marker_entry_segment, entry.segment);
+    constexpr layout::Signature signature = layout::joined_signature();
+    m.memory.write_block(resident->segment, layout::marker_signature, signature.bytes,
+                         sizeof signature.bytes);
+    m.memory.write16(resident->segment, layout::marker_entry_offset, entry.offset);
+    m.memory.write16(resident->segment, layout::marker_entry_segment, entry.segment);
     return resident;
 }
 

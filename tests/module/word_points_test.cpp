@@ -20,7 +20,8 @@ using Dictionary = std::unique_ptr<HyphenDict, DictionaryFree>;
 
 std::vector<uint8_t> bytes_of(const host::CodePage& page, const std::string& utf8) {
     std::string out;
-    EXPECT_EQ(host::from_utf8(page, utf8, out), host::Conversion::done) << utf8;
+    std::string why;
+    EXPECT_TRUE(host::utf8_to_code_page(utf8, page, out, why)) << why;
     return {out.begin(), out.end()};
 }
 
@@ -33,7 +34,7 @@ std::string shown(WordHyphenator& h, const std::string& utf8, int before, int af
     }
     std::string marked;
     for (std::size_t i = 0; i < word.size(); ++i) {
-        marked += host::to_utf8(*h.page, std::string(1, static_cast<char>(word[i])));
+        marked += host::code_page_to_utf8(std::string(1, static_cast<char>(word[i])), *h.page);
         if (points[i]) {
             marked += '-';
         }
@@ -87,7 +88,7 @@ TEST(WordPoints, TakeTheUsersExceptionsFirstWhateverTheCase) {
     Dictionary dict(hnj_hyphen_load("/usr/share/hyphen/hyph_en_US.dic"));
     ASSERT_NE(dict, nullptr);
     WordHyphenator h;
-    components::prepare_hyphenator(h, dict.get(), host::code_page_437);
+    components::prepare_hyphenator(h, dict.get(), host::code_page_437());
     ASSERT_EQ(shown(h, "project", 1, 1), "projec-t");
     h.exceptions = {exception_of(h, "pro-ject"), exception_of(h, "Ta-Ble"), exception_of(h, "kno-wn")};
     EXPECT_EQ(shown(h, "project", 1, 1), "pro-ject");
@@ -108,14 +109,14 @@ TEST(WordPoints, WordsThePatternsEncodingCannotHoldGetNoAnswer) {
     Dictionary dict(hnj_hyphen_load("/usr/share/hyphen/hyph_nl_NL.dic"));
     ASSERT_NE(dict, nullptr);
     WordHyphenator h;
-    components::prepare_hyphenator(h, dict.get(), host::code_page_437);
+    components::prepare_hyphenator(h, dict.get(), host::code_page_437());
     EXPECT_EQ(shown(h, "alfaα", 1, 1), "(none)");
     std::string latin1;
-    EXPECT_TRUE(components::encode_for_patterns(host::code_page_850, "ISO8859-1", {0x82, 0xD5}, latin1) ==
+    EXPECT_TRUE(components::encode_for_patterns(host::code_page_850(), "ISO8859-1", {0x82, 0xD5}, latin1) ==
                 false);  // é, and the dotless i that Latin-1 lacks
-    EXPECT_TRUE(components::encode_for_patterns(host::code_page_850, "ISO8859-15", {0x82}, latin1));
+    EXPECT_TRUE(components::encode_for_patterns(host::code_page_850(), "ISO8859-15", {0x82}, latin1));
     EXPECT_EQ(latin1, "\xE9");
-    EXPECT_FALSE(components::encode_for_patterns(host::code_page_850, "KOI8-R", {'a'}, latin1));
+    EXPECT_FALSE(components::encode_for_patterns(host::code_page_850(), "KOI8-R", {'a'}, latin1));
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace silbora;
+
 using namespace resident_test;
 using platform::FarAddress;
 using platform::Registers;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "components/resident/resident_standin.h"
+#include "contracts/resident.h"
 #include "platform/platform.h"
 #include "vpc/machine.h"
 
@@ -59,10 +60,11 @@ inline components::ResidentSettings settings_from(
     return settings;
 }
 
-constexpr char signature[] = "OBAX-RESIDENT DICTIONARY";
-constexpr std::size_t signature_length = sizeof signature - 1;
-constexpr uint16_t marker_signature = 3;
-constexpr uint16_t marker_entry_offset = 28;
-constexpr uint16_t marker_entry_segment = 30;
+constexpr contracts::resident::Signature joined = contracts::resident::joined_signature();
+constexpr const char* signature = joined.bytes;
+constexpr std::size_t signature_length = sizeof joined.bytes;
+constexpr uint16_t marker_signature = contracts::resident::marker_signature;
+constexpr uint16_t marker_entry_offset = contracts::resident::marker_entry_offset;
+constexpr uint16_t marker_entry_segment = contracts::resident::marker_entry_segment;
 
 }  // namespace resident_test

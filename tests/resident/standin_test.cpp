@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace silbora;
+
 using namespace resident_test;
 using components::ResidentSettings;
 using platform::FarAddress;
@@ -129,6 +131,22 @@ TEST(ResidentStandin, SettingsReachTheBlockAndTheTable) {
     EXPECT_EQ(word_characters, "-\\abc\x80");
 }
 
+TEST(ResidentStandin, AnEmptyCharacterSetMeansNoWordCharacters) {
+    vpc::Machine m;
+    start(m, settings_from({{"characters", ""}}));
+    std::string word_characters = "unset";
+    on_system(m, [&] {
+        auto* block = in_data_segment<ResidentBlock>();
+        auto* table = in_data_segment<CharacterTable>();
+        auto* text = static_cast<char*>(platform::fixed_storage(word_characters_size));
+        ASSERT_EQ(find_resident(*block), 0);
+        read_character_table(*block, *table);
+        build_word_characters(*table, text);
+        word_characters = text;
+    });
+    EXPECT_EQ(word_characters, "");
+}
+
 TEST(ResidentStandin, SettingsThatAreRefused) {
     const std::vector<std::pair<std::string, std::string>> refused = {
         {"min_word_length", ""},
@@ -139,6 +157,8 @@ TEST(ResidentStandin, SettingsThatAreRefused) {
         {"status", "0x10000"},
         {"option_1", "--1"},
         {"segment", "-1"},
+        {"segment", "0"},  // not "anywhere": the interrupt vectors
+        {"segment", "0xA000"},
         {"characters", "z-a"},
         {"characters", "\\x00"},
         {"characters", "\\x4"},
@@ -167,6 +187,7 @@ TEST(ResidentStandin, StartRefusals) {
     std::string error;
     ResidentSettings below_dos;
     below_dos.segment = 0x0040;
+    below_dos.segment_given = true;
     EXPECT_FALSE(components::start_resident(m, below_dos, error));
     EXPECT_FALSE(error.empty());
     start(m, settings_from({{"segment", "0x2000"}}));

@@ -14,6 +14,8 @@
 
 namespace {
 
+using namespace silbora;
+
 using namespace resident_test;
 using components::ResidentSettings;
 using platform::Registers;

@@ -1,6 +1,11 @@
 // DOS file handles on the read-only drive: open errors, reading in pieces
 // to the end, running out of handles, and the CON device on handles 0-2.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "vpc_test_support.h"
 
@@ -25,6 +30,7 @@ struct Files : ::testing::Test {
         tree.file(tree.outside() / "secret.txt", "secret");
         fs::create_directory(tree.root() / "MSGS");
         fs::create_directory_symlink(tree.outside(), tree.root() / "OUT");
+        ASSERT_EQ(mkfifo((tree.root() / "FIFO").c_str(), 0600), 0);
         ASSERT_TRUE(dos.mount_ok);
     }
 
@@ -50,6 +56,7 @@ TEST_F(Files, OpenFailsAsDosDoes) {
         {"OUT\\secret.txt", 0, 3},
         {std::string(130, 'A'), 0, 3},  // no terminator within DOS's limit
         {"MSGS", 0, 5},                 // a directory
+        {"FIFO", 0, 5},                 // opened without waiting, and no file
         {"DATA.BIN", 1, 5},             // the drive is read-only
         {"DATA.BIN", 2, 5},
         {"DATA.BIN", 3, 12},
@@ -147,6 +154,44 @@ TEST_F(Files, ConsoleHandlesAndDeviceInformation) {
     r = dos.call(write_file, 2, 1, buffer_at);
     EXPECT_TRUE(r.carry());
     EXPECT_EQ(r.ax, 6);
+}
+
+// A link swapped between a directory inside the drive and one outside,
+// as fast as it goes, while the program opens and reads a file through it:
+// every open finds the inside file or nothing, never the outside one.
+TEST_F(Files, ALinkSwappedDuringRunsNeverReachesOutside) {
+    tree.file(tree.root() / "INNER" / "FILE.TXT", "inside");
+    tree.file(tree.outside() / "FILE.TXT", "outside");
+    const fs::path link = tree.root() / "SWAP";
+    const fs::path spare = tree.root() / "SWAP.NEW";
+    fs::create_directory_symlink("INNER", link);
+    std::atomic<bool> done{false};
+    std::thread swapper([&] {
+        for (bool out = true; !done; out = !out) {
+            std::error_code ec;
+            fs::remove(spare, ec);
+            fs::create_directory_symlink(out ? tree.outside() : fs::path("INNER"), spare, ec);
+            fs::rename(spare, link, ec);  // atomic: the link is always there
+        }
+    });
+    int inside = 0;
+    int outside = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (int i = 0; i < 20000 && outside == 0 && std::chrono::steady_clock::now() < until; ++i) {
+        const Registers opened = open("SWAP\\FILE.TXT");
+        if (opened.carry()) {
+            continue;
+        }
+        const Registers r = dos.call(read_file, opened.ax, 16, buffer_at);
+        const std::string got = dos.m.memory.read_text(dos.segment, buffer_at, r.ax);
+        (got.rfind("outside", 0) == 0 ? outside : inside) += 1;
+        dos.m.memory.fill(dos.segment, buffer_at, 0, 16);
+        dos.call(close_file, opened.ax);
+    }
+    done = true;
+    swapper.join();
+    EXPECT_EQ(outside, 0) << "opens that reached outside the drive (inside: " << inside << ")";
+    EXPECT_GT(inside, 0);
 }
 
 }  // namespace

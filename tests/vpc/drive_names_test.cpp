@@ -10,6 +10,8 @@ using namespace vpc_test;
 
 // drive/   MSGS/silbora.msg  Mixed/File.Txt  TOP.TXT
 //          INNER -> MSGS     OUT -> outside/  LEAK.TXT -> outside/secret.txt
+//          CHAIN -> Mixed/../INNER  ABS -> <drive>/MSGS  LOOP -> LOOP
+//          UP -> MSGS/../../outside  MSGS/BACK -> ../TOP.TXT
 // outside/ secret.txt
 struct DriveTree : ::testing::Test {
     void SetUp() override {
@@ -20,6 +22,11 @@ struct DriveTree : ::testing::Test {
         fs::create_directory_symlink(tree.root() / "MSGS", tree.root() / "INNER");
         fs::create_directory_symlink(tree.outside(), tree.root() / "OUT");
         fs::create_symlink(tree.outside() / "secret.txt", tree.root() / "LEAK.TXT");
+        fs::create_symlink("Mixed/../INNER", tree.root() / "CHAIN");
+        fs::create_symlink(tree.root() / "MSGS", tree.root() / "ABS");
+        fs::create_symlink("LOOP", tree.root() / "LOOP");
+        fs::create_symlink("MSGS/../../outside", tree.root() / "UP");
+        fs::create_symlink("../TOP.TXT", tree.root() / "MSGS" / "BACK");
         std::string error;
         ASSERT_TRUE(vpc::mount_drive(m, tree.root().string(), error)) << error;
     }
@@ -46,6 +53,9 @@ TEST_F(DriveTree, NamesResolveInsideTheDrive) {
         {"\\", "\\..\\MSGS\\.\\silbora.msg", 0, "MSGS/silbora.msg"},
         {"\\", "NOPE\\..\\TOP.TXT", 0, "TOP.TXT"},             // parts are applied first
         {"\\", "INNER\\silbora.msg", 0, "INNER/silbora.msg"},  // a link that stays inside
+        {"\\", "CHAIN\\silbora.msg", 0, "CHAIN/silbora.msg"},  // links followed by hand
+        {"\\", "abs\\silbora.msg", 0, "ABS/silbora.msg"},
+        {"\\MSGS", "BACK", 0, "MSGS/BACK"},
         {"\\", "MSGS\\", 0, "MSGS"},
         {"\\MSGS", "C:\\", 0, ""},
         {"\\", "NOPE.TXT", 2, nullptr},
@@ -59,6 +69,9 @@ TEST_F(DriveTree, NamesResolveInsideTheDrive) {
         {"\\", "D:\\TOP.TXT", 3, nullptr},
         {"\\", "a:TOP.TXT", 3, nullptr},
         {"\\", "OUT\\secret.txt", 3, nullptr},  // link to a directory outside
+        {"\\", "UP\\secret.txt", 3, nullptr},
+        {"\\", "LOOP\\X", 3, nullptr},
+        {"\\", "LOOP", 2, nullptr},
         {"\\", "..\\outside\\secret.txt", 3, nullptr},
         {"\\MSGS", "..\\..\\outside\\secret.txt", 3, nullptr},
     };

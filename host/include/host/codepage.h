@@ -1,23 +1,29 @@
-// The code pages the PC's screen can show (437, the default, and 850,
-// Western Europe): every byte as a Unicode character and the way back,
-// UTF-8 both ways, and the case of the letters each code page holds. One
-// conversion for every table, for the launcher, the stand-ins and the host
-// tools. Host code only.
+// Text between the host and the PC: UTF-8 (what Linux programs, terminals
+// and files use) to and from the bytes of a PC code page. A code page is
+// its table of 256 glyphs (code page 437 in host/cp437.h, 850 for Western
+// Europe here); the conversion takes the table, so every code page goes the
+// same way. Also the case of the letters a code page holds, for looking
+// words up. Host code only.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
-#include "vpc/cp437.h"
+#include "host/cp437.h"
 
 namespace host {
 
-// A code page: its number and the character the PC draws for each byte.
+// The character each byte shows as.
+using CodePageTable = std::array<char32_t, 256>;
+
 struct CodePage {
-    uint16_t number;
-    const std::array<char32_t, 256>* glyphs;
+    const char* name;  // "code page 437"
+    const CodePageTable* glyphs;
+    uint16_t number;  // 437
 };
 
 namespace detail {
@@ -54,122 +60,191 @@ inline constexpr std::array<char32_t, 128> cp850_upper_half = {
 inline constexpr std::array<char32_t, 256> cp850_glyphs = [] {
     std::array<char32_t, 256> glyphs{};
     for (unsigned code = 0; code < 0x80; ++code) {
-        glyphs[code] = vpc::detail::cp437_glyphs[code];
+        glyphs[code] = cp437_glyphs[code];
     }
     for (unsigned code = 0x80; code < 0x100; ++code) {
         glyphs[code] = cp850_upper_half[code - 0x80];
     }
     return glyphs;
 }();
+
+inline constexpr CodePage cp437_page{"code page 437", &cp437_glyphs, 437};
+inline constexpr CodePage cp850_page{"code page 850", &cp850_glyphs, 850};
 }  // namespace detail
 
-inline constexpr CodePage code_page_437{437, &vpc::detail::cp437_glyphs};
-inline constexpr CodePage code_page_850{850, &detail::cp850_glyphs};
+inline const CodePage& code_page_437() { return detail::cp437_page; }
+inline const CodePage& code_page_850() { return detail::cp850_page; }
 
 // The code page of that number; null when it is neither 437 nor 850.
 inline const CodePage* find_code_page(int number) {
-    if (number == code_page_437.number) {
-        return &code_page_437;
+    if (number == detail::cp437_page.number) {
+        return &detail::cp437_page;
     }
-    if (number == code_page_850.number) {
-        return &code_page_850;
+    if (number == detail::cp850_page.number) {
+        return &detail::cp850_page;
     }
     return nullptr;
 }
 
-// The character the PC shows for byte (0x00 shows as a blank).
-inline char32_t to_unicode(const CodePage& page, uint8_t byte) { return (*page.glyphs)[byte]; }
+namespace detail {
+constexpr unsigned char continuation_mask = 0xC0;
+constexpr unsigned char continuation_bits = 0x80;
+constexpr char32_t last_character = 0x10FFFF;
+constexpr char32_t surrogate_first = 0xD800;
+constexpr char32_t surrogate_last = 0xDFFF;
+constexpr char32_t ascii_end = 0x80;
+constexpr char32_t control_end = 0x20;
+constexpr char32_t delete_character = 0x7F;
+constexpr char32_t greek_small_beta = 0x03B2;
+constexpr uint8_t sharp_s_byte = 0xE1;
+}  // namespace detail
 
-// The character a byte of text stands for: below 0x80 the byte itself
-// (controls stay controls), above it the glyph.
-inline char32_t text_character(const CodePage& page, uint8_t byte) {
-    return byte < 0x80 ? byte : to_unicode(page, byte);
+// Decodes the UTF-8 character that starts at text[at]. Returns its length
+// in bytes, or 0 when the bytes there are no well-formed UTF-8 (a stray
+// continuation byte, a cut sequence, an overlong form, a surrogate or a
+// value beyond U+10FFFF): then text[at] alone is the bad byte.
+inline std::size_t decode_utf8(std::string_view text, std::size_t at, char32_t& character) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    std::size_t length = 0;
+    char32_t value = 0;
+    char32_t least = 0;
+    if (lead < 0x80) {
+        character = lead;
+        return 1;
+    }
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        value = lead & 0x1F;
+        least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        value = lead & 0x0F;
+        least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        value = lead & 0x07;
+        least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size()) {
+        return 0;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[at + i]);
+        if ((next & detail::continuation_mask) != detail::continuation_bits) {
+            return 0;
+        }
+        value = (value << 6) | (next & 0x3F);
+    }
+    if (value < least || value > detail::last_character ||
+        (value >= detail::surrogate_first && value <= detail::surrogate_last)) {
+        return 0;
+    }
+    character = value;
+    return length;
 }
 
-// The byte whose glyph is character; false when the code page has none.
+// How many bytes of a UTF-8 sequence the lead byte announces (1 for ASCII
+// and for bytes that cannot lead one).
+inline std::size_t utf8_sequence_length(unsigned char lead) {
+    if ((lead & 0xE0) == 0xC0) {
+        return 2;
+    }
+    if ((lead & 0xF0) == 0xE0) {
+        return 3;
+    }
+    if ((lead & 0xF8) == 0xF0) {
+        return 4;
+    }
+    return 1;
+}
+
+// The byte of code_page that shows character; false when it has none.
 // Below 0x80 a character is its own byte (control keys stay controls).
-inline bool from_unicode(const CodePage& page, char32_t character, uint8_t& byte) {
-    if (character < 0x80) {
+inline bool to_code_page(char32_t character, const CodePage& code_page, uint8_t& byte) {
+    if (character < detail::ascii_end) {
         byte = static_cast<uint8_t>(character);
         return true;
     }
-    // the upper half, then the graphics of 0x7F and the control codes (in
+    // the upper half, then the glyphs of 0x7F and the control codes (in
     // code page 850 the pilcrow and the section sign are both)
-    for (unsigned code = page.glyphs->size() - 1; code > 0; --code) {
-        if ((code < 0x20 || code >= 0x7F) && (*page.glyphs)[code] == character) {
+    const CodePageTable& glyphs = *code_page.glyphs;
+    for (unsigned code = glyphs.size() - 1; code > 0; --code) {
+        if ((code < detail::control_end || code >= detail::delete_character) && glyphs[code] == character) {
             byte = static_cast<uint8_t>(code);
             return true;
         }
     }
-    // Greek small beta is what many keyboards type for the sharp s
-    if (character == U'\u03B2') {
-        return from_unicode(page, U'\u00DF', byte);
+    // Greek small beta is what many keyboards type for the PC's sharp s
+    if (character == detail::greek_small_beta && glyphs[detail::sharp_s_byte] == U'\u00DF') {
+        byte = detail::sharp_s_byte;
+        return true;
     }
     return false;
 }
 
-// character as UTF-8.
-inline void append_utf8(std::string& out, char32_t c) { vpc::append_utf8(out, c); }
+// The character that byte shows as in code_page.
+inline char32_t from_code_page(uint8_t byte, const CodePage& code_page) { return (*code_page.glyphs)[byte]; }
 
-// Decodes UTF-8 text; false on a malformed or overlong sequence.
-inline bool decode_utf8(std::string_view text, std::u32string& out) {
+// A character for a message: "'é' (U+00E9)"; a control character only by
+// its number.
+inline std::string describe_character(char32_t character) {
+    char number[16];
+    std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(character));
+    if (character < detail::control_end || character == detail::delete_character) {
+        return number;
+    }
+    std::string out = "'";
+    append_utf8(out, character);
+    return out + "' (" + number + ")";
+}
+
+// A byte that is no UTF-8 for a message: "byte 0xE9".
+inline std::string describe_byte(unsigned char byte) {
+    char text[16];
+    std::snprintf(text, sizeof text, "byte 0x%02X", byte);
+    return text;
+}
+
+// UTF-8 text as the bytes of code_page. False with error naming the first
+// character that the code page has no byte for, or the first byte that is
+// no UTF-8; out then holds the bytes converted before it.
+inline bool utf8_to_code_page(std::string_view text, const CodePage& code_page, std::string& out,
+                              std::string& error) {
     out.clear();
-    for (std::size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        const int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size()) {
+    for (std::size_t at = 0; at < text.size();) {
+        char32_t character = 0;
+        const std::size_t length = decode_utf8(text, at, character);
+        if (length == 0) {
+            error = describe_byte(static_cast<unsigned char>(text[at])) + " is not UTF-8";
             return false;
         }
-        char32_t c = extra == 0 ? b : (b & (0x3F >> extra));
-        for (int k = 1; k <= extra; ++k) {
-            const auto n = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            if ((n & 0xC0) != 0x80) {
-                return false;
-            }
-            c = (c << 6) | (n & 0x3F);
-        }
-        constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};
-        if (c < least[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        uint8_t byte = 0;
+        if (!to_code_page(character, code_page, byte)) {
+            error = describe_character(character) + " has no " + code_page.name + " form";
             return false;
         }
-        out.push_back(c);
-        i += static_cast<std::size_t>(extra) + 1;
+        out.push_back(static_cast<char>(byte));
+        at += length;
     }
     return true;
 }
 
-// Why a UTF-8 text has no form in a code page.
-enum class Conversion { done, malformed, missing };
-
-// UTF-8 text as bytes of page. On missing, missing holds the first
-// character the code page lacks.
-inline Conversion from_utf8(const CodePage& page, std::string_view text, std::string& out,
-                            char32_t* missing = nullptr) {
-    std::u32string wide;
-    if (!decode_utf8(text, wide)) {
-        return Conversion::malformed;
-    }
-    out.clear();
-    for (char32_t c : wide) {
-        uint8_t byte = 0;
-        if (!from_unicode(page, c, byte)) {
-            if (missing != nullptr) {
-                *missing = c;
-            }
-            return Conversion::missing;
-        }
-        out.push_back(static_cast<char>(byte));
-    }
-    return Conversion::done;
-}
-
-// Bytes of page as UTF-8 text.
-inline std::string to_utf8(const CodePage& page, std::string_view bytes) {
+// Bytes of code_page as UTF-8, each byte as the glyph the PC shows.
+inline std::string code_page_to_utf8(std::string_view bytes, const CodePage& code_page) {
     std::string out;
-    for (char ch : bytes) {
-        append_utf8(out, text_character(page, static_cast<uint8_t>(ch)));
+    out.reserve(bytes.size());
+    for (const char byte : bytes) {
+        append_utf8(out, from_code_page(static_cast<uint8_t>(byte), code_page));
     }
     return out;
+}
+
+// The character a byte of text stands for: below 0x80 the byte itself
+// (controls stay controls), above it the glyph.
+inline char32_t text_character(const CodePage& page, uint8_t byte) {
+    return byte < detail::ascii_end ? byte : from_code_page(byte, page);
 }
 
 // The lower-case form of a letter of the Latin alphabets that the code
@@ -202,7 +277,7 @@ inline bool is_letter(char32_t c) {
 // the code page lacks it, or it is no capital).
 inline uint8_t fold_byte(const CodePage& page, uint8_t byte) {
     uint8_t folded = byte;
-    return from_unicode(page, lower_case(text_character(page, byte)), folded) ? folded : byte;
+    return to_code_page(lower_case(text_character(page, byte)), page, folded) ? folded : byte;
 }
 
 // The 256-byte case-folding table of page.

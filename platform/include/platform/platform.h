@@ -62,6 +62,10 @@ struct FarAddress {
 
 // ---- machine access -------------------------------------------------------
 
+// The registers each transfer loads and gives back are the register
+// contract of pc.h (interrupt_contract, interrupt_segments_contract,
+// far_call_contract); in short:
+
 // INT number with AX, BX, CX, DX, SI and DI loaded from the image; on return
 // those six and the flags hold what the service left. DS and ES are the
 // program's data segment during the call; the image's DS, ES, BP, SS and SP
@@ -136,19 +140,9 @@ constexpr uint8_t open_read_only = 0x00;
 constexpr uint8_t open_write_only = 0x01;
 constexpr uint8_t open_read_write = 0x02;
 
-// DOS error codes the run-time and its callers name.
-constexpr uint16_t dos_error_invalid_function = 1;
-constexpr uint16_t dos_error_file_not_found = 2;
-constexpr uint16_t dos_error_path_not_found = 3;
-constexpr uint16_t dos_error_too_many_open = 4;
-constexpr uint16_t dos_error_access_denied = 5;
-constexpr uint16_t dos_error_invalid_handle = 6;
-constexpr uint16_t dos_error_insufficient_memory = 8;
-constexpr uint16_t dos_error_invalid_format = 11;
-constexpr uint16_t dos_error_invalid_access = 12;
-
 // Opens name (a DOS file name, up to 127 characters) with the DOS access
-// mode. Returns the handle, or -1 with last_error() set to DOS's code.
+// mode. Returns the handle, or -1 with last_error() set to DOS's code (the
+// codes are named in pc.h).
 int16_t file_open(const char* name, uint8_t mode);
 // Reads up to count bytes; returns the number read (0 at end of file), or -1.
 int16_t file_read(int16_t handle, void* buffer, uint16_t count);

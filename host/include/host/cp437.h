@@ -1,13 +1,14 @@
 // Code page 437 as the PC's character generator draws it (the IBM graphics
 // set, with the symbols shown for the control codes): every byte as a
-// Unicode character, the way back, and UTF-8. Host code only.
+// Unicode character, the way back, and UTF-8. Host code only: the launcher,
+// the stand-ins and the DOS tools (text conversion in host/codepage.h).
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 
-namespace vpc {
+namespace host {
 
 namespace detail {
 // clang-format off
@@ -97,4 +98,4 @@ inline void append_utf8(std::string& out, char32_t c) {
     }
 }
 
-}  // namespace vpc
+}  // namespace host

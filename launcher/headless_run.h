@@ -1,0 +1,45 @@
+// What a headless run adds to the machine: the keys of --keys fed one key
+// at a time, and the signals that end a run early (SIGINT, SIGTERM, SIGHUP,
+// SIGQUIT, SIGPIPE). A signal is only noted when it comes; the next key
+// the program asks for is Esc, so that the program's own stop path runs
+// and gives the resident its limits back, and the launcher then finishes
+// the screen and the trace and ends the process by that signal.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace vpc {
+class Machine;
+}
+
+namespace launcher {
+
+// The bytes of the next key: a plain key is one byte, an extended key is 0
+// and its scan code (a 0 at the very end stands alone). Empty at the end.
+std::vector<uint8_t> next_key_bytes(const std::vector<uint8_t>& keys, std::size_t& at);
+
+// The key feed and the signals of one headless run; installs the signal
+// handlers for its lifetime (one at a time).
+class HeadlessRun {
+public:
+    explicit HeadlessRun(std::vector<uint8_t> keys);
+    ~HeadlessRun();
+    HeadlessRun(const HeadlessRun&) = delete;
+    HeadlessRun& operator=(const HeadlessRun&) = delete;
+
+    // Feeds the keys to machine's keyboard as the program reads them.
+    void attach(vpc::Machine& machine);
+    // The first signal that came, or 0.
+    static int stop_signal();
+
+private:
+    bool feed(vpc::Machine& machine);
+
+    std::vector<uint8_t> keys_;
+    std::size_t next_ = 0;
+    bool escape_given_ = false;
+};
+
+}  // namespace launcher

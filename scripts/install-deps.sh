@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Installs the Debian packages silbora needs, the one list of them (the
+# README's commands and .ci/run use it).
+#   scripts/install-deps.sh [run|test|ci]
+#     run   what building and running silbora needs
+#     test  run, and what the tests need (the default)
+#     ci    test, and what the sanitizer build and the fuzz target need
+# Packages already installed are left alone; when something is missing the
+# package lists are updated first. As root it calls apt-get directly,
+# otherwise through sudo.
+set -euo pipefail
+
+mode=${1:-test}
+
+# configuring finds GoogleTest even when only the program is built
+run_packages=(cmake g++ make libgtest-dev libgmock-dev libncurses-dev libhyphen-dev hyphen-en-us)
+# the pattern files and word lists of the languages the tests hyphenate
+test_packages=(wamerican tmux dosbox nodejs npm chromium python3
+               hyphen-en-gb hyphen-de hyphen-nl hyphen-sv hyphen-es hyphen-it)
+ci_packages=(clang libclang-rt-14-dev)
+
+case "$mode" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  ci) packages=("${run_packages[@]}" "${test_packages[@]}" "${ci_packages[@]}") ;;
+  -h | --help)
+    sed -n '2,10s/^# \{0,1\}//p' "$0"
+    exit 0
+    ;;
+  *)
+    echo "install-deps.sh: unknown set '$mode' (run, test or ci)" >&2
+    exit 64
+    ;;
+esac
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=()
+elif command -v sudo >/dev/null; then
+  as_root=(sudo)
+else
+  echo "install-deps.sh: not root and no sudo; install these as root: ${missing[*]}" >&2
+  exit 1
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"

@@ -1,0 +1,280 @@
+// Batch runs of the built silbora: the lines against the screens of
+// headless runs that type the same words, JSON read back with jq, word
+// lists and pipes, and the statuses.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/codepage.h"
+#include "launcher_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using launcher_test::quoted;
+using launcher_test::read_file;
+using launcher_test::run_shell;
+using launcher_test::run_silbora;
+using launcher_test::ScratchDirectory;
+
+constexpr char key_enter = 13;
+constexpr char key_escape = 27;
+constexpr int screen_columns = 80;
+
+void write_file(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end - at));
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+// The word as keys: its code page 437 codes, characters without one left out.
+std::string as_keys(const std::string& word) {
+    std::string keys;
+    std::size_t at = 0;
+    while (at < word.size()) {
+        char32_t c = 0;
+        uint8_t code = 0;
+        const std::size_t length = host::decode_utf8(word, at, c);
+        if (length != 0 && host::to_code_page(c, host::code_page_437(), code)) {
+            keys.push_back(static_cast<char>(code));
+        }
+        at += length == 0 ? 1 : length;
+    }
+    return keys;
+}
+
+// Row number of a --screen text as 80 characters.
+std::u32string screen_row(const std::string& screen, int number) {
+    const std::string line = lines_of(screen).at(static_cast<std::size_t>(number));
+    std::u32string row;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        char32_t c = 0;
+        const std::size_t length = host::decode_utf8(line, at, c);
+        row.push_back(length == 0 ? U'\uFFFD' : c);
+        at += length == 0 ? 1 : length;
+    }
+    row.resize(screen_columns, U' ');
+    return row;
+}
+
+// What a headless run that types word and Enter shows after the word and
+// its five spaces, on row 12 and what runs on into row 13.
+std::string shown_on_screen(const std::string& word) {
+    ScratchDirectory scratch;
+    write_file(scratch.path / "keys", as_keys(word) + key_enter + key_escape);
+    const auto o = run_silbora("--keys " + quoted((scratch.path / "keys").string()) + " --screen -");
+    EXPECT_EQ(o.status, 0) << o.err;
+    const std::u32string rows = screen_row(o.out, 12) + screen_row(o.out, 13);
+    const std::size_t gap = rows.find(U' ', 20);
+    std::u32string shown = rows.substr(gap + 5);
+    shown.erase(shown.find_last_not_of(U' ') + 1);
+    std::string text;
+    for (const char32_t c : shown) {
+        host::append_utf8(text, c);
+    }
+    return text;
+}
+
+const std::string letters_49 = "pneumonoultramicroscopicsilicovolcanoconiosisxxxx";
+const std::string letters_60 = letters_49 + "yyyyyyyyyyy";
+
+TEST(Batch, LinesShowWhatTheScreenShowsForTheSameWords) {
+    struct Case {
+        std::string word;
+        std::string shown;  // empty: only compared with the screen
+    };
+    const Case cases[] = {
+        {"hyphenation", "hy-phen-ation"},
+        {"an", "The word is too short."},
+        {"antidisestablishmentarianism", "an-tidis-es-tab-lish-men-tar-i-an-is~m"},  // runs into row 13
+        {"Ärger", "Ärg~er"},
+        {"naïve", ""},
+        {"straße", ""},  // ß is no word character: dropped as typed
+        {letters_49, "No hyphenation found."},
+        {letters_60, "No hyphenation found."},
+    };
+    std::string arguments;
+    for (const Case& c : cases) {
+        arguments += " " + quoted(c.word);
+    }
+    const auto batch = run_silbora(arguments);
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    const std::vector<std::string> lines = lines_of(batch.out);
+    ASSERT_EQ(lines.size(), std::size(cases)) << batch.out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Case& c = cases[i];
+        const std::string shown = shown_on_screen(c.word);
+        if (!c.shown.empty()) {
+            EXPECT_EQ(shown, c.shown) << c.word;
+        }
+        const std::string line = lines[i];
+        EXPECT_EQ(line.substr(0, line.find('\t', c.word.size() + 1)), c.word + "\t" + shown);
+    }
+}
+
+TEST(Batch, InputTheProgramWouldChangeIsNamedOnTheLineAndOnStandardError) {
+    struct Case {
+        std::string word;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"straße", "straße\ts~trae\tchanged on input: not word characters \"ß\""},
+        {"€uro", "€uro\tThe word is too short.\tchanged on input: no code page 437 form \"€\""},
+        {"a\xff"
+         "bcdef",
+         "a\xff"
+         "bcdef\tabcde~f\tchanged on input: no code page 437 form \"\\xFF\""},
+        {"ab\u266Acdef",  // its code is Enter's
+         "ab\u266Acdef\tabcde~f\tchanged on input: key codes, not typed \"\u266A\""},
+        {letters_60, letters_60 + "\tNo hyphenation found.\tchanged on input: cut after 49 characters \"" +
+                         std::string(11, 'y') + "\""},
+        {"hyphenation", "hyphenation\thy-phen-ation"},
+    };
+    std::string arguments;
+    for (const Case& c : cases) {
+        arguments += " " + quoted(c.word);
+    }
+    const auto o = run_silbora(arguments);
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::vector<std::string> lines = lines_of(o.out);
+    const std::vector<std::string> warnings = lines_of(o.err);
+    ASSERT_EQ(lines.size(), std::size(cases)) << o.out;
+    ASSERT_EQ(warnings.size(), std::size(cases) - 1) << o.err;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i], cases[i].line);
+        if (i < warnings.size()) {
+            const std::string& line = cases[i].line;
+            EXPECT_EQ(warnings[i], "silbora: " + cases[i].word + ": " + line.substr(line.rfind('\t') + 1));
+        }
+    }
+}
+
+TEST(Batch, JsonLinesReadBack) {
+    if (run_shell("command -v jq").status != 0) {
+        GTEST_SKIP() << "jq is not installed";
+    }
+    const std::string fields =
+        "[.word, .received, .shown, (.usable|tostring), (.suppressed|tostring), .result, .outcome, "
+        "(.changes|tostring)] | @tsv";
+    const auto o =
+        run_shell(quoted(SILBORA_BINARY) +
+                  " --format json academic an 'stra\xc3\x9f\x65' 'quo\"te' | jq -r " + quoted(fields));
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out,
+              "academic\tacademic\ta~ca-dem~ic\t[3]\t[1,6]\thyphenated\thyphenated\t[]\n"
+              "an\tan\tThe word is too short.\t[]\t[]\ttoo short\ttoo short\t[]\n"
+              "straße\tstrae\ts~trae\t[]\t[1]\thyphenated\tchanged on input\t"
+              "[{\"characters\":\"ß\",\"change\":\"not a word character\"}]\n"
+              "quo\"te\tquote\tquote\t[]\t[]\thyphenated\tchanged on input\t"
+              "[{\"characters\":\"\\\\\"\",\"change\":\"not a word character\"}]\n");  // @tsv doubles '\\'
+}
+
+TEST(Batch, HyphenTextGoesAtEachUsablePointOnly) {
+    const auto o = run_silbora("--hyphen=\"$(printf '\\302\\255')\" hyphenation academic an");
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "hy\u00ADphen\u00ADation\naca\u00ADdemic\nan\n");
+}
+
+TEST(Batch, WordListsFromFilesAndStandardInput) {
+    ScratchDirectory scratch;
+    const fs::path list = scratch.path / "list.txt";
+    write_file(list, "  academic\r\n\tcomputer  hyphenation\n\nan");  // no line end at the end
+    const std::string expected =
+        "typewriter\ttype-writ~er\nacademic\ta~ca-dem~ic\ncomputer\tcom-put~er\n"
+        "hyphenation\thy-phen-ation\nan\tThe word is too short.\n";
+    const auto from_file = run_silbora("typewriter --words " + quoted(list.string()));
+    EXPECT_EQ(from_file.status, 0) << from_file.err;
+    EXPECT_EQ(from_file.out, expected);
+    const auto from_input = run_silbora("typewriter --words -", list.string());
+    EXPECT_EQ(from_input.status, 0) << from_input.err;
+    EXPECT_EQ(from_input.out, expected);
+    const auto nothing = run_silbora("--words -");
+    EXPECT_EQ(nothing.status, 0) << nothing.err;
+    EXPECT_EQ(nothing.out, "");
+}
+
+// A line comes out as soon as its word is done, while the list is still open.
+TEST(Batch, LinesAreStreamedThroughPipes) {
+    int to_child[2];
+    int from_child[2];
+    ASSERT_EQ(pipe(to_child), 0);
+    ASSERT_EQ(pipe(from_child), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(to_child[0], STDIN_FILENO);
+        dup2(from_child[1], STDOUT_FILENO);
+        close(to_child[1]);
+        close(from_child[0]);
+        execl(SILBORA_BINARY, SILBORA_BINARY, "--words", "-", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(to_child[0]);
+    close(from_child[1]);
+    ASSERT_EQ(write(to_child[1], "academic\n", 9), 9);
+    std::string got;
+    pollfd ready{from_child[0], POLLIN, 0};
+    while (got.find('\n') == std::string::npos && poll(&ready, 1, 10000) == 1) {
+        char buffer[256];
+        const ssize_t n = read(from_child[0], buffer, sizeof buffer);
+        if (n <= 0) {
+            break;
+        }
+        got.append(buffer, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(got, "academic\ta~ca-dem~ic\n");
+    close(to_child[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(from_child[0]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(Batch, FailuresEndWithAStatusAndAMessage) {
+    ScratchDirectory scratch;
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string message;  // in standard error
+    };
+    const Case cases[] = {
+        {"--drive " + quoted(std::string(SILBORA_TEST_DATA) + "/empty_drive") + " academic", 1,
+         "silbora: **ERROR -2 OPENING MESSAGE FILE\n"},
+        {"--no-resident academic", 255, "silbora: No resident dictionary was found."},
+        {"--resident status=-1 academic", 1, "silbora: "},
+        {"--words " + quoted((scratch.path / "none").string()), 66, "cannot read the words from "},
+        {"--words " + quoted(scratch.path.string()), 66, "cannot read the words from "},
+        {"academic >/dev/full", 74, "silbora: cannot write the results: "},
+        {"--format xml academic", 64, "--format is text or json"},
+        {"--format json --hyphen = academic", 64, "cannot be used together"},
+        {"--hyphen =", 64, "need words"},
+        {"--keys /dev/null academic", 64, "cannot be used together"},
+    };
+    for (const Case& c : cases) {
+        const auto o = run_silbora(c.arguments);
+        EXPECT_EQ(o.status, c.status) << c.arguments << "\n" << o.err;
+        EXPECT_NE(o.err.find(c.message), std::string::npos) << c.arguments << "\n" << o.err;
+        if (c.status != 74) {
+            EXPECT_EQ(o.out, "") << c.arguments;
+        }
+    }
+}
+
+}  // namespace

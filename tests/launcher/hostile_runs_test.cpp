@@ -1,0 +1,177 @@
+// The launcher against hostile surroundings: inputs that are directories,
+// outputs that cannot be written, values the virtual PC cannot take, and
+// signals in the middle of a headless run.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "launcher_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using launcher_test::quoted;
+using launcher_test::read_file;
+using launcher_test::run_shell;
+using launcher_test::run_silbora;
+using launcher_test::ScratchDirectory;
+
+const std::string silbora = quoted(SILBORA_BINARY);
+
+void write_file(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+// Keys for a run of some seconds: many words, then Esc.
+std::string many_words(int count) {
+    std::string keys;
+    for (int i = 0; i < count; ++i) {
+        keys += "hyphenation\r";
+    }
+    return keys + "\x1b";
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) {
+            out.push_back(text.substr(at));  // a cut line shows as the last one
+            break;
+        }
+        out.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return out;
+}
+
+TEST(HostileRuns, InputsThatAreDirectoriesAreReadErrors) {
+    ScratchDirectory scratch;
+    const auto named = run_silbora("--keys " + quoted(scratch.path.string()));
+    EXPECT_EQ(named.status, 66);
+    EXPECT_NE(named.err.find("directory"), std::string::npos) << named.err;
+    const auto standard_input = run_silbora("", scratch.path.string());
+    EXPECT_EQ(standard_input.status, 66);
+    EXPECT_NE(standard_input.err.find("directory"), std::string::npos) << standard_input.err;
+}
+
+TEST(HostileRuns, EveryLostOutputChangesTheStatus) {
+    ScratchDirectory scratch;
+    write_file(scratch.path / "keys", "word\r\x1b");
+    const std::string keys = quoted((scratch.path / "keys").string());
+    struct Case {
+        std::string command;
+        std::string says;
+    };
+    const Case cases[] = {
+        {silbora + " --keys " + keys + " --screen /dev/full", "screen"},
+        {silbora + " --keys " + keys + " --screen /dev/null --trace /dev/full", "trace"},
+        {silbora + " --keys " + keys + " --screen - >/dev/full", "screen"},
+        {silbora + " <" + keys + " >/dev/full", "screen"},
+        {silbora + " --keys " + keys + " --screen /dev/null --trace - >/dev/full", "trace"},
+        {silbora + " --help >/dev/full", "standard output"},
+        {silbora + " --version >/dev/full", "standard output"},
+    };
+    for (const Case& c : cases) {
+        const auto o = run_shell(c.command);
+        EXPECT_EQ(o.status, 74) << c.command;
+        EXPECT_NE(o.err.find(c.says), std::string::npos) << c.command << ": " << o.err;
+    }
+}
+
+TEST(HostileRuns, ATraceIntoAClosedPipeEndsTheRunByThatSignal) {
+    ScratchDirectory scratch;
+    write_file(scratch.path / "keys", many_words(3000));
+    const std::string pipeline = "set -o pipefail; " + silbora + " --keys " +
+                                 quoted((scratch.path / "keys").string()) +
+                                 " --screen /dev/null --trace - | head -c 1";
+    const auto o = run_shell("bash -c " + quoted(pipeline));
+    EXPECT_EQ(o.status, 128 + SIGPIPE) << o.err;
+}
+
+TEST(HostileRuns, ValuesTheMachineCannotTakeAreUsageErrors) {
+    struct Case {
+        std::string arguments;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"--set X=" + std::string(40000, 'a'), "--set"},
+        {"--set A=" + std::string(20000, 'a') + " --set B=" + std::string(20000, 'b'), "--set"},
+        {"--resident segment=0", "segment"},
+        {"--resident segment=0x9FFF", "--resident"},  // the stand-in does not fit below 640 KiB
+    };
+    for (const Case& c : cases) {
+        const auto o = run_silbora(c.arguments);
+        EXPECT_EQ(o.status, 64) << c.arguments.substr(0, 40);
+        EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err.substr(0, 200);
+    }
+    // the largest environment that fits still runs
+    const auto fits = run_silbora("--set X=" + std::string(32000, 'a'));
+    EXPECT_EQ(fits.status, 65) << fits.err;
+}
+
+// A long headless run stopped by a signal: the screen file whole, the trace
+// in complete lines ending with the signal and the resident's own limits
+// (the program's stop path ran), and the process ended by that signal.
+TEST(HostileRuns, ASignalFinishesTheOutputsAndEndsTheRunByIt) {
+    ScratchDirectory scratch;
+    const fs::path keys = scratch.path / "keys";
+    write_file(keys, many_words(200000));
+    for (int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
+        SCOPED_TRACE(number);
+        const fs::path screen = scratch.path / "screen";
+        const fs::path trace = scratch.path / "trace";
+        const std::vector<std::string> arguments = {SILBORA_BINARY,  "--keys",  keys.string(), "--screen",
+                                                    screen.string(), "--trace", trace.string()};
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::vector<char*> argv;
+            for (const std::string& a : arguments) {
+                argv.push_back(const_cast<char*>(a.c_str()));
+            }
+            argv.push_back(nullptr);
+            const rlimit no_core{0, 0};  // SIGQUIT would leave a core file
+            setrlimit(RLIMIT_CORE, &no_core);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        // until the run is well under way: the trace has grown
+        for (int i = 0; i < 200 && (!fs::exists(trace) || fs::file_size(trace) == 0); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        kill(child, number);
+        int raw = 0;
+        ASSERT_EQ(waitpid(child, &raw, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(raw)) << "status " << WEXITSTATUS(raw);
+        EXPECT_EQ(WTERMSIG(raw), number);
+
+        const std::vector<std::string> screen_lines = lines(read_file(screen));
+        ASSERT_EQ(screen_lines.size(), 26u);
+        EXPECT_EQ(screen_lines.back().rfind("cursor ", 0), 0u);
+        const std::string events = read_file(trace);
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back(), '\n');
+        const std::vector<std::string> trace_lines = lines(events);
+        ASSERT_GE(trace_lines.size(), 3u);
+        EXPECT_EQ(trace_lines[trace_lines.size() - 3], "exit 0");
+        EXPECT_EQ(trace_lines[trace_lines.size() - 2], "signal " + std::to_string(number));
+        EXPECT_EQ(trace_lines.back(),
+                  "resident holds min_word_length=5 min_before_hyphen=2 min_after_hyphen=3");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+// The interactive session's transcript, with the program on a virtual PC
+// and a stand-in for the terminal that hands over keys in bursts as a
+// user's typing and pasting would.
+#include "launcher/transcript.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "components/module/module_standin.h"
+#include "components/resident/resident_standin.h"
+#include "driver/driver.h"
+#include "vpc/dos_names.h"
+#include "vpc/machine.h"
+
+namespace {
+
+// Runs the program with keys arriving in bursts; the transcript's lines.
+std::vector<std::string> transcript_of(const std::vector<std::string>& bursts) {
+    vpc::Machine m;
+    components::install_hyphen_module(m);
+    std::string error;
+    EXPECT_TRUE(vpc::mount_drive(m, std::string(SILBORA_DATA) + "/drive", error)) << error;
+    // letters only, so that no extended key is a word character
+    components::ResidentSettings letters;
+    letters.characters = "A-Za-z";
+    letters.characters_given = true;
+    EXPECT_TRUE(components::start_resident(m, letters, error)) << error;
+    EXPECT_TRUE(vpc::load_program(m, {}));
+    std::size_t next = 0;
+    m.keyboard.wait_for_input = [&](vpc::Machine& machine) {
+        if (next == bursts.size()) {
+            return false;
+        }
+        const std::string& burst = bursts[next++];
+        machine.keyboard.queue.insert(machine.keyboard.queue.end(), burst.begin(), burst.end());
+        return true;
+    };
+    launcher::Transcript transcript;
+    transcript.attach(m);
+    EXPECT_EQ(vpc::run_program(m, silbora::program_main).exit_code, 0);
+    return transcript.lines();
+}
+
+TEST(Transcript, HoldsEveryConfirmedWordAsTheScreenShowedIt) {
+    // a paste of several words at once, edits, an extended key whose scan
+    // code is Enter's code, an empty Enter and a word left unconfirmed at Esc
+    const std::vector<std::string> bursts = {
+        "hyph",         "enation\racademic\rab\rx\b", std::string("compx\bute\0\x0D", 11) + "r\r", "\r",
+        "computer\x1b",
+    };
+    const std::vector<std::string> expected = {
+        "hyphenation\thy-phen-ation", "academic\ta~ca-dem~ic",    "ab\tThe word is too short.",
+        "computer\tcom-put~er",       "\tThe word is too short.",
+    };
+    EXPECT_EQ(transcript_of(bursts), expected);
+}
+
+TEST(Transcript, IsEmptyWhenNoWordWasConfirmed) { EXPECT_TRUE(transcript_of({"abc\b\b\x1b"}).empty()); }
+
+}  // namespace

@@ -1,0 +1,201 @@
+// The web page in a real browser: headless Chromium, driven by
+// puppeteer-core, opens the page that `silbora --web` serves on 127.0.0.1.
+// The page must load with no request leaving that address; SILBORA must
+// start; a word typed on the page's keyboard and Esc must leave the screen
+// the Linux launcher leaves for the same keys. The screen is read back as
+// text: the bundle runs SCRDUMP after SILBORA, and the file it writes is
+// taken out of the emulated drive through the emulator's file access.
+//
+// usage: node page_test.mjs SILBORA_BINARY NODE_MODULES
+// Exit status: 0 passed, 1 failed, 77 skipped (no browser, no
+// puppeteer-core, no page, no python3 to serve it).
+
+import { spawn, spawnSync } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { createRequire } from "node:module";
+
+const exit_failed = 1;
+const exit_skipped = 77;
+const screen_rows = 25;
+const screen_columns = 80;
+const dump_size = screen_rows * screen_columns + 2;
+const step_timeout_ms = 60000;
+const poll_ms = 50;
+
+const [silbora, node_modules] = process.argv.slice(2);
+
+function skip(why) {
+  console.log("SKIPPED: " + why);
+  process.exit(exit_skipped);
+}
+
+function fail(why) {
+  console.error("FAILED: " + why);
+  process.exitCode = exit_failed;
+}
+
+function find_chromium() {
+  const named = process.env.SILBORA_CHROMIUM;
+  const candidates = named ? [named] : ["/usr/bin/chromium", "/usr/bin/chromium-browser", "/usr/bin/google-chrome"];
+  return candidates.find((file) => fs.existsSync(file)) || null;
+}
+
+function load_puppeteer() {
+  try {
+    return createRequire(path.resolve(node_modules, "index.js"))("puppeteer-core");
+  } catch {
+    return null;
+  }
+}
+
+// `silbora --web --port 0`: the address is the line it prints on stdout
+function start_server() {
+  return new Promise((resolve, reject) => {
+    const server = spawn(silbora, ["--web", "--port", "0"], { stdio: ["ignore", "pipe", "pipe"] });
+    let out = "";
+    let err = "";
+    server.stdout.on("data", (chunk) => {
+      out += chunk;
+      const m = /http:\/\/127\.0\.0\.1:[0-9]+\//.exec(out);
+      if (m) {
+        resolve({ server, address: m[0] });
+      }
+    });
+    server.stderr.on("data", (chunk) => (err += chunk));
+    server.on("exit", (code) => reject({ code, text: (out + err).trim() }));
+  });
+}
+
+async function wait_for(what, probe) {
+  const until = Date.now() + step_timeout_ms;
+  for (;;) {
+    const value = await probe();
+    if (value) {
+      return value;
+    }
+    if (Date.now() > until) {
+      throw new Error("timed out waiting for " + what);
+    }
+    await new Promise((r) => setTimeout(r, poll_ms));
+  }
+}
+
+// The dump as the launcher's --screen gives it: rows without trailing
+// blanks, then the cursor. The screens compared hold ASCII only.
+function screen_text(dump) {
+  if (dump.length !== dump_size) {
+    return "no screen dump (" + dump.length + " bytes)";
+  }
+  let text = "";
+  for (let row = 0; row < screen_rows; ++row) {
+    const line = Array.from(dump.subarray(row * screen_columns, (row + 1) * screen_columns), (b) =>
+      b === 0 ? " " : String.fromCharCode(b),
+    ).join("");
+    text += line.replace(/ +$/, "") + "\n";
+  }
+  return text + "cursor " + dump[dump_size - 2] + " " + dump[dump_size - 1] + "\n";
+}
+
+function launcher_screen(keys) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "silbora-page-"));
+  const key_file = path.join(dir, "keys");
+  fs.writeFileSync(key_file, keys);
+  const run = spawnSync(silbora, ["--keys", key_file, "--screen", "-"], { encoding: "latin1" });
+  fs.rmSync(dir, { recursive: true, force: true });
+  return run.stdout;
+}
+
+async function main() {
+  const chromium = find_chromium();
+  if (!chromium) {
+    skip("no Chromium (Debian: apt-get install chromium, or set SILBORA_CHROMIUM)");
+  }
+  const puppeteer = load_puppeteer();
+  if (!puppeteer) {
+    skip("no puppeteer-core in " + node_modules + " (the web page's npm install did not run)");
+  }
+  let served;
+  try {
+    served = await start_server();
+  } catch (ended) {
+    skip("silbora --web did not serve the page (status " + ended.code + "): " + ended.text);
+  }
+  const { server, address } = served;
+  const browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    // the sandbox cannot run as root; elsewhere it stays on
+    args: process.getuid && process.getuid() === 0 ? ["--no-sandbox"] : [],
+  });
+  try {
+    const page = await browser.newPage();
+    const outside = [];
+    const missing = [];
+    await page.setRequestInterception(true);
+    page.on("request", (request) => {
+      const url = request.url();
+      if (url.startsWith(address) || url.startsWith("data:") || url.startsWith("blob:")) {
+        request.continue();
+      } else {
+        outside.push(url);
+        request.abort();
+      }
+    });
+    page.on("response", (response) => {
+      if (response.status() >= 400) {
+        missing.push(response.status() + " " + response.url());
+      }
+    });
+    page.on("pageerror", (error) => fail("page error: " + error.message));
+
+    const loaded_at = Date.now();
+    await page.goto(address, { waitUntil: "load" });
+    await wait_for("the emulator", () => page.evaluate(() => window.silbora !== undefined));
+    await wait_for("SILBORA to run", () =>
+      page.evaluate(async () => /SILBORA/i.test(await window.silbora.getRunningProgram())),
+    );
+    const started_ms = Date.now() - loaded_at;
+    const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
+    if (focused !== "screen") {
+      fail("the screen does not have the keyboard focus (" + focused + " has)");
+    }
+
+    // keys the way a visitor types them, into the focused screen
+    await page.keyboard.type("academic", { delay: 20 });
+    await page.keyboard.press("Enter");
+    await page.keyboard.press("Escape");
+    await wait_for("SILBORA to end and the screen dump", () =>
+      page.evaluate(async () => {
+        const tree = await window.silbora.fsTree();
+        return tree.nodes.some((node) => node.name === "SCREEN.BIN" && node.size > 0);
+      }),
+    );
+    const dump = Uint8Array.from(
+      await page.evaluate(async () => Array.from(await window.silbora.fsReadFile("SCREEN.BIN"))),
+    );
+    const shown = screen_text(dump);
+    const expected = launcher_screen("academic\r\x1b");
+    if (!expected.split("\n")[12].includes("academic     a~ca-dem~ic")) {
+      fail("the launcher's screen has no row 12 for academic:\n" + expected);
+    }
+    if (shown !== expected) {
+      fail("the page's screen differs from the launcher's\n--- page\n" + shown + "--- launcher\n" + expected);
+    }
+    if (outside.length > 0) {
+      fail("requests left 127.0.0.1: " + outside.join(", "));
+    }
+    if (missing.length > 0) {
+      fail("requests failed: " + missing.join(", "));
+    }
+    console.log("SILBORA started " + started_ms + " ms after the page's load began");
+  } finally {
+    await browser.close();
+    server.kill();
+  }
+}
+
+main().catch((error) => {
+  fail(error.stack || String(error));
+});

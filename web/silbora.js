@@ -1,0 +1,134 @@
+// The page's glue: starts the emulated PC on the bundle silbora.jsdos,
+// draws its frames on the canvas and passes the keys typed on the canvas
+// to it. The emulator's files are taken from this page's own folder.
+//
+// window.silbora holds the running machine's command interface once it
+// has started (for the page's test).
+"use strict";
+
+(function () {
+  const bundle_file = "silbora.jsdos";
+
+  // the emulator's key numbers, by the browser's KeyboardEvent.code
+  const key_numbers = {
+    Escape: 256, Enter: 257, Tab: 258, Backspace: 259, Insert: 260, Delete: 261,
+    ArrowRight: 262, ArrowLeft: 263, ArrowDown: 264, ArrowUp: 265,
+    PageUp: 266, PageDown: 267, Home: 268, End: 269,
+    CapsLock: 280, ScrollLock: 281, NumLock: 282,
+    ShiftLeft: 340, ControlLeft: 341, AltLeft: 342,
+    ShiftRight: 344, ControlRight: 345, AltRight: 346,
+    Space: 32, Quote: 39, Comma: 44, Minus: 45, Period: 46, Slash: 47,
+    Semicolon: 59, Equal: 61, BracketLeft: 91, Backslash: 92, BracketRight: 93,
+    Backquote: 96, IntlBackslash: 348, NumpadEnter: 335,
+  };
+  const letter_a = 65;
+  const digit_0 = 48;
+  const numpad_0 = 320;
+  const function_1 = 290;
+
+  function key_number(code) {
+    if (code in key_numbers) {
+      return key_numbers[code];
+    }
+    let m = /^Key([A-Z])$/.exec(code);
+    if (m) {
+      return letter_a + m[1].charCodeAt(0) - "A".charCodeAt(0);
+    }
+    m = /^Digit([0-9])$/.exec(code);
+    if (m) {
+      return digit_0 + Number(m[1]);
+    }
+    m = /^Numpad([0-9])$/.exec(code);
+    if (m) {
+      return numpad_0 + Number(m[1]);
+    }
+    m = /^F([0-9]+)$/.exec(code);
+    if (m && Number(m[1]) >= 1 && Number(m[1]) <= 12) {
+      return function_1 + Number(m[1]) - 1;
+    }
+    return null;
+  }
+
+  const canvas = document.getElementById("screen");
+  const status = document.getElementById("status");
+  const context = canvas.getContext("2d");
+  let image = null;
+
+  function show_frame(rgb, rgba) {
+    if (image === null || (rgb === null && rgba === null)) {
+      return;
+    }
+    const pixels = image.data;
+    if (rgba !== null) {
+      pixels.set(rgba);
+    } else {
+      for (let from = 0, to = 0; from < rgb.length; from += 3, to += 4) {
+        pixels[to] = rgb[from];
+        pixels[to + 1] = rgb[from + 1];
+        pixels[to + 2] = rgb[from + 2];
+        pixels[to + 3] = 255;
+      }
+    }
+    context.putImageData(image, 0, 0);
+  }
+
+  function pass_keys(ci) {
+    const held = new Set();
+    function handle(event, pressed) {
+      const number = key_number(event.code);
+      if (number === null) {
+        return;
+      }
+      event.preventDefault();
+      if (pressed) {
+        held.add(number);
+      } else if (!held.delete(number)) {
+        return;
+      }
+      ci.sendKeyEvent(number, pressed);
+    }
+    canvas.addEventListener("keydown", (event) => handle(event, true));
+    canvas.addEventListener("keyup", (event) => handle(event, false));
+    // keys held when the canvas loses the focus are let go
+    canvas.addEventListener("blur", () => {
+      for (const number of held) {
+        ci.sendKeyEvent(number, false);
+      }
+      held.clear();
+    });
+  }
+
+  async function start() {
+    canvas.focus();
+    emulators.pathPrefix = new URL(".", document.baseURI).href;
+    const response = await fetch(bundle_file);
+    if (!response.ok) {
+      throw new Error(bundle_file + ": " + response.status + " " + response.statusText);
+    }
+    const bundle = new Uint8Array(await response.arrayBuffer());
+    const ci = await emulators.dosboxWorker(bundle);
+    const events = ci.events();
+    events.onFrameSize((width, height) => {
+      canvas.width = width;
+      canvas.height = height;
+      image = context.createImageData(width, height);
+    });
+    if (ci.width() > 0 && ci.height() > 0) {
+      canvas.width = ci.width();
+      canvas.height = ci.height();
+      image = context.createImageData(ci.width(), ci.height());
+    }
+    events.onFrame(show_frame);
+    events.onExit(() => {
+      status.textContent = "The PC has stopped. Reload the page to start it again.";
+    });
+    pass_keys(ci);
+    status.textContent = "Running. Click the screen if it does not take your keys.";
+    window.silbora = ci;
+  }
+
+  start().catch((error) => {
+    status.textContent = "The PC could not start: " + error.message;
+    console.error(error);
+  });
+})();
