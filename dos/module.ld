@@ -3,7 +3,7 @@
    all within the 8,192-byte block that the program gives it. */
 OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
-ENTRY(module_entry)
+ENTRY(far_entry)
 
 MODULE_BLOCK = 8192;
 MODULE_STACK = 1536;
@@ -12,7 +12,7 @@ SECTIONS
 {
     . = 0;
     .text : {
-        KEEP(*(.startup))
+        KEEP(*(.far_entry))
         *(.text .text.*)
     }
     .rodata : { *(.rodata .rodata.*) }
@@ -27,6 +27,7 @@ SECTIONS
     }
     . = __bss_end + MODULE_STACK;
     module_stack_top = . - 4;
+    far_entry_stack_top = module_stack_top;
     /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.init_array*) }
 }
 

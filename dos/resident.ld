@@ -11,6 +11,7 @@ SECTIONS
     . = 0x100;
     .text : {
         KEEP(*(.startup))
+        KEEP(*(.far_entry))
         *(.text .text.*)
     }
     .rodata : { *(.rodata .rodata.*) }
@@ -29,6 +30,7 @@ SECTIONS
     }
     . = __bss_end + RESIDENT_STACK;
     resident_stack_top = . - 4;
+    far_entry_stack_top = resident_stack_top;
     resident_end = .;
     /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.init_array*) }
 }

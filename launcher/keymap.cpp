@@ -271,6 +271,10 @@ std::vector<uint8_t> translate_keys(const std::vector<TerminalKey>& burst,
     std::vector<uint8_t> out;
     for (std::size_t i = 0; i < burst.size();) {
         const TerminalKey& key = burst[i];
+        if (key.invalid) {
+            ++i;
+            continue;
+        }
         if (key.is_code) {
             if (key.value == KEY_BACKSPACE) {
                 out.push_back(dos_key::backspace);

@@ -12,10 +12,12 @@
 
 namespace launcher {
 
-// One report of the terminal: a character (UTF-32) or a curses key code.
+// One report of the terminal: a character (UTF-32) or a curses key code,
+// or a byte that is no character in the terminal's charset (invalid).
 struct TerminalKey {
     bool is_code = false;
     int value = 0;
+    bool invalid = false;
 };
 
 // A curses key code that the terminal description defines at run time
@@ -75,8 +77,8 @@ constexpr uint8_t scan_ctrl_delete = 147;
 // Translates one burst of terminal reports (the first key and whatever
 // came with it) into DOS console bytes. Raw sequences (ESC [ ... and
 // ESC O ...) are decoded; unknown ones and keys DOS has no code for are
-// dropped; an ESC that starts no sequence is the Esc key. A character
-// becomes its byte in page.
+// dropped, and so are invalid bytes; an ESC that starts no sequence is the
+// Esc key. A character becomes its byte in page.
 std::vector<uint8_t> translate_keys(const std::vector<TerminalKey>& burst,
                                     const std::vector<ExtendedKey>& extended,
                                     const host::CodePage& page = host::code_page_437());

@@ -22,6 +22,7 @@
 #include "launcher/language_setup.h"
 #include "launcher/languages.h"
 #include "launcher/options.h"
+#include "launcher/print_keys.h"
 #include "launcher/run_files.h"
 #include "launcher/screen_image.h"
 #include "launcher/terminal.h"
@@ -71,6 +72,8 @@ struct Run {
     OutputFile screen;
     OutputFile trace;
     std::unique_ptr<vpc::Machine> machine;
+    std::shared_ptr<const components::InstalledModule> module;
+    std::shared_ptr<const components::RunningResident> resident;
     TerminalFrontEnd terminal;
     std::unique_ptr<BatchRun> batch;  // with words to hyphenate
     Transcript transcript;            // interactive, unless --quiet
@@ -111,8 +114,11 @@ bool boot(Run& run) {
         run.status = failed;
         return false;
     }
-    components::install_hyphen_module(machine, run.language.module);
-    if (o.resident && !components::start_resident(machine, run.language.resident, error)) {
+    run.module = components::install_hyphen_module(machine, run.language.module);
+    if (o.resident) {
+        run.resident = components::start_resident(machine, run.language.resident, error);
+    }
+    if (o.resident && run.resident == nullptr) {
         if (o.resident_settings.segment_given) {
             // where the command line put it, not a fault of the machine
             run.status = usage_error("--resident segment: " + error);
@@ -178,9 +184,8 @@ int execute(Run& run) {
     if (run.batch) {
         status = run.batch->finish(status, machine);
     }
-    const std::string holdings = components::resident_holdings(machine);
-    if (!holdings.empty()) {
-        trace_line(run, holdings);
+    if (run.resident != nullptr) {
+        trace_line(run, components::resident_holdings(*run.resident));
     }
     if (!run.trace.close()) {
         complain("cannot write the trace to " + run.options.trace_file + ": " + run.trace.error());
@@ -281,8 +286,7 @@ int run(int argc, char** argv) {
                            " a DOS environment can hold");
     }
 
-    const bool terminals = isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
-    run.interactive = o.keys_file.empty() && terminals && !o.batch();
+    run.interactive = o.keys_file.empty() && !o.batch() && keyboard_is_a_terminal();
     if (o.batch()) {
         if (!start_batch(run)) {
             return status::no_input;

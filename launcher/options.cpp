@@ -2,6 +2,7 @@
 #include "launcher/options.h"
 
 #include "host/codepage.h"
+#include "launcher/locale_text.h"
 
 namespace launcher {
 
@@ -87,7 +88,7 @@ bool parse_port(const std::string& value, uint16_t& port, std::string& error) {
 }
 
 // Resident fields whose value is text the PC shows or reads: given in
-// UTF-8, held in the PC's code page.
+// UTF-8 (or the locale's charset), held in the PC's code page.
 bool is_text_field(const std::string& field) { return field == "description" || field == "characters"; }
 
 // Applies one option; false with error set.
@@ -122,21 +123,26 @@ bool apply(Options& o, const std::string& name, const std::string& value, std::s
         const std::string field = value.substr(0, equals);
         std::string text = value.substr(equals + 1);
         std::string why;
-        // held in code page 437 here; a run in code page 850 converts the
-        // text again (language_setup.cpp)
+        // held in code page 437 here, or 850 when only it has the text; the
+        // run converts it again in its own code page (language_setup.cpp)
+        std::string utf8 = text;
         std::string in_850;
         std::string ignored;
         if (is_text_field(field) &&
-            !host::utf8_to_code_page(value.substr(equals + 1), host::code_page_437(), text, why) &&
-            !host::utf8_to_code_page(value.substr(equals + 1), host::code_page_850(), in_850, ignored)) {
+            (!locale_text_to_utf8(utf8, why) ||
+             (!host::utf8_to_code_page(utf8, host::code_page_437(), text, why) &&
+              !host::utf8_to_code_page(utf8, host::code_page_850(), in_850, ignored)))) {
             error = "--resident " + value + ": " + why;
             return false;
+        }
+        if (!in_850.empty()) {
+            text = in_850;
         }
         if (!components::apply_resident_setting(o.resident_settings, field, text, why)) {
             error = "--resident " + value + ": " + why;
             return false;
         }
-        o.resident_fields.emplace_back(value.substr(0, equals), value.substr(equals + 1));
+        o.resident_fields.emplace_back(field, utf8);
     } else if (name == "--language" || name == "--patterns" || name == "--code-page" ||
                name == "--exceptions") {
         return apply_language_option(o, name, value, error);
@@ -276,9 +282,21 @@ std::string help_text() {
            "\n" +
            usage_text() +
            "\n"
-           "With a terminal on standard input and output, silbora draws the PC's 80x25\n"
-           "screen there and reads the keyboard. Otherwise, or with --keys, it runs\n"
-           "headless: the keys come from a file and nothing is drawn.\n"
+           "With a terminal on standard input, silbora draws the PC's 80x25 screen on\n"
+           "the terminal (standard output's, or the controlling terminal /dev/tty when\n"
+           "standard output goes to a file or a pipe) and reads the keyboard. A terminal\n"
+           "smaller than 80x25 shows the part of the screen around the cursor, with a\n"
+           "one-cell arrow in a corner pointing to what is hidden. Otherwise, or with\n"
+           "--keys, it runs headless: the keys come from a file and nothing is drawn.\n"
+           "\n"
+           "Keys the terminal front end takes for itself (the program never sees them):\n"
+           "  Ctrl-L   repaint the screen\n"
+           "  Ctrl-Z   suspend silbora (fg brings it back)\n"
+           "Every other key goes to the program; Ctrl-C is the PC's Ctrl-C, which the\n"
+           "program itself handles. Typed characters and the texts given on the command\n"
+           "line are UTF-8 (or the locale's charset) and reach the PC in code page 437.\n"
+           "The terminal needs cursor addressing (TERM=dumb is refused); NO_COLOR set to\n"
+           "anything draws in monochrome.\n"
            "\n"
            "With words (WORD... or --words), silbora hyphenates them in a batch run:\n"
            "each word is typed into the program's field and confirmed with Enter, and\n"
@@ -355,10 +373,12 @@ std::string help_text() {
            "                         it was built) on 127.0.0.1 with python3's http.server\n"
            "                         and prints its address; Ctrl-C stops it\n"
            "  --port N               --web: the TCP port (default 0: a free one)\n"
-           "  --help, --version\n"
+           "  -h, --help             this text\n"
+           "  --version              the version\n"
            "\n"
            "Word characters (--resident characters=SET): single characters and ranges\n"
-           "X-Y, e.g. A-Za-z\\x80-\\x9A; \\xHH is any byte, \\\\ a backslash, \\- a dash\n"
+           "X-Y, e.g. A-Za-z\\x80-\\x9A; \\xHH is a byte from 01 to FF, \\\\ a backslash,\n"
+           "\\- a dash "
            "(a '-' at either end of SET is a dash too).\n"
            "\n"
            "Trace events (--trace), one per line, in the order they happen:\n"

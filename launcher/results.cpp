@@ -60,8 +60,9 @@ void append_positions(std::string& out, const std::vector<int>& positions) {
 
 }  // namespace
 
-ShownWord read_shown_word(const vpc::Memory& memory) {
+ShownWord read_shown_word(const vpc::Memory& memory, uint16_t code_page) {
     ShownWord word;
+    word.code_page = code_page;
     int column = shown_word_column;
     // the word never holds a blank: its end is where the five spaces start
     while (column < vpc::screen_columns && !is_blank(cell(memory, shown_row, column))) {
@@ -119,8 +120,9 @@ const char* result_name(Result result) {
     return "";
 }
 
-std::string cp437_text(const std::string& bytes) {
-    return host::code_page_to_utf8(bytes, host::code_page_437());
+std::string cp437_text(const std::string& bytes, uint16_t code_page) {
+    const host::CodePage* page = host::find_code_page(code_page);
+    return host::code_page_to_utf8(bytes, page != nullptr ? *page : host::code_page_437());
 }
 
 std::string describe_changes(const std::vector<Change>& changes) {
@@ -147,7 +149,7 @@ std::string describe_changes(const std::vector<Change>& changes) {
 std::string text_line(const std::string& word, const ShownWord& shown, const std::vector<Change>& changes) {
     std::string line = word;
     line += '\t';
-    line += cp437_text(shown.shown);
+    line += cp437_text(shown.shown, shown.code_page);
     if (!changes.empty()) {
         line += '\t';
         line += describe_changes(changes);
@@ -186,8 +188,8 @@ std::string json_string(const std::string& text) {
 std::string json_line(const std::string& word, const ShownWord& shown, Result result, const Marks& marks,
                       const std::vector<Change>& changes) {
     std::string line = "{\"word\":" + json_string(word);
-    line += ",\"received\":" + json_string(cp437_text(shown.received));
-    line += ",\"shown\":" + json_string(cp437_text(shown.shown));
+    line += ",\"received\":" + json_string(cp437_text(shown.received, shown.code_page));
+    line += ",\"shown\":" + json_string(cp437_text(shown.shown, shown.code_page));
     line += ",\"usable\":";
     append_positions(line, marks.usable);
     line += ",\"suppressed\":";
@@ -223,8 +225,8 @@ std::string hyphenated_line(const ShownWord& shown, const Marks& marks, const st
             line += text;
         }
         if (i < shown.received.size()) {
-            host::append_utf8(
-                line, host::from_code_page(static_cast<uint8_t>(shown.received[i]), host::code_page_437()));
+            host::append_utf8(line, host::from_code_page(static_cast<uint8_t>(shown.received[i]),
+                                                         *host::find_code_page(shown.code_page)));
         }
     }
     return line;

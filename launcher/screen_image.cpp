@@ -1,6 +1,5 @@
-// The text screen as a copy, as text, and as terminal output. Output uses
-// CSI row;column H to position, CSI 2J to clear and SGR (CSI ... m) for
-// colours: 30-37/40-47, 90-97 for bright foregrounds on terminals with 16
+// The text screen as a copy and as text, and SGR (CSI ... m) for an
+// attribute's colours: 30-37/40-47, 90-97 for bright foregrounds on terminals with 16
 // colours, bold where there are only 8, and 1/4/5/7/8 for the monochrome
 // mode's intensity, underline, blink, reverse and invisible attributes.
 #include "launcher/screen_image.h"
@@ -39,10 +38,6 @@ constexpr int sgr_bright_foreground = 90;
 constexpr int full_colours = 16;
 constexpr int basic_colours = 8;
 
-// unchanged cells between two changed ones that are cheaper to write again
-// than to skip with a position sequence
-constexpr int merge_gap = 4;
-
 // the cursor's cell height in scan lines: 8 in colour modes, 14 on the
 // monochrome adapter
 constexpr int colour_cell_lines = 8;
@@ -54,20 +49,16 @@ void append_parameter(std::string& out, int value) {
     out += std::to_string(value);
 }
 
-void append_position(std::string& out, int row, int column) {
-    out += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(column + 1) + 'H';
-}
-
 void append_cell(std::string& out, const host::CodePage& page, uint8_t character) {
     append_utf8(out, host::from_code_page(character, page));
 }
 
-const host::CodePage& page_of(const ScreenImage& screen) {
+}  // namespace
+
+const host::CodePage& screen_code_page(const ScreenImage& screen) {
     const host::CodePage* page = host::find_code_page(screen.code_page);
     return page != nullptr ? *page : host::code_page_437();
 }
-
-}  // namespace
 
 ScreenImage capture_screen(const vpc::Machine& machine) {
     ScreenImage s;
@@ -93,7 +84,7 @@ std::string screen_text(const ScreenImage& screen) {
             --end;
         }
         for (int column = 0; column < end; ++column) {
-            append_cell(out, page_of(screen), screen.character(row, column));
+            append_cell(out, screen_code_page(screen), screen.character(row, column));
         }
         out += '\n';
     }
@@ -149,61 +140,6 @@ std::string attribute_sequence(uint8_t attribute, uint8_t mode, int colours) {
         }
     }
     return out + 'm';
-}
-
-std::string render_update(const ScreenImage* previous, const ScreenImage& next, const TerminalStyle& style) {
-    std::string out;
-    if (previous == nullptr) {
-        out += "\x1b[0m\x1b[H\x1b[2J";
-    }
-    int current_attribute = -1;  // what the terminal's SGR state is now
-    bool drawn = false;
-    for (int row = 0; row < rows; ++row) {
-        const auto changed = [&](int column) {
-            return previous == nullptr || previous->character(row, column) != next.character(row, column) ||
-                   previous->attribute(row, column) != next.attribute(row, column);
-        };
-        int column = 0;
-        while (column < columns) {
-            if (!changed(column)) {
-                ++column;
-                continue;
-            }
-            // a run: changed cells, with short stretches of unchanged ones
-            int end = column + 1;
-            for (int probe = end; probe < columns && probe - end < merge_gap; ++probe) {
-                if (changed(probe)) {
-                    end = probe + 1;
-                }
-            }
-            append_position(out, row, column);
-            for (int c = column; c < end; ++c) {
-                const uint8_t attribute = next.attribute(row, c);
-                if (attribute != current_attribute) {
-                    out += attribute_sequence(attribute, next.mode, style.colours);
-                    current_attribute = attribute;
-                }
-                append_cell(out, page_of(next), next.character(row, c));
-            }
-            drawn = true;
-            column = end;
-        }
-    }
-    const CursorShape shape = cursor_shape(next);
-    if (previous == nullptr || cursor_shape(*previous) != shape) {
-        switch (shape) {
-        case CursorShape::hidden: out += style.hide_cursor; break;
-        case CursorShape::underline: out += style.underline_cursor + style.show_cursor; break;
-        case CursorShape::block: out += style.block_cursor + style.show_cursor; break;
-        }
-    }
-    if (drawn || previous == nullptr || previous->cursor_row != next.cursor_row ||
-        previous->cursor_column != next.cursor_column) {
-        const int row = next.cursor_row < rows ? next.cursor_row : rows - 1;
-        const int column = next.cursor_column < columns ? next.cursor_column : columns - 1;
-        append_position(out, row, column);
-    }
-    return out;
 }
 
 }  // namespace launcher

@@ -1,13 +1,13 @@
 // A copy of the PC's text screen and cursor, and what the front ends make
-// of it: the final screen as text, and the terminal output that brings a
-// terminal from one screen to the next (ECMA-48 positioning and SGR
-// colours; the cursor sequences come from the terminal description).
+// of it: the final screen as text, the cursor's shape, and the SGR colours
+// of an attribute.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "host/codepage.h"
 #include "vpc/video_bios.h"
 
 namespace vpc {
@@ -34,6 +34,9 @@ struct ScreenImage {
     uint8_t attribute(int row, int column) const { return attributes[row * vpc::screen_columns + column]; }
 };
 
+// The code page the screen's characters are drawn in.
+const host::CodePage& screen_code_page(const ScreenImage& screen);
+
 // The screen at B800:0000 and the BIOS cursor of machine.
 ScreenImage capture_screen(const vpc::Machine& machine);
 
@@ -46,24 +49,7 @@ enum class CursorShape { hidden, underline, block };
 // into the upper half of the character cell, else an underline.
 CursorShape cursor_shape(const ScreenImage& screen);
 
-// What the renderer needs to know of the terminal.
-struct TerminalStyle {
-    int colours = 16;  // 0: none, 8, or 16 and more
-    std::string hide_cursor = "\x1b[?25l";
-    std::string show_cursor = "\x1b[?25h";
-    std::string underline_cursor = "\x1b[3 q";  // blinking underline
-    std::string block_cursor = "\x1b[1 q";      // blinking block
-};
-
 // The SGR sequence for a PC attribute in a text mode.
 std::string attribute_sequence(uint8_t attribute, uint8_t mode, int colours);
-
-// The output that turns a terminal showing previous into one showing
-// next, at the top left of the terminal. previous null: the terminal shows
-// something unknown, so everything is drawn. Only cells that changed are
-// written; every run of them starts with a position sequence, so a glyph
-// the terminal draws at another width cannot shift the rest of a row.
-// Ends with the cursor at its place and in its shape.
-std::string render_update(const ScreenImage* previous, const ScreenImage& next, const TerminalStyle& style);
 
 }  // namespace launcher

@@ -24,7 +24,9 @@ public:
     TerminalFrontEnd(const TerminalFrontEnd&) = delete;
     TerminalFrontEnd& operator=(const TerminalFrontEnd&) = delete;
 
-    // Takes over the terminal. False with error set when it cannot.
+    // Takes over the terminal: standard output's, else /dev/tty. False with
+    // error set when it cannot (no terminal, an unknown one, or one that
+    // cannot place its cursor).
     bool start(std::string& error);
     // Draws machine's screen whenever its program waits for a key, and
     // feeds it the keys typed.
@@ -39,8 +41,10 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// --print-keys: shows what each key typed in the terminal becomes.
-int print_keys();
+// True when standard input is a terminal and there is a terminal to draw
+// on: standard output, or the controlling terminal (/dev/tty) when
+// standard output goes elsewhere.
+bool keyboard_is_a_terminal();
 
 // A signal that ended the run, once the terminal is restored: ends the
 // process as that signal would.

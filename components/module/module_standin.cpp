@@ -68,7 +68,9 @@ struct Dictionary {
     void operator()(HyphenDict* dict) const { hnj_hyphen_free(dict); }
 };
 
-struct ModuleState {
+}  // namespace
+
+struct InstalledModule {
     ModuleSettings settings;
     std::unique_ptr<HyphenDict, Dictionary> patterns;
     WordHyphenator hyphenator;
@@ -76,10 +78,12 @@ struct ModuleState {
     int min_after = default_min_after;
 };
 
+namespace {
+
 // Control codes (the result's marks among them) are not word characters.
 bool can_handle(uint8_t c) { return c >= 0x20 && c != 0x7F; }
 
-bool load_patterns(Machine& machine, ModuleState& state, uint16_t segment) {
+bool load_patterns(Machine& machine, InstalledModule& state, uint16_t segment) {
     if (state.patterns) {
         return true;
     }
@@ -118,7 +122,7 @@ bool find_resident(const Machine& machine, FarAddress& entry) {
 
 // Reads the resident's parameters (code 0) into the module's own block and
 // takes its limits.
-bool read_limits(Machine& machine, ModuleState& state, uint16_t segment) {
+bool read_limits(Machine& machine, InstalledModule& state, uint16_t segment) {
     FarAddress entry{};
     if (!find_resident(machine, entry)) {
         return false;
@@ -144,7 +148,7 @@ bool read_limits(Machine& machine, ModuleState& state, uint16_t segment) {
     return true;
 }
 
-uint16_t hyphenate(Machine& machine, ModuleState& state, const Registers& regs, uint16_t word_length) {
+uint16_t hyphenate(Machine& machine, InstalledModule& state, const Registers& regs, uint16_t word_length) {
     if (!state.patterns || word_length == 0 || word_length > longest_word) {
         return ax_none;
     }
@@ -185,7 +189,7 @@ uint16_t hyphenate(Machine& machine, ModuleState& state, const Registers& regs, 
     return ax_done;
 }
 
-void module_entry(Machine& machine, ModuleState& state, Registers& regs, FarAddress entered_at) {
+void module_entry(Machine& machine, InstalledModule& state, Registers& regs, FarAddress entered_at) {
     const uint16_t function = regs.cx;
     const uint16_t word_length =
         machine.memory.read16(regs.es, static_cast<uint16_t>(regs.bx + exchange::request_word_length));
@@ -215,14 +219,15 @@ void module_entry(Machine& machine, ModuleState& state, Registers& regs, FarAddr
 
 }  // namespace
 
-void install_hyphen_module(vpc::Machine& machine, const ModuleSettings& settings) {
-    // the module's state lives with its routine, so with the machine
-    auto state = std::make_shared<ModuleState>();
+std::shared_ptr<const InstalledModule> install_hyphen_module(vpc::Machine& machine,
+                                                             const ModuleSettings& settings) {
+    auto state = std::make_shared<InstalledModule>();
     state->settings = settings;
     machine.register_native_at(hyphen_module_routine,
                                [state](vpc::Machine& m, Registers& regs, FarAddress entered_at) {
                                    module_entry(m, *state, regs, entered_at);
                                });
+    return state;
 }
 
 }  // namespace components

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,14 @@ struct ModuleSettings {
     std::vector<exceptions::Exception> exceptions;  // consulted first, in this order
 };
 
+// The module's state on one machine: its patterns and the limits it works
+// with. Held by what install_hyphen_module returns and by the routine on
+// the machine, so it lives as long as either.
+struct InstalledModule;
+
 // Registers the module's native routine on machine (under the fixed number
 // that the image's thunk names).
-void install_hyphen_module(vpc::Machine& machine, const ModuleSettings& settings = {});
+std::shared_ptr<const InstalledModule> install_hyphen_module(vpc::Machine& machine,
+                                                             const ModuleSettings& settings = {});
 
 }  // namespace components

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "vpc/machine.h"
@@ -27,10 +28,11 @@ struct ResidentSettings {
 // Applies one --resident FIELD=VALUE; false with error set when the field
 // or value is not understood.
 //
-// Fields: min_word_length, min_before_hyphen, min_after_hyphen, status,
-// option_1, option_2 take a 16-bit number: decimal, with an optional minus
-// sign, or hexadecimal after 0x; -32768 to 65535, where 32768 and above
-// stand for the negative values of the same bits (0x8000 is -32768).
+// Fields (letters in either case): min_word_length, min_before_hyphen,
+// min_after_hyphen, status, option_1, option_2 take a 16-bit number:
+// decimal, with an optional minus sign, or hexadecimal after 0x;
+// -32768 to 65535, where 32768 and above stand for the negative values of
+// the same bits (0x8000 is -32768).
 // description takes the text as it stands (at most 393 characters; an
 // empty text gives an empty description).
 // segment takes a paragraph number as above, 0100h to 9FFFh (DOS memory);
@@ -44,13 +46,19 @@ struct ResidentSettings {
 bool apply_resident_setting(ResidentSettings& settings, const std::string& field, const std::string& value,
                             std::string& error);
 
+// A running stand-in. Its state is held by this record and by the far
+// entry's routine on the machine, so it lives as long as either.
+struct RunningResident;
+
 // Starts the stand-in before the program, as a resident program is started:
-// memory from DOS, marker in place, far entry registered. False with error.
-bool start_resident(vpc::Machine& machine, const ResidentSettings& settings, std::string& error);
+// memory from DOS, marker in place, far entry registered. Null with error
+// when it cannot start, also when a resident's marker is already in
+// memory.
+std::shared_ptr<const RunningResident> start_resident(vpc::Machine& machine, const ResidentSettings& settings,
+                                                      std::string& error);
 
 // The parameters the stand-in holds now, as one line for the trace, e.g.
 // "resident holds min_word_length=5 min_before_hyphen=2 min_after_hyphen=3".
-// Empty when no stand-in was started on machine.
-std::string resident_holdings(const vpc::Machine& machine);
+std::string resident_holdings(const RunningResident& resident);
 
 }  // namespace components

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/far_entry.h"
 #include "common/real_mode.h"
 #include "contracts/resident.h"
 #include "liang.h"
@@ -80,48 +81,12 @@ extern "C" {
 Module module;
 uint8_t module_block[contracts::resident::block_size];  // the resident's parameter block
 uint16_t resident_far[2];                               // offset, segment
-uint16_t request_function, request_offset, request_segment;
-uint16_t caller_ss, module_result;
-uint32_t caller_esp;
-uint16_t module_serve();
 uint16_t dos_read_far(uint16_t handle, uint16_t segment, uint16_t count);
 void call_resident();
 void module_free(uint16_t segment);
-extern char module_stack_top[];
 }
 
 asm(R"(
-    .section .startup, "ax"
-    .globl module_entry
-module_entry:
-    pushal
-    pushw %ds
-    pushw %es
-    pushw %fs
-    pushw %gs
-    movw %cx, %cs:request_function
-    movw %bx, %cs:request_offset
-    movw %es, %cs:request_segment
-    movw %ss, %cs:caller_ss
-    movl %esp, %cs:caller_esp
-    movw %cs, %ax
-    movw %ax, %ds
-    movw %ax, %es
-    movw %ax, %ss
-    movl $module_stack_top, %esp
-    cld
-    calll module_serve
-    movw %ax, module_result
-    movw %cs:caller_ss, %ss
-    movl %cs:caller_esp, %esp
-    popw %gs
-    popw %fs
-    popw %es
-    popw %ds
-    popal
-    movw %cs:module_result, %ax
-    lretw
-
     .text
     .globl call_resident
 call_resident:
@@ -250,22 +215,22 @@ void load_patterns() {
 }
 
 uint16_t hyphenate() {
-    const uint16_t rs = request_segment;
-    const uint16_t ro = request_offset;
+    const uint16_t rs = far_entry_es;
+    const uint16_t ro = far_entry_bx;
     const uint16_t length = peek16(rs, static_cast<uint16_t>(ro + exchange::request_word_length));
     const uint16_t word_offset = peek16(rs, static_cast<uint16_t>(ro + exchange::request_word_offset));
     const uint16_t word_segment = peek16(rs, static_cast<uint16_t>(ro + exchange::request_word_segment));
     const uint16_t result_offset = peek16(rs, static_cast<uint16_t>(ro + exchange::request_result_offset));
     const uint16_t result_segment = peek16(rs, static_cast<uint16_t>(ro + exchange::request_result_segment));
     if (!module.loaded || length == 0 || length > longest_word) {
-        return 0;
+        return exchange::answer_none;
     }
     for (uint16_t i = 0; i < length; ++i) {
         module.word[i] = peek(word_segment, static_cast<uint16_t>(word_offset + i));
     }
     if (!liang::find_points(module.patterns, module.word, length, module.before, module.after,
                             module.points)) {
-        return 0;
+        return exchange::answer_none;
     }
     const uint16_t written = liang::mark_points(module.word, length, module.points, exchange::mark_hyphen,
                                                 module.result, result_capacity);
@@ -273,25 +238,28 @@ uint16_t hyphenate() {
     for (uint16_t i = 0; i < copy; ++i) {
         poke(result_segment, static_cast<uint16_t>(result_offset + i), module.result[i]);
     }
-    return written > 0 ? 1 : 0;
+    return written > 0 ? exchange::answer_done : exchange::answer_none;
 }
 
-}  // namespace
-
-uint16_t module_serve() {
-    switch (request_function) {
+// The function in CX, the request at ES:BX; the answer in AX.
+uint16_t serve(uint16_t function) {
+    switch (function) {
     case exchange::function_start:
     case exchange::function_restart:
         load_patterns();
         read_limits();
-        return 1;
+        return exchange::answer_done;
     case exchange::function_hyphenate: return hyphenate();
     case exchange::function_finish:
         if (module.loaded) {
             module_free(module.patterns_segment);
             module.loaded = false;
         }
-        return 1;
-    default: return 0;
+        return exchange::answer_done;
+    default: return exchange::answer_none;
     }
 }
+
+}  // namespace
+
+void far_entry_serve() { far_entry_answer_ax = serve(far_entry_cx); }

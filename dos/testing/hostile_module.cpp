@@ -4,9 +4,9 @@
 // direction flag set) and on a stack of its own; function 0 writes the
 // marked word "ab", 22, "cd" and returns 1, every other function returns 0.
 asm(R"(
-    .section .startup, "ax"
-    .globl module_entry
-module_entry:
+    .section .far_entry, "ax"
+    .globl far_entry
+far_entry:
     cmpw $0, %cx
     jne 1f
     movw %es:6(%bx), %di

@@ -3,7 +3,8 @@
 // package, a key file fed through redirected standard input and a batch
 // that starts the resident, runs the program, keeps its exit code and has
 // SCRDUMP write the screen. The expected screens are the host's end-to-end
-// ones, so that both machines are held to one standard.
+// ones, so that both machines are held to one standard. The same cases run
+// on DOSBox-X too (dos_machine.h; ctest lists them as dosbox_x.*).
 //
 // Not here: Ctrl-C. DOSBox never raises interrupt 23h for it (neither from
 // a redirected input nor from the keyboard), so the break path is tested
@@ -20,6 +21,8 @@
 #include <vector>
 
 #include "contracts/module.h"
+#include "contracts/settings_cases.h"
+#include "dos/dos_machine.h"
 #include "host/codepage.h"
 
 namespace {
@@ -51,18 +54,18 @@ void write_file(const fs::path& path, const std::string& bytes) {
     out << bytes;
 }
 
-bool have_dosbox() { return std::system("command -v dosbox >/dev/null 2>&1") == 0; }
+const dos_machine::Machine machine = dos_machine::chosen();
 
 bool have_package() { return fs::exists(package / "SILBORA.COM") && fs::exists(package / "SCRDUMP.COM"); }
 
-#define SKIP_WITHOUT_DOSBOX()                                                    \
-    do {                                                                         \
-        if (!have_dosbox()) {                                                    \
-            GTEST_SKIP() << "dosbox is not installed";                           \
-        }                                                                        \
-        if (!have_package()) {                                                   \
-            GTEST_SKIP() << "the DOS package was not built (" << package << ")"; \
-        }                                                                        \
+#define SKIP_WITHOUT_DOSBOX()                                                      \
+    do {                                                                           \
+        if (const std::string why = dos_machine::missing(machine); !why.empty()) { \
+            GTEST_SKIP() << why;                                                   \
+        }                                                                          \
+        if (!have_package()) {                                                     \
+            GTEST_SKIP() << "the DOS package was not built (" << package << ")";   \
+        }                                                                          \
     } while (false)
 
 struct Scratch {
@@ -116,6 +119,9 @@ std::string screen_text(const std::string& dump) {
     return text;
 }
 
+void boot_dosbox(const Scratch& scratch, const fs::path& drive, const std::string& batch,
+                 const std::string& results = "RC.TXT SCREEN.BIN");
+
 Result run_in_dosbox(const Scratch& scratch, const DosRun& run) {
     const fs::path drive = scratch.dir / "c";
     fs::create_directories(drive / "QUILMAR");
@@ -131,6 +137,7 @@ Result run_in_dosbox(const Scratch& scratch, const DosRun& run) {
         fs::copy_file(package / "SILBORA.MSG", drive / run.message_dir / "SILBORA.MSG");
     }
     write_file(drive / "KEYS.BIN", run.keys);
+    write_file(drive / "CLEAR.COM", dos_machine::clear_program());
 
     std::string batch = "@ECHO OFF\r\n";
     if (run.resident) {
@@ -140,7 +147,7 @@ Result run_in_dosbox(const Scratch& scratch, const DosRun& run) {
         batch += "SET " + line + "\r\n";
     }
     for (int i = 0; i < run.runs; ++i) {
-        batch += "CLS\r\nSILBORA < KEYS.BIN\r\n";
+        batch += "CLEAR\r\nSILBORA < KEYS.BIN\r\n";
     }
     // the highest level first: IF ERRORLEVEL n holds for every code >= n
     for (int code : {255, 1}) {
@@ -150,8 +157,20 @@ Result run_in_dosbox(const Scratch& scratch, const DosRun& run) {
     batch += ":RC255\r\nECHO 255> RC.TXT\r\nGOTO DUMP\r\n";
     batch += ":RC1\r\nECHO 1> RC.TXT\r\n";
     batch += ":DUMP\r\nSCRDUMP SCREEN.BIN\r\n";
-    write_file(drive / "RUN.BAT", batch);
+    boot_dosbox(scratch, drive, batch);
+    Result r;
+    const std::string code = read_file(drive / "RC.TXT");
+    r.status = code.empty() ? -1 : std::atoi(code.c_str());
+    r.screen = screen_text(read_file(drive / "SCREEN.BIN"));
+    return r;
+}
 
+// Runs batch as RUN.BAT on drive in the chosen DOS machine, headless, until
+// it ends.
+// results: the files the test reads back (DOSBox-X copies only these out).
+void boot_dosbox(const Scratch& scratch, const fs::path& drive, const std::string& batch,
+                 const std::string& results) {
+    write_file(drive / "RUN.BAT", batch);
     const fs::path config = scratch.dir / "dosbox.conf";
     write_file(config,
                "[sdl]\nfullscreen=false\noutput=surface\n"
@@ -160,17 +179,17 @@ Result run_in_dosbox(const Scratch& scratch, const DosRun& run) {
                "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n"
                "[autoexec]\nmount c \"" +
                    drive.string() + "\"\nc:\nCALL RUN.BAT\nexit\n");
-    const std::string command = "cd '" + scratch.dir.string() + "' && HOME='" + scratch.dir.string() +
-                                "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 " +
-                                std::to_string(dosbox_timeout_seconds) + " dosbox -conf '" + config.string() +
-                                "' >dosbox.log 2>&1";
-    Result r;
+    std::string command = "cd '" + scratch.dir.string() + "' && HOME='" + scratch.dir.string() +
+                          "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 " +
+                          std::to_string(dosbox_timeout_seconds) + " dosbox -conf '" + config.string() +
+                          "' >dosbox.log 2>&1";
+    if (machine == dos_machine::Machine::dosbox_x) {
+        command = dos_machine::dosbox_x_command(config, drive, dosbox_timeout_seconds,
+                                                scratch.dir / "dosbox.log", results);
+    }
     const int raw = std::system(command.c_str());
-    EXPECT_EQ(raw, 0) << "dosbox failed or timed out: " << read_file(scratch.dir / "dosbox.log");
-    const std::string code = read_file(drive / "RC.TXT");
-    r.status = code.empty() ? -1 : std::atoi(code.c_str());
-    r.screen = screen_text(read_file(drive / "SCREEN.BIN"));
-    return r;
+    EXPECT_EQ(raw, 0) << dos_machine::name(machine)
+                      << " failed or timed out: " << read_file(scratch.dir / "dosbox.log");
 }
 
 void expect_host_screen(const std::string& name, const std::string& screen) {
@@ -442,5 +461,21 @@ INSTANTIATE_TEST_SUITE_P(
         // no module: the error line, the resident's limits back, exit 1
         CrossCase{"missing_module", enter("word") + key_escape, {}, false}),
     [](const ::testing::TestParamInfo<CrossCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// RESIDENT.COM's settings grammar, compiled for DOS, over the host's table.
+TEST(DosBox, SettingsGrammarReadsTheHostsTable) {
+    SKIP_WITHOUT_DOSBOX();
+    Scratch scratch;
+    const fs::path drive = scratch.dir / "c";
+    fs::create_directories(drive);
+    fs::copy_file(package.parent_path() / "testing" / "SETCHECK.COM", drive / "SETCHECK.COM");
+    boot_dosbox(scratch, drive, "@ECHO OFF\r\nSETCHECK > CHECK.TXT\r\n", "CHECK.TXT");
+    EXPECT_EQ(read_file(drive / "CHECK.TXT"),
+              std::to_string(settings_cases::case_count) + " cases, 0 wrong\r\n");
+}
 
 }  // namespace

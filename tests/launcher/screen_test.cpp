@@ -1,5 +1,5 @@
-// The screen copy as text and as terminal output: code page 437 glyphs,
-// changed cells only, attributes, cursor place and shape.
+// The screen copy as text: code page 437 glyphs, attributes as colours,
+// the cursor's place and shape.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,21 +12,12 @@ namespace {
 
 using launcher::CursorShape;
 using launcher::ScreenImage;
-using launcher::TerminalStyle;
 
 void put(ScreenImage& s, int row, int column, const std::string& text, uint8_t attribute = 0x07) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         s.characters[row * 80 + column + static_cast<int>(i)] = static_cast<uint8_t>(text[i]);
         s.attributes[row * 80 + column + static_cast<int>(i)] = attribute;
     }
-}
-
-std::size_t count(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++n;
-    }
-    return n;
 }
 
 TEST(CodePage437, GraphicsAndWayBack) {
@@ -125,64 +116,6 @@ TEST(Attributes, ColoursIntensityBlinkAndMonochrome) {
             << std::hex << int(c.attribute) << " mode " << int(c.mode) << " colours " << std::dec
             << c.colours;
     }
-}
-
-TEST(RenderUpdate, FullDrawThenOnlyWhatChanged) {
-    const TerminalStyle style;
-    ScreenImage first;
-    put(first, 10, 10, "Word to hyphenate: ");
-    first.cursor_row = 10;
-    first.cursor_column = 29;
-
-    // nothing known: clear, every row positioned, the cursor placed and shaped
-    const std::string full = launcher::render_update(nullptr, first, style);
-    EXPECT_EQ(full.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);
-    for (int row = 1; row <= 25; ++row) {
-        EXPECT_NE(full.find("\x1b[" + std::to_string(row) + ";1H"), std::string::npos) << row;
-    }
-    EXPECT_NE(full.find("Word to hyphenate: "), std::string::npos);
-    EXPECT_NE(full.find(style.underline_cursor + style.show_cursor), std::string::npos);
-    EXPECT_EQ(full.substr(full.size() - 8), "\x1b[11;30H");
-
-    // the same screen again: nothing at all
-    EXPECT_EQ(launcher::render_update(&first, first, style), "");
-
-    // one character typed: that cell and the cursor, nothing else
-    ScreenImage typed = first;
-    put(typed, 10, 29, "h");
-    typed.cursor_column = 30;
-    EXPECT_EQ(launcher::render_update(&first, typed, style), "\x1b[11;30H\x1b[0;37;40mh\x1b[11;31H");
-
-    // only the cursor moved
-    ScreenImage moved = typed;
-    moved.cursor_column = 20;
-    EXPECT_EQ(launcher::render_update(&typed, moved, style), "\x1b[11;21H");
-}
-
-TEST(RenderUpdate, RunsColoursAndCursorShape) {
-    const TerminalStyle style;
-    ScreenImage before;
-    ScreenImage after = before;
-    // close changes share one run; a far one gets its own position
-    put(after, 2, 3, "a");
-    put(after, 2, 6, "b");
-    put(after, 2, 40, "c", 0x1E);
-    put(after, 2, 41, "d", 0x1E);
-    put(after, 5, 0, "\x01");
-    const std::string out = launcher::render_update(&before, after, style);
-    EXPECT_NE(out.find("\x1b[3;4H\x1b[0;37;40ma  b"), std::string::npos) << out;
-    EXPECT_NE(out.find("\x1b[3;41H\x1b[0;93;44mcd"), std::string::npos) << out;
-    EXPECT_NE(out.find("\x1b[6;1H\x1b[0;37;40m\u263A"), std::string::npos) << out;
-    EXPECT_EQ(count(out, "H"), 4u);  // three runs and the cursor
-    EXPECT_EQ(count(out, "\x1b[0;37;40m"), 2u);
-
-    // the cursor turned off, then into a block
-    ScreenImage hidden = after;
-    hidden.cursor_start = 0x20;
-    EXPECT_EQ(launcher::render_update(&after, hidden, style), style.hide_cursor);
-    ScreenImage block = hidden;
-    block.cursor_start = 0;
-    EXPECT_EQ(launcher::render_update(&hidden, block, style), style.block_cursor + style.show_cursor);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "launcher_test_support.h"
 
@@ -15,17 +16,28 @@ using launcher_test::run_shell;
 
 bool have_tmux() { return run_shell("command -v tmux").status == 0; }
 
+// How a pane runs its command: in a shell that reports how it ended, or
+// typed into an interactive shell with job control.
+enum class Shell { reporting, interactive };
+
 // A tmux server of the test's own running one command in an 80x25 pane.
 class TmuxSession {
 public:
-    explicit TmuxSession(const std::string& command, int columns = 80, int rows = 25)
+    explicit TmuxSession(const std::string& command, int columns = 80, int rows = 25,
+                         Shell kind = Shell::reporting)
         : tmux_("tmux -f /dev/null -S " + quoted((socket_directory_.path / "socket").string())) {
         // the shell says whether the terminal's modes came back as they were
-        const std::string shell = "s=$(stty -g); env LANG=C.UTF-8 LC_ALL=C.UTF-8 " + command +
-                                  "; echo EXIT=$?; [ \"$(stty -g)\" = \"$s\" ] && echo RESTORED; sleep 30";
+        const std::string shell =
+            kind == Shell::interactive
+                ? "env LANG=C.UTF-8 LC_ALL=C.UTF-8 PS1='$ ' bash --norc --noprofile -i"
+                : "s=$(stty -g); env LANG=C.UTF-8 LC_ALL=C.UTF-8 " + command +
+                      "; echo EXIT=$?; [ \"$(stty -g)\" = \"$s\" ] && echo RESTORED; sleep 30";
         started_ = run_shell(tmux_ + " new-session -d -x " + std::to_string(columns) + " -y " +
                              std::to_string(rows) + " -s t " + quoted(shell))
                        .status == 0;
+        if (started_ && kind == Shell::interactive) {
+            send(quoted(command) + " Enter");
+        }
     }
     ~TmuxSession() { run_shell(tmux_ + " kill-server"); }
     TmuxSession(const TmuxSession&) = delete;
@@ -38,6 +50,10 @@ public:
                   std::to_string(rows));
     }
     std::string pane() { return run_shell(tmux_ + " capture-pane -p -t t").out; }
+    std::string tty() {
+        const std::string name = run_shell(tmux_ + " display -p -t t '#{pane_tty}'").out;
+        return name.substr(0, name.find('\n'));
+    }
     std::string cursor() { return run_shell(tmux_ + " display -p -t t '#{cursor_y} #{cursor_x}'").out; }
     // The process the pane's shell runs now.
     std::string child() {
@@ -139,24 +155,149 @@ TEST(Terminal, SignalEndsTheRunWithTheTerminalRestored) {
     }
 }
 
-TEST(Terminal, SmallTerminalGetsAMessageUntilItIsLargeEnough) {
+// The screen a headless run shows after keys (DOS bytes, printf escapes).
+std::string headless_pane(const std::string& keys, std::string& cursor) {
+    const auto run = run_shell("printf '" + keys + "' | " + quoted(SILBORA_BINARY) + " --keys - --screen -");
+    return as_pane(run.out, cursor);
+}
+
+std::string first_lines(const std::string& text, int count) {
+    std::size_t at = 0;
+    for (int i = 0; i < count && at != std::string::npos; ++i) {
+        at = text.find('\n', at);
+        at = at == std::string::npos ? at : at + 1;
+    }
+    return text.substr(0, at);
+}
+
+TEST(Terminal, EveryTerminalSizeShowsWhereTheCursorIs) {
     if (!have_tmux()) {
         GTEST_SKIP() << "tmux is not installed";
     }
-    TmuxSession tmux(quoted(SILBORA_BINARY), 60, 20);
+    std::string cursor;
+    {
+        // 80x24: rows 0 to 23 are the whole working screen
+        TmuxSession tmux(quoted(SILBORA_BINARY), 80, 24);
+        ASSERT_TRUE(tmux.started());
+        ASSERT_TRUE(tmux.wait_for("Word to hyphenate:")) << tmux.pane();
+        tmux.send("hyphenation Enter");
+        ASSERT_TRUE(tmux.wait_for("hy-phen-ation")) << tmux.pane();
+        EXPECT_EQ(tmux.pane(), first_lines(headless_pane("hyphenation\\r", cursor), 24));
+        EXPECT_EQ(tmux.cursor(), cursor);
+        tmux.send("Escape");
+        EXPECT_TRUE(tmux.wait_for("EXIT=0\nRESTORED")) << tmux.pane();
+    }
+    // 40x12: a window that follows the cursor, an arrow for the rest
+    TmuxSession tmux(quoted(SILBORA_BINARY), 40, 12);
     ASSERT_TRUE(tmux.started());
-    ASSERT_TRUE(tmux.wait_for("this terminal has 60x20")) << tmux.pane();
-    tmux.send("word");  // typed while too small: taken, shown once it fits
-    tmux.resize(90, 30);
-    ASSERT_TRUE(tmux.wait_for("Word to hyphenate: word")) << tmux.pane();
-    EXPECT_EQ(tmux.pane().find("this terminal has"), std::string::npos) << tmux.pane();
-    tmux.resize(79, 25);
-    ASSERT_TRUE(tmux.wait_for("this terminal has 79x25")) << tmux.pane();
+    ASSERT_TRUE(tmux.wait_for("Word to hyphenate:")) << tmux.pane();
+    EXPECT_NE(tmux.pane().find("\u2192\n"), std::string::npos) << tmux.pane();  // more to the right
+    tmux.send("representationalism");
+    ASSERT_TRUE(tmux.wait_for("representationalism\n")) << tmux.pane();
+    EXPECT_NE(tmux.pane().find("\u2194\n"), std::string::npos) << tmux.pane();  // both sides now
+    // the cursor stays in sight, just after the last letter
+    const std::string pane = tmux.pane();
+    const std::size_t row_start = pane.rfind('\n', pane.find("representationalism")) + 1;
+    const std::size_t column = pane.find("representationalism") - row_start + 19;
+    EXPECT_EQ(tmux.cursor(), "10 " + std::to_string(column) + "\n");
+    // larger again: the whole screen as a headless run has it
     tmux.resize(80, 25);
-    ASSERT_TRUE(tmux.wait_for("Word to hyphenate: word")) << tmux.pane();
-    EXPECT_EQ(tmux.cursor(), "10 33\n");
+    ASSERT_TRUE(tmux.wait_for("Interactive Hyphenation Checker")) << tmux.pane();
+    EXPECT_EQ(tmux.pane(), headless_pane("representationalism", cursor));
+    EXPECT_EQ(tmux.cursor(), cursor);
+    // tiny: the rows being written come into sight with the cursor's row
+    tmux.resize(20, 6);
+    tmux.send("Enter");
+    EXPECT_TRUE(tmux.wait_for("yphenate:\n\n representationalis")) << tmux.pane();
     tmux.send("Escape");
     EXPECT_TRUE(tmux.wait_for("EXIT=0\nRESTORED")) << tmux.pane();
+}
+
+TEST(Terminal, SuspendAndResumeRepaintTheWholeScreen) {
+    if (!have_tmux()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    TmuxSession tmux(SILBORA_BINARY, 80, 25, Shell::interactive);
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.wait_for("Word to hyphenate:")) << tmux.pane();
+    tmux.send("word");
+    ASSERT_TRUE(tmux.wait_for("Word to hyphenate: word")) << tmux.pane();
+    std::string cursor;
+    const std::string screen = headless_pane("word", cursor);
+    // Ctrl-Z from the keyboard, then SIGTSTP from elsewhere
+    for (const char* how : {"keyboard", "signal"}) {
+        if (std::string(how) == "keyboard") {
+            tmux.send("C-z");
+        } else {
+            run_shell("pkill -TSTP -x silbora -t " + tmux.tty().substr(5));
+        }
+        ASSERT_TRUE(tmux.wait_for("Stopped")) << how << "\n" << tmux.pane();
+        EXPECT_EQ(tmux.pane().find("Word to hyphenate"), std::string::npos) << how << "\n" << tmux.pane();
+        tmux.send("fg Enter");
+        ASSERT_TRUE(tmux.wait_for("Interactive Hyphenation Checker")) << how << "\n" << tmux.pane();
+        EXPECT_TRUE(tmux.wait_for("Press Esc to leave the program.")) << how;
+        EXPECT_EQ(tmux.pane(), screen) << how;
+        EXPECT_EQ(tmux.cursor(), cursor) << how;
+    }
+    tmux.send("Escape");
+    // the shell has the terminal again once the program's screen is gone
+    for (int i = 0; i < 200 && tmux.pane().find("Press Esc") != std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    tmux.send("'echo EXIT=$?' Enter");
+    EXPECT_TRUE(tmux.wait_for("EXIT=0")) << tmux.pane();
+}
+
+TEST(Terminal, CtrlLRepaintsOverWhatElseWasWritten) {
+    if (!have_tmux()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    TmuxSession tmux(quoted(SILBORA_BINARY));
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.wait_for("Word to hyphenate:")) << tmux.pane();
+    // another program writes over the screen and leaves its colours set
+    run_shell("printf '\\033[2J\\033[5;5Hgarbage\\033[31;44m' > " + tmux.tty());
+    ASSERT_TRUE(tmux.wait_for("garbage")) << tmux.pane();
+    tmux.send("C-l");
+    ASSERT_TRUE(tmux.wait_for("Interactive Hyphenation Checker")) << tmux.pane();
+    std::string cursor;
+    EXPECT_TRUE(tmux.wait_for("Press Esc to leave the program."));
+    EXPECT_EQ(tmux.pane(), headless_pane("", cursor));
+    EXPECT_EQ(tmux.cursor(), cursor);
+    tmux.send("Escape");
+    EXPECT_TRUE(tmux.wait_for("EXIT=0\nRESTORED")) << tmux.pane();
+}
+
+TEST(Terminal, RedirectedOutputStillDrawsOnTheTerminal) {
+    if (!have_tmux()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    launcher_test::ScratchDirectory scratch;
+    const std::string out = (scratch.path / "out.txt").string();
+    for (const std::string& redirect :
+         std::vector<std::string>{" > " + quoted(out), " | cat > " + quoted(out)}) {
+        TmuxSession tmux(quoted(SILBORA_BINARY) + redirect);
+        ASSERT_TRUE(tmux.started());
+        ASSERT_TRUE(tmux.wait_for("Word to hyphenate:")) << redirect << "\n" << tmux.pane();
+        tmux.send("hyphenation Enter");
+        ASSERT_TRUE(tmux.wait_for("hy-phen-ation")) << redirect << "\n" << tmux.pane();
+        tmux.send("Escape");
+        ASSERT_TRUE(tmux.wait_for("EXIT=0\nRESTORED")) << redirect << "\n" << tmux.pane();
+        // nothing of the drawing went to the file
+        EXPECT_EQ(launcher_test::read_file(out).find('\x1b'), std::string::npos) << redirect;
+    }
+}
+
+TEST(Terminal, TerminalWithoutCursorAddressingIsRefused) {
+    if (!have_tmux()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    TmuxSession tmux("env TERM=dumb " + quoted(SILBORA_BINARY));
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.wait_for("EXIT=71\nRESTORED")) << tmux.pane();
+    EXPECT_NE(tmux.pane().find("silbora: TERM=dumb cannot place the cursor"), std::string::npos)
+        << tmux.pane();
+    EXPECT_NE(tmux.pane().find("--keys FILE"), std::string::npos) << tmux.pane();
 }
 
 TEST(Terminal, PrintKeysShowsWhatKeysBecome) {
@@ -174,6 +315,9 @@ TEST(Terminal, PrintKeysShowsWhatKeysBecome) {
                               "3 Ctrl-C", "130 '\u00e9'"}) {
         EXPECT_TRUE(tmux.wait_for(shown)) << shown << " in\n" << tmux.pane();
     }
+    // a byte that is no UTF-8 is shown as such, and what came with it still arrives
+    tmux.send("-H e9 61");
+    EXPECT_TRUE(tmux.wait_for("invalid byte 0xE9 a  ->  97 'a'")) << tmux.pane();
     tmux.send("C-d");
     ASSERT_TRUE(tmux.wait_for("EXIT=0")) << tmux.pane();
     EXPECT_NE(tmux.pane().find("0 71 Home"), std::string::npos) << tmux.pane();

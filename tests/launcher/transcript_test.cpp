@@ -26,7 +26,7 @@ std::vector<std::string> transcript_of(const std::vector<std::string>& bursts) {
     components::ResidentSettings letters;
     letters.characters = "A-Za-z";
     letters.characters_given = true;
-    EXPECT_TRUE(components::start_resident(m, letters, error)) << error;
+    EXPECT_NE(components::start_resident(m, letters, error), nullptr) << error;
     EXPECT_TRUE(vpc::load_program(m, {}));
     std::size_t next = 0;
     m.keyboard.wait_for_input = [&](vpc::Machine& machine) {

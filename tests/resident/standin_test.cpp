@@ -17,9 +17,11 @@ using components::ResidentSettings;
 using platform::FarAddress;
 using platform::Registers;
 
-void start(vpc::Machine& m, const ResidentSettings& settings) {
+std::shared_ptr<const components::RunningResident> start(vpc::Machine& m, const ResidentSettings& settings) {
     std::string error;
-    ASSERT_TRUE(components::start_resident(m, settings, error)) << error;
+    auto resident = components::start_resident(m, settings, error);
+    EXPECT_NE(resident, nullptr) << error;
+    return resident;
 }
 
 std::string text_of(const char* chars) { return chars; }
@@ -36,7 +38,8 @@ TEST(ResidentStandin, ServesTheSystemsRunWithItsDefaults) {
     vpc::Machine m;
     std::vector<std::string> events;
     listen(m, events);
-    start(m, ResidentSettings{});
+    const auto resident = start(m, ResidentSettings{});
+    ASSERT_NE(resident, nullptr);
     ASSERT_EQ(m.dos_memory.blocks.size(), 1u);
     const uint16_t standin_segment = m.dos_memory.blocks.begin()->first;
 
@@ -57,7 +60,7 @@ TEST(ResidentStandin, ServesTheSystemsRunWithItsDefaults) {
         block->min_before_hyphen = 1;
         block->min_after_hyphen = 1;
         write_resident_parameters(*block);
-        holds_while_running = components::resident_holdings(m);
+        holds_while_running = components::resident_holdings(*resident);
         table_result = read_character_table(*block, *table);
         build_word_characters(*table, text);
         word_characters = text;
@@ -80,7 +83,7 @@ TEST(ResidentStandin, ServesTheSystemsRunWithItsDefaults) {
     EXPECT_EQ(unknown_result, -1);
     EXPECT_EQ(restore_result, 0);
     EXPECT_EQ(holds_while_running, "resident holds min_word_length=5 min_before_hyphen=1 min_after_hyphen=1");
-    EXPECT_EQ(components::resident_holdings(m),
+    EXPECT_EQ(components::resident_holdings(*resident),
               "resident holds min_word_length=5 min_before_hyphen=2 min_after_hyphen=3");
     const std::vector<std::string> expected_events = {
         "resident 0",         "resident 1 min_before_hyphen=1 min_after_hyphen=1", "resident 2", "resident 3",
@@ -183,22 +186,20 @@ TEST(ResidentStandin, SettingsThatAreRefused) {
 
 TEST(ResidentStandin, StartRefusals) {
     vpc::Machine m;
-    EXPECT_EQ(components::resident_holdings(m), "");
     std::string error;
     ResidentSettings below_dos;
     below_dos.segment = 0x0040;
     below_dos.segment_given = true;
-    EXPECT_FALSE(components::start_resident(m, below_dos, error));
+    EXPECT_EQ(components::start_resident(m, below_dos, error), nullptr);
     EXPECT_FALSE(error.empty());
     start(m, settings_from({{"segment", "0x2000"}}));
     error.clear();
-    EXPECT_FALSE(components::start_resident(m, ResidentSettings{}, error)) << "a second stand-in";
+    EXPECT_EQ(components::start_resident(m, ResidentSettings{}, error), nullptr) << "a second stand-in";
     EXPECT_FALSE(error.empty());
 
     vpc::Machine other;
     ASSERT_TRUE(other.dos_memory.allocate_at(0x2000, 4));
-    EXPECT_FALSE(components::start_resident(other, settings_from({{"segment", "0x2001"}}), error));
-    EXPECT_EQ(components::resident_holdings(other), "");
+    EXPECT_EQ(components::start_resident(other, settings_from({{"segment", "0x2001"}}), error), nullptr);
 }
 
 // The stand-in entered directly, with a block and a table in the middle of

@@ -59,9 +59,11 @@ Outcome run(const std::optional<ResidentSettings>& resident) {
     m.register_native_at(
         components::hyphen_module_routine,
         [](vpc::Machine&, Registers& regs, platform::FarAddress) { regs.ax = module_answer; });
+    std::shared_ptr<const components::RunningResident> running;
     if (resident) {
         std::string error;
-        EXPECT_TRUE(components::start_resident(m, *resident, error)) << error;
+        running = components::start_resident(m, *resident, error);
+        EXPECT_NE(running, nullptr) << error;
     }
     EXPECT_TRUE(vpc::load_program(m, {}));
     m.keyboard.queue.assign(1, key_escape_byte);
@@ -77,7 +79,7 @@ Outcome run(const std::optional<ResidentSettings>& resident) {
     }
     out.cursor_row = m.video.cursor_row;
     out.cursor_column = m.video.cursor_column;
-    out.holdings = components::resident_holdings(m);
+    out.holdings = running != nullptr ? components::resident_holdings(*running) : "";
     return out;
 }
 

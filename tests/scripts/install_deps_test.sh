@@ -28,7 +28,8 @@ make_path() {
 make_path "$work/with_sudo" yes
 make_path "$work/without_sudo" no
 
-# check NAME SET UID INSTALLED PATH-DIR STATUS EXPECTED-LOG
+# check NAME SET UID INSTALLED PATH-DIR STATUS EXPECTED-CALLS [ABSENT]: the
+# calls match the pattern EXPECTED-CALLS and name no package ABSENT
 check() {
   local log="$work/$1.log"
   : >"$log"
@@ -36,7 +37,7 @@ check() {
   local status=$?
   local got
   got=$(cat "$log")
-  if [ "$status" -ne "$6" ] || [[ "$got" != $7 ]]; then
+  if [ "$status" -ne "$6" ] || [[ "$got" != $7 ]] || { [ -n "${8:-}" ] && [[ " $got " == *" $8 "* ]]; }; then
     echo "FAIL $1: status $status (want $6), calls:" >&2
     echo "$got" >&2
     cat "$work/$1.err" >&2
@@ -46,10 +47,12 @@ check() {
 
 nl=$'\n'
 update="apt-get update frontend=noninteractive"
-check root_test test 0 no without_sudo 0 "$update${nl}apt-get install -y cmake *libhyphen-dev hyphen-en-us wamerican tmux dosbox nodejs npm chromium python3 hyphen-en-gb hyphen-de hyphen-nl hyphen-sv hyphen-es hyphen-it frontend=noninteractive"
-check root_run run 0 no without_sudo 0 "$update${nl}apt-get install -y cmake * hyphen-en-us frontend=noninteractive"
-check root_ci ci 0 no without_sudo 0 "$update${nl}apt-get install -y cmake *dosbox nodejs npm chromium python3 hyphen-en-gb hyphen-de hyphen-nl hyphen-sv hyphen-es hyphen-it clang libclang-rt-14-dev frontend=noninteractive"
-check user_with_sudo test 1000 no with_sudo 0 "sudo${nl}$update${nl}sudo${nl}apt-get install -y cmake *dosbox nodejs npm chromium python3 hyphen-en-gb hyphen-de hyphen-nl hyphen-sv hyphen-es hyphen-it frontend=noninteractive"
+install="apt-get install -y cmake *"
+end="* frontend=noninteractive"
+check root_test test 0 no without_sudo 0 "$update${nl}${install}hyphen-en-us *tmux dosbox${end}" clang
+check root_run run 0 no without_sudo 0 "$update${nl}${install}libhyphen-dev hyphen-en-us${end}" dosbox
+check root_ci ci 0 no without_sudo 0 "$update${nl}${install}hyphen-en-us *dosbox *clang libclang-rt-14-dev${end}"
+check user_with_sudo test 1000 no with_sudo 0 "sudo${nl}$update${nl}sudo${nl}${install}dosbox${end}"
 check user_without_sudo test 1000 no without_sudo 1 ""
 check all_there test 1000 yes without_sudo 0 ""
 check unknown_set everything 0 no without_sudo 64 ""

@@ -1,0 +1,124 @@
+// RESIDENT.COM's command line: FIELD=VALUE settings separated by blanks,
+// read from the command tail in the PSP (its length at 80h, the text from
+// 81h, ended by a carriage return) with the resident settings grammar.
+// description= takes the rest of the line but for its trailing blanks;
+// anything not understood ends the start with a message.
+//
+// INT 21h: 40h output (through real_mode::write_out).
+#include "common/real_mode.h"
+#include "resident/resident.h"
+
+namespace resident_program {
+
+namespace {
+
+namespace grammar = contracts::settings;
+
+constexpr uint16_t psp_tail_length = 0x80;
+constexpr uint16_t psp_tail = 0x81;
+constexpr uint16_t longest_tail = 126;
+constexpr char carriage_return = '\r';
+constexpr uint16_t description_limit = contracts::resident::description_limit;
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// The number field's place in the resident, or nullptr.
+int16_t* number_of(Resident& r, grammar::Field field) {
+    switch (field) {
+    case grammar::Field::min_word_length: return &r.min_word_length;
+    case grammar::Field::min_before_hyphen: return &r.min_before_hyphen;
+    case grammar::Field::min_after_hyphen: return &r.min_after_hyphen;
+    case grammar::Field::status: return &r.status;
+    case grammar::Field::option_1: return &r.option_1;
+    case grammar::Field::option_2: return &r.option_2;
+    default: return nullptr;
+    }
+}
+
+// The description: the rest of the tail from value, without the blanks
+// that end it, cut to the block's limit.
+void take_description(Resident& r, const char* tail, uint16_t value, uint16_t length) {
+    uint16_t end = value;
+    while (end < length && tail[end] != carriage_return) {
+        ++end;
+    }
+    while (end > value && is_blank(tail[end - 1])) {
+        --end;
+    }
+    const uint16_t n = static_cast<uint16_t>(end - value);
+    for (uint16_t i = 0; i < n && i < description_limit; ++i) {
+        r.description[i] = tail[value + i];
+    }
+    r.description[n < description_limit ? n : description_limit] = '\0';
+}
+
+// One setting but the description; false with a message.
+bool apply(Resident& r, grammar::Field field, grammar::Text value) {
+    if (int16_t* number = number_of(r, field)) {
+        int32_t parsed = 0;
+        if (!grammar::parse_number(value, parsed)) {
+            fail("a number is decimal or 0x hexadecimal, 16 bits");
+            return false;
+        }
+        *number = grammar::as_word(parsed);
+        return true;
+    }
+    if (field == grammar::Field::characters) {
+        if (grammar::parse_characters(value, r.characters).error != grammar::CharactersError::none) {
+            fail("bad characters (ranges A-Z; escapes \\xHH, \\\\, \\-; never code 0)");
+            return false;
+        }
+        return true;
+    }
+    fail(
+        "unknown setting (min_word_length, min_before_hyphen, min_after_hyphen, status, option_1, "
+        "option_2, characters, description)");
+    return false;
+}
+
+}  // namespace
+
+bool read_settings(Resident& r) {
+    const uint16_t ds = real_mode::code_segment();
+    uint16_t length = real_mode::peek(ds, psp_tail_length);
+    if (length > longest_tail) {
+        length = longest_tail;
+    }
+    static char tail[longest_tail + 2];
+    for (uint16_t i = 0; i < length; ++i) {
+        tail[i] = static_cast<char>(real_mode::peek(ds, static_cast<uint16_t>(psp_tail + i)));
+    }
+    tail[length] = '\0';
+    uint16_t at = 0;
+    while (at < length) {
+        while (at < length && is_blank(tail[at])) {
+            ++at;
+        }
+        if (at >= length || tail[at] == carriage_return) {
+            break;
+        }
+        const uint16_t name = at;
+        while (at < length && tail[at] != '=' && tail[at] != ' ' && tail[at] != carriage_return) {
+            ++at;
+        }
+        if (at >= length || tail[at] != '=') {
+            fail("a setting is FIELD=VALUE");
+            return false;
+        }
+        const grammar::Field field = grammar::field_named(grammar::Text{tail + name, std::size_t{at} - name});
+        const uint16_t value = ++at;
+        if (field == grammar::Field::description) {
+            take_description(r, tail, value, length);
+            break;
+        }
+        while (at < length && !is_blank(tail[at]) && tail[at] != carriage_return) {
+            ++at;
+        }
+        if (!apply(r, field, grammar::Text{tail + value, std::size_t{at} - value})) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace resident_program

@@ -1,0 +1,94 @@
+// The terminal's bytes decoded as the locale has them: an invalid byte is
+// kept apart as such and everything after it still arrives.
+#include "launcher/locale_text.h"
+
+#include <curses.h>
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+#include <vector>
+
+namespace {
+
+using launcher::decode_reports;
+using launcher::TerminalKey;
+
+std::vector<int> bytes(const std::string& text) {
+    std::vector<int> reports;
+    for (const char c : text) {
+        reports.push_back(static_cast<unsigned char>(c));
+    }
+    return reports;
+}
+
+// "a", "U+00E9", "!C3" (an invalid byte), "KEY_LEFT": the keys in short.
+std::string shown(const std::vector<TerminalKey>& keys) {
+    std::string out;
+    char text[32];
+    for (const TerminalKey& key : keys) {
+        if (key.invalid) {
+            std::snprintf(text, sizeof text, "!%02X", key.value);
+        } else if (key.is_code) {
+            std::snprintf(text, sizeof text, "code %d", key.value);
+        } else if (key.value < 0x80) {
+            std::snprintf(text, sizeof text, "%c", key.value);
+        } else {
+            std::snprintf(text, sizeof text, "U+%04X", key.value);
+        }
+        out += (out.empty() ? "" : " ") + std::string(text);
+    }
+    return out;
+}
+
+TEST(DecodeReports, Utf8WithInvalidBytesAndKeyCodes) {
+    struct Case {
+        std::vector<int> reports;
+        const char* keys;
+    };
+    std::vector<int> with_code = bytes("a\xc3\xa9");
+    with_code.push_back(KEY_LEFT);
+    with_code.push_back('b');
+    const Case cases[] = {
+        {bytes("Caf\xc3\xa9!"), "C a f U+00E9 !"},
+        {bytes("\xe2\x95\x94x"), "U+2554 x"},
+        // Latin-1 from a terminal set wrong: the byte is invalid, the rest comes
+        {bytes("\xe9t\xe9 ok"), "!E9 t !E9   o k"},
+        {bytes("\xc3(x"), "!C3 ( x"},
+        {bytes("ab\xc3"), "a b !C3"},  // cut off for good
+        {with_code, "a U+00E9 code 260 b"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shown(decode_reports(c.reports, true)), c.keys) << c.keys;
+    }
+    EXPECT_TRUE(launcher::ends_in_a_cut_character(bytes("ab\xe2\x95"), true));
+    EXPECT_FALSE(launcher::ends_in_a_cut_character(bytes("ab\xe2\x95\x94"), true));
+    EXPECT_FALSE(launcher::ends_in_a_cut_character(bytes("ab\x95"), true));
+}
+
+TEST(DecodeReports, TheLocalesOwnCharset) {
+    const std::string before = std::setlocale(LC_CTYPE, nullptr);
+    // the C locale's charset is ASCII: a byte above it is no character
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
+    EXPECT_FALSE(launcher::locale_is_utf8());
+    EXPECT_EQ(shown(decode_reports(bytes("Caf\xc3\xa9!"), false)), "C a f !C3 !A9 !");
+    // but what comes in there is read as UTF-8, the only charset that keeps ASCII
+    EXPECT_TRUE(launcher::input_is_utf8());
+    std::string text = "Caf\xc3\xa9";
+    std::string error;
+    EXPECT_TRUE(launcher::locale_text_to_utf8(text, error));
+    EXPECT_EQ(text, "Caf\xc3\xa9");
+    launcher::TerminalStyle style;
+    launcher::set_locale_glyphs(style, false);
+    EXPECT_EQ(style.glyphs['A'], "A");
+    EXPECT_EQ(style.glyphs[0x82], "?");  // no form for it in ASCII
+
+    // through the locale's conversion, UTF-8 decodes as it does directly
+    if (std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr) {
+        EXPECT_TRUE(launcher::locale_is_utf8());
+        EXPECT_EQ(shown(decode_reports(bytes("Caf\xc3\xa9\xff!"), false)), "C a f U+00E9 !FF !");
+    }
+    std::setlocale(LC_CTYPE, before.c_str());
+}
+
+}  // namespace
