@@ -181,6 +181,11 @@ int execute(Run& run) {
     if (!failure.empty()) {
         complain(failure);
     }
+    if (run.module != nullptr && !components::patterns_problem(*run.module).empty()) {
+        // the program's screen cannot say why every word had no result
+        complain("the hyphenation module could not load its patterns: " +
+                 components::patterns_problem(*run.module));
+    }
     if (run.batch) {
         status = run.batch->finish(status, machine);
     }

@@ -27,6 +27,7 @@
 #include <hyphen.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,7 @@ struct InstalledModule {
     WordHyphenator hyphenator;
     int min_before = default_min_before;
     int min_after = default_min_after;
+    std::string patterns_problem;  // why the last load failed; empty when it did not
 };
 
 namespace {
@@ -92,8 +94,13 @@ bool load_patterns(Machine& machine, InstalledModule& state, uint16_t segment) {
                                  : state.settings.patterns;
     state.patterns.reset(hnj_hyphen_load(path.c_str()));
     if (state.patterns == nullptr) {
+        std::error_code error;
+        state.patterns_problem = std::filesystem::is_regular_file(path, error)
+                                     ? path + " cannot be read as hyphenation patterns"
+                                     : "there is no pattern file " + path;
         return false;
     }
+    state.patterns_problem.clear();
     const host::CodePage* page = host::find_code_page(state.settings.code_page);
     prepare_hyphenator(state.hyphenator, state.patterns.get(),
                        page != nullptr ? *page : host::code_page_437(), declared_limits(path));
@@ -218,6 +225,8 @@ void module_entry(Machine& machine, InstalledModule& state, Registers& regs, Far
 }
 
 }  // namespace
+
+std::string patterns_problem(const InstalledModule& module) { return module.patterns_problem; }
 
 std::shared_ptr<const InstalledModule> install_hyphen_module(vpc::Machine& machine,
                                                              const ModuleSettings& settings) {

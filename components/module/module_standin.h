@@ -29,4 +29,8 @@ struct InstalledModule;
 std::shared_ptr<const InstalledModule> install_hyphen_module(vpc::Machine& machine,
                                                              const ModuleSettings& settings = {});
 
+// Why the module's patterns did not load when it last tried (every word
+// then gets no result); empty when they loaded or it never tried.
+std::string patterns_problem(const InstalledModule& module);
+
 }  // namespace components

@@ -10,6 +10,19 @@ uint16_t fetch_word(const Patterns& p, uint32_t offset) {
     return static_cast<uint16_t>(p.fetch(p, offset) | (p.fetch(p, offset + 1) << 8));
 }
 
+uint32_t fetch_long(const Patterns& p, uint32_t offset) {
+    return fetch_word(p, offset) | (uint32_t{fetch_word(p, offset + 2)} << 16);
+}
+
+// The CRC-32 four bits at a time: sixteen entries instead of 256 keep the
+// module small.
+constexpr uint32_t crc_nibbles[16] = {
+    0x00000000U, 0x1DB71064U, 0x3B6E20C8U, 0x26D930ACU, 0x76DC4190U, 0x6B6B51F4U, 0x4DB26158U, 0x5005713CU,
+    0xEDB88320U, 0xF00F9344U, 0xD6D6A3E8U, 0xCB61B38CU, 0x9B64C2B0U, 0x86D3D2D4U, 0xA00AE278U, 0xBDBDF21CU,
+};
+constexpr unsigned nibble_bits = 4;
+constexpr uint32_t nibble_mask = 0x0F;
+
 uint32_t node_offset(uint16_t node) { return header_size + uint32_t{node} * node_size; }
 
 uint32_t pool_offset(const Patterns& p) { return node_offset(p.node_count); }
@@ -105,19 +118,39 @@ void part_points(const Patterns& p, const uint8_t* word, uint16_t length, uint16
 
 }  // namespace
 
-bool open_patterns(Patterns& p, uint32_t file_size) {
+uint32_t crc_update(uint32_t crc, uint8_t byte) {
+    crc ^= byte;
+    crc = (crc >> nibble_bits) ^ crc_nibbles[crc & nibble_mask];
+    crc = (crc >> nibble_bits) ^ crc_nibbles[crc & nibble_mask];
+    return crc;
+}
+
+Check check_patterns(Patterns& p, uint32_t file_size) {
     if (file_size < header_size) {
-        return false;
+        return Check::not_prepared;
     }
-    for (uint16_t i = 0; i < 4; ++i) {
+    for (uint16_t i = 0; i < sizeof magic; ++i) {
         if (p.fetch(p, i) != magic[i]) {
-            return false;
+            return Check::not_prepared;
         }
     }
-    p.node_count = fetch_word(p, 6);
-    p.pool_size = fetch_word(p, 8);
-    return p.node_count > 0 && node_offset(p.node_count) + p.pool_size == file_size;
+    p.node_count = fetch_word(p, header_node_count);
+    p.pool_size = fetch_word(p, header_pool_size);
+    if (p.node_count == 0) {
+        return Check::not_prepared;
+    }
+    if (fetch_long(p, header_file_size) != file_size ||
+        node_offset(p.node_count) + p.pool_size != file_size) {
+        return Check::wrong_size;
+    }
+    uint32_t crc = crc_start;
+    for (uint32_t at = header_size; at < file_size; ++at) {
+        crc = crc_update(crc, p.fetch(p, at));
+    }
+    return crc_finish(crc) == fetch_long(p, header_checksum) ? Check::good : Check::damaged;
 }
+
+bool open_patterns(Patterns& p, uint32_t file_size) { return check_patterns(p, file_size) == Check::good; }
 
 uint8_t fold_case(uint8_t c) {
     if (c >= 'A' && c <= 'Z') {

@@ -4,12 +4,16 @@
 // fetch routine, so it may lie in far memory, across segments.
 //
 // Prepared file (all words little-endian):
-//   0  4 bytes  magic "SLP1"
+//   0  4 bytes  magic "SLP2"
 //   4  1 byte   left minimum of the patterns' dictionary
 //   5  1 byte   right minimum
 //   6  16-bit   node count N (node 0 is the root)
 //   8  16-bit   size of the value pool in bytes
-//  10  N nodes of 6 bytes: character, child count, first child (16-bit
+//  10  32-bit   size of the whole file in bytes
+//  14  32-bit   CRC-32 of every byte after the header (the polynomial
+//               EDB88320h of zip and PNG, starting from FFFFFFFFh, the
+//               result inverted)
+//  18  N nodes of 6 bytes: character, child count, first child (16-bit
 //      node index; children are contiguous and sorted by character),
 //      values (16-bit: 1 + offset in the pool, 0 for none)
 //  then the pool: for each value list a count, then count pairs
@@ -20,8 +24,14 @@
 
 namespace liang {
 
-constexpr uint8_t magic[4] = {'S', 'L', 'P', '1'};
-constexpr uint16_t header_size = 10;
+constexpr uint8_t magic[4] = {'S', 'L', 'P', '2'};
+constexpr uint16_t header_left_min = 4;
+constexpr uint16_t header_right_min = 5;
+constexpr uint16_t header_node_count = 6;
+constexpr uint16_t header_pool_size = 8;
+constexpr uint16_t header_file_size = 10;
+constexpr uint16_t header_checksum = 14;
+constexpr uint16_t header_size = 18;
 constexpr uint16_t node_size = 6;
 constexpr uint16_t longest_word = 64;
 constexpr uint8_t word_edge = '.';
@@ -34,9 +44,26 @@ struct Patterns {
     uint16_t pool_size;
 };
 
-// Reads the header; false when it is not a prepared pattern file or the
-// sizes disagree with file_size.
+// What the check of a prepared file found.
+enum class Check : uint8_t {
+    good,
+    not_prepared,  // no magic, or no trie
+    wrong_size,    // the sizes in the header disagree with the file's
+    damaged,       // the checksum disagrees with the bytes
+};
+
+// Reads the header and checks the sizes and the checksum against the
+// file's file_size bytes.
+Check check_patterns(Patterns& patterns, uint32_t file_size);
+
+// check_patterns found the file good.
 bool open_patterns(Patterns& patterns, uint32_t file_size);
+
+// The CRC-32 of the header's checksum: crc_start, one crc_update for each
+// byte in turn, then crc_finish.
+constexpr uint32_t crc_start = 0xFFFFFFFFU;
+uint32_t crc_update(uint32_t crc, uint8_t byte);
+constexpr uint32_t crc_finish(uint32_t crc) { return ~crc; }
 
 // The lower-case form of a code page 437 letter; other codes unchanged.
 uint8_t fold_case(uint8_t c);

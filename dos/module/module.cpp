@@ -7,7 +7,10 @@
 //   1  start: finds the resident dictionary by its marker and reads its
 //      limits (resident code 0); loads the prepared patterns
 //      \QUILMAR\USDICT.PAT into memory it takes from DOS
-//   3  restart: reads the resident's limits again
+//   3  restart: loads the patterns if they are not loaded yet and reads
+//      the resident's limits again; AX = how the patterns stand: 1
+//      loaded, 0100h no file, 0101h unreadable, 0102h damaged (wrong
+//      size or checksum, or not prepared patterns), 0103h no memory
 //   0  hyphenates the word: the result is the word with the byte 22
 //      between two characters at each point, then 0, never more than 50
 //      bytes; AX = 1, or 0 with no result (no patterns, a word longer than
@@ -61,12 +64,15 @@ constexpr uint16_t dos_seek_end = 0x4202;
 constexpr uint16_t dos_allocate = 0x4800;
 constexpr uint16_t dos_chunk = 0x8000;
 constexpr uint16_t chunk_paragraphs = dos_chunk / real_mode::paragraph_size;
+// the most conventional memory could hold
+constexpr uint32_t largest_patterns = 0x9FFF0;
 
 constexpr const char patterns_path[] = "\\QUILMAR\\USDICT.PAT";
 
 struct Module {
     liang::Patterns patterns;
     bool loaded;
+    uint16_t state;  // how the patterns stand (function 3's answer)
     uint16_t patterns_segment;
     uint16_t before;
     uint16_t after;
@@ -169,14 +175,16 @@ void read_limits() {
     }
 }
 
-void load_patterns() {
+// Reads the prepared patterns into memory of their own; the state they
+// are in after it.
+uint16_t load_patterns() {
     if (module.loaded) {
-        return;
+        return exchange::patterns_loaded;
     }
     bool carry = false;
     const uint16_t handle = real_mode::dos(dos_open_read, 0, 0, real_mode::near_offset(patterns_path), carry);
     if (carry) {
-        return;
+        return exchange::patterns_missing;
     }
     // the size: a seek to the end gives it in DX:AX
     uint16_t ax = dos_seek_end;
@@ -184,12 +192,16 @@ void load_patterns() {
     asm volatile("int $0x21" : "+a"(ax), "+d"(dx) : "b"(handle), "c"(0) : "cc", "memory");
     const uint32_t size = (uint32_t{dx} << 16) | ax;
     real_mode::dos(dos_seek_start, handle, 0, 0);
+    if (size < liang::header_size || size > largest_patterns) {
+        real_mode::dos(dos_close, handle, 0, 0);
+        return exchange::patterns_damaged;
+    }
     const auto paragraphs =
         static_cast<uint16_t>((size + real_mode::paragraph_size - 1) / real_mode::paragraph_size);
     const uint16_t segment = real_mode::dos(dos_allocate, paragraphs, 0, 0, carry);
-    if (carry || size == 0 || size > 0x9FFF0u) {
+    if (carry) {
         real_mode::dos(dos_close, handle, 0, 0);
-        return;
+        return exchange::patterns_no_memory;
     }
     uint32_t done = 0;
     while (done < size) {
@@ -205,13 +217,18 @@ void load_patterns() {
     real_mode::dos(dos_close, handle, 0, 0);
     module.patterns_segment = segment;
     module.patterns = liang::Patterns{fetch_far, &module.patterns_segment, 0, 0};
-    if (done != size || !liang::open_patterns(module.patterns, size)) {
+    if (done != size) {
         module_free(segment);
-        return;
+        return exchange::patterns_unreadable;
+    }
+    if (!liang::open_patterns(module.patterns, size)) {
+        module_free(segment);
+        return exchange::patterns_damaged;
     }
     module.loaded = true;
-    module.before = fetch_far(module.patterns, 4);
-    module.after = fetch_far(module.patterns, 5);
+    module.before = fetch_far(module.patterns, liang::header_left_min);
+    module.after = fetch_far(module.patterns, liang::header_right_min);
+    return exchange::patterns_loaded;
 }
 
 uint16_t hyphenate() {
@@ -245,10 +262,13 @@ uint16_t hyphenate() {
 uint16_t serve(uint16_t function) {
     switch (function) {
     case exchange::function_start:
-    case exchange::function_restart:
-        load_patterns();
+        module.state = load_patterns();
         read_limits();
         return exchange::answer_done;
+    case exchange::function_restart:
+        module.state = load_patterns();
+        read_limits();
+        return module.state;
     case exchange::function_hyphenate: return hyphenate();
     case exchange::function_finish:
         if (module.loaded) {

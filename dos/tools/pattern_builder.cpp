@@ -5,6 +5,7 @@
 // word typed in code page 437 and are left out.
 #include "pattern_builder.h"
 
+#include <cstdint>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -45,6 +46,11 @@ struct Trie {
 void put_word(std::string& out, unsigned value) {
     out.push_back(static_cast<char>(value & 0xFF));
     out.push_back(static_cast<char>((value >> 8) & 0xFF));
+}
+
+void put_long(std::string& out, uint32_t value) {
+    put_word(out, value & 0xFFFF);
+    put_word(out, value >> 16);
 }
 
 }  // namespace
@@ -164,13 +170,20 @@ bool prepare(const std::string& input, std::string& out, std::string& report) {
         report = "value pool too large";
         return false;
     }
-    out.assign(reinterpret_cast<const char*>(liang::magic), 4);
+    const std::string body = nodes + pool;
+    uint32_t crc = liang::crc_start;
+    for (char c : body) {
+        crc = liang::crc_update(crc, static_cast<uint8_t>(c));
+    }
+    const auto file_size = static_cast<uint32_t>(liang::header_size + body.size());
+    out.assign(reinterpret_cast<const char*>(liang::magic), sizeof liang::magic);
     out.push_back(static_cast<char>(left_min));
     out.push_back(static_cast<char>(right_min));
     put_word(out, static_cast<unsigned>(order.size()));
     put_word(out, static_cast<unsigned>(pool.size()));
-    out += nodes;
-    out += pool;
+    put_long(out, file_size);
+    put_long(out, liang::crc_finish(crc));
+    out += body;
     report = std::to_string(kept) + " patterns kept, " + std::to_string(dropped) + " left out, " +
              std::to_string(order.size()) + " nodes, " + std::to_string(out.size()) + " bytes";
     return true;

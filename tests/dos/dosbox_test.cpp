@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -89,8 +90,9 @@ struct DosRun {
     std::string message_dir;        // "" the root, "-" no message file
     std::vector<std::string> set;   // SET lines before the program
     bool module = true;
-    fs::path module_image;  // in place of the package's module when set
-    int runs = 1;           // the program run this many times in a row
+    fs::path module_image;                // in place of the package's module when set
+    std::optional<std::string> patterns;  // in place of the prepared patterns when set ("" none)
+    int runs = 1;                         // the program run this many times in a row
 };
 
 struct Result {
@@ -125,8 +127,13 @@ void boot_dosbox(const Scratch& scratch, const fs::path& drive, const std::strin
 Result run_in_dosbox(const Scratch& scratch, const DosRun& run) {
     const fs::path drive = scratch.dir / "c";
     fs::create_directories(drive / "QUILMAR");
-    for (const char* file : {"SILBORA.COM", "RESIDENT.COM", "SCRDUMP.COM", "QUILMAR/USDICT.PAT"}) {
+    for (const char* file : {"SILBORA.COM", "RESIDENT.COM", "SCRDUMP.COM"}) {
         fs::copy_file(package / file, drive / file);
+    }
+    if (!run.patterns) {
+        fs::copy_file(package / "QUILMAR/USDICT.PAT", drive / "QUILMAR/USDICT.PAT");
+    } else if (!run.patterns->empty()) {
+        write_file(drive / "QUILMAR/USDICT.PAT", *run.patterns);
     }
     if (run.module) {
         fs::copy_file(run.module_image.empty() ? package / "QUILMAR/USDICT.DH1" : run.module_image,
@@ -476,6 +483,38 @@ TEST(DosBox, SettingsGrammarReadsTheHostsTable) {
     boot_dosbox(scratch, drive, "@ECHO OFF\r\nSETCHECK > CHECK.TXT\r\n", "CHECK.TXT");
     EXPECT_EQ(read_file(drive / "CHECK.TXT"),
               std::to_string(settings_cases::case_count) + " cases, 0 wrong\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A damaged prepared file is refused as a missing one is: no word gets
+// marks that the patterns did not give.
+TEST(DosBox, DamagedPatternsAreRefusedAsMissingOnes) {
+    SKIP_WITHOUT_DOSBOX();
+    const std::string good = read_file(package / "QUILMAR/USDICT.PAT");
+    constexpr std::size_t header = 18;
+    ASSERT_GT(good.size(), header);
+    std::string flipped = good;
+    flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 0x01);
+    const std::string blank = good.substr(0, header) + std::string(good.size() - header, '\xFF');
+
+    DosRun run;
+    run.keys = enter("hyphenation") + key_escape;
+    run.patterns = "";
+    Scratch missing_scratch;
+    const Result missing = run_in_dosbox(missing_scratch, run);
+    EXPECT_EQ(missing.status, exit_ok);
+    EXPECT_NE(missing.screen.find("hyphenation     No hyphenation found."), std::string::npos)
+        << missing.screen;
+    for (const std::string& damaged : {flipped, blank, good.substr(0, good.size() - 1)}) {
+        Scratch scratch;
+        run.patterns = damaged;
+        const Result r = run_in_dosbox(scratch, run);
+        EXPECT_EQ(r.status, exit_ok);
+        EXPECT_EQ(r.screen, missing.screen);
+    }
 }
 
 }  // namespace

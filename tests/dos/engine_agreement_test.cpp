@@ -178,18 +178,47 @@ TEST(PatternEngine, MarkedWordsStayWithinTheResultBuffer) {
     EXPECT_EQ(written, 50);
 }
 
-TEST(PatternEngine, RefusesWhatIsNotAPreparedFile) {
-    std::string bytes = "SLP1\x02\x03";
-    liang::Patterns patterns{fetch_from_string, &bytes, 0, 0};
-    EXPECT_FALSE(liang::open_patterns(patterns, static_cast<uint32_t>(bytes.size())));
-    bytes = std::string("XXXX\x02\x03\x01\x00\x00\x00", 10) + std::string(6, '\0');
-    EXPECT_FALSE(liang::open_patterns(patterns, static_cast<uint32_t>(bytes.size())));
-    bytes[0] = 'S';
-    bytes[1] = 'L';
-    bytes[2] = 'P';
-    bytes[3] = '1';
-    EXPECT_TRUE(liang::open_patterns(patterns, static_cast<uint32_t>(bytes.size())));
-    EXPECT_FALSE(liang::open_patterns(patterns, static_cast<uint32_t>(bytes.size() + 1)));
+TEST(PatternEngine, ChecksumIsTheCrc32OfZip) {
+    uint32_t crc = liang::crc_start;
+    for (char c : std::string("123456789")) {
+        crc = liang::crc_update(crc, static_cast<uint8_t>(c));
+    }
+    EXPECT_EQ(liang::crc_finish(crc), 0xCBF43926U);
+}
+
+// The prepared file with one fault at a time: each is refused for its own
+// reason, and nothing of it is taken for patterns.
+TEST(PatternEngine, RefusesWhatIsNotAGoodPreparedFile) {
+    Engine good;
+    ASSERT_TRUE(good.load());
+    const std::string& file = good.bytes;
+    const std::size_t body = liang::header_size;
+    struct Fault {
+        const char* what;
+        std::string bytes;
+        liang::Check expected;
+    };
+    std::string flipped = file;
+    flipped[file.size() / 2] = static_cast<char>(flipped[file.size() / 2] ^ 0x01);
+    std::string blank = file.substr(0, body) + std::string(file.size() - body, '\xFF');
+    std::string old_magic = file;
+    old_magic[3] = '1';
+    const Fault faults[] = {
+        {"as built", file, liang::Check::good},
+        {"one bit changed", flipped, liang::Check::damaged},
+        {"all after the header FFh", blank, liang::Check::damaged},
+        {"cut short", file.substr(0, file.size() - 1), liang::Check::wrong_size},
+        {"one byte more", file + '\0', liang::Check::wrong_size},
+        {"the header alone", file.substr(0, body), liang::Check::wrong_size},
+        {"an older format", old_magic, liang::Check::not_prepared},
+        {"shorter than a header", file.substr(0, body - 1), liang::Check::not_prepared},
+        {"empty", "", liang::Check::not_prepared},
+    };
+    for (const Fault& f : faults) {
+        std::string bytes = f.bytes;
+        liang::Patterns patterns{fetch_from_string, &bytes, 0, 0};
+        EXPECT_EQ(liang::check_patterns(patterns, static_cast<uint32_t>(bytes.size())), f.expected) << f.what;
+    }
 }
 
 }  // namespace

@@ -192,3 +192,33 @@ TEST(Headless, LauncherStatusesForBadCommandLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// The module's patterns missing: the screen shows no result for every
+// word, and standard error says why at the end of the run.
+TEST(Headless, PatternsThatDidNotLoadAreReportedOnStandardError) {
+    ScratchDirectory scratch;
+    const fs::path drive = scratch.path / "drive";
+    fs::create_directories(drive / "QUILMAR");
+    launcher_test::copy_bundled_messages(drive);
+    const std::string image = read_file(bundled_drive / "QUILMAR" / "USDICT.DH1");
+    constexpr std::size_t pattern_path_at = 8;
+    const std::string missing = (scratch.path / "no-such-patterns.dic").string();
+    write_file(drive / "QUILMAR" / "USDICT.DH1", image.substr(0, pattern_path_at) + missing + '\0');
+    write_file(scratch.path / "keys", "hyphenation\r\x1b");
+    const auto o = run_silbora("--drive " + quoted(drive.string()) + " --keys " +
+                               quoted((scratch.path / "keys").string()) + " --screen -");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("hyphenation     No hyphenation found."), std::string::npos) << o.out;
+    EXPECT_EQ(o.err,
+              "silbora: the hyphenation module could not load its patterns: there is no pattern file " +
+                  missing + "\n");
+
+    const auto good =
+        run_silbora("--keys " + quoted((scratch.path / "keys").string()) + " --screen /dev/null");
+    EXPECT_EQ(good.status, 0);
+    EXPECT_EQ(good.err, "");
+}
+
+}  // namespace

@@ -38,6 +38,14 @@ constexpr uint16_t function_finish = 4;
 constexpr uint16_t answer_none = 0;
 constexpr uint16_t answer_done = 1;
 
+// Function 3 of ours answers how its patterns stand (the program does not
+// look), so that a tool can tell why every word gets no result.
+constexpr uint16_t patterns_loaded = answer_done;
+constexpr uint16_t patterns_missing = 0x0100;     // no pattern file
+constexpr uint16_t patterns_unreadable = 0x0101;  // the file could not be read whole
+constexpr uint16_t patterns_damaged = 0x0102;     // not patterns, or the size or checksum is wrong
+constexpr uint16_t patterns_no_memory = 0x0103;   // no memory for them
+
 // ---- the request, in the caller's data segment; words little-endian
 
 constexpr uint16_t request_size = 10;
