@@ -5,9 +5,9 @@
 #     run   what building and running silbora needs
 #     test  run, and what the tests need (the default)
 #     ci    test, and what the sanitizer build and the fuzz target need
-# Packages already installed are left alone; when something is missing the
-# package lists are updated first. As root it calls apt-get directly,
-# otherwise through sudo.
+# Packages already installed or provided are left alone; when something is
+# missing the package lists are updated first. As root it calls apt-get
+# directly, otherwise through sudo.
 set -euo pipefail
 
 mode=${1:-test}
@@ -33,8 +33,13 @@ case "$mode" in
     ;;
 esac
 
+# A package is there when it is installed or when an installed package
+# provides it (some builds of nodejs bring npm and conflict with Debian's).
+provided=" $(dpkg-query -W -f='${db:Status-Abbrev}|${Provides}\n' 2>/dev/null |
+  sed -n 's/^ii *|//p' | tr ',' '\n' | sed 's/(.*//; s/ //g' | tr '\n' ' ' || true) "
 missing=()
 for p in "${packages[@]}"; do
+  [[ "$provided" == *" $p "* ]] && continue
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 if [ ${#missing[@]} -eq 0 ]; then
