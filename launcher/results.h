@@ -30,7 +30,9 @@ struct ShownWord {
     std::string shown;         // what follows the five spaces, blanks at the end removed
 };
 
+// The bytes are in code_page; the second form reads into word's own storage.
 ShownWord read_shown_word(const vpc::Memory& memory, uint16_t code_page = 437);
+void read_shown_word(const vpc::Memory& memory, ShownWord& word, uint16_t code_page = 437);
 
 enum class Result { hyphenated, too_short, no_result };
 
@@ -73,6 +75,8 @@ std::string describe_changes(const std::vector<Change>& changes);
 // "WORD<TAB>SHOWN", and "<TAB>changed on input: ..." when something changed;
 // word is UTF-8 as given, no line end.
 std::string text_line(const std::string& word, const ShownWord& shown, const std::vector<Change>& changes);
+void append_text_line(std::string& out, const std::string& word, const ShownWord& shown,
+                      const std::vector<Change>& changes);
 
 // One JSON object: the word as given and as received, what was shown, the
 // usable and suppressed points, the result, the outcome and the changes.

@@ -170,29 +170,31 @@ uint16_t hyphenate(Machine& machine, InstalledModule& state, const Registers& re
     const uint16_t result_segment =
         machine.memory.read16(es, static_cast<uint16_t>(bx + exchange::request_result_segment));
 
-    std::vector<uint8_t> word(word_length);
-    machine.memory.read_block(word_segment, word_offset, word.data(), word.size());
-    for (uint8_t c : word) {
-        if (!can_handle(c)) {
+    uint8_t word[longest_word];
+    machine.memory.read_block(word_segment, word_offset, word, word_length);
+    for (std::size_t i = 0; i < word_length; ++i) {
+        if (!can_handle(word[i])) {
             return ax_none;
         }
     }
-    std::vector<bool> points;
-    if (!word_points(state.hyphenator, word, state.min_before, state.min_after, points)) {
+    bool points[longest_word];
+    if (!word_points(state.hyphenator, word, word_length, state.min_before, state.min_after, points)) {
         return ax_none;
     }
-    std::vector<uint8_t> marked;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        marked.push_back(word[i]);
+    // the word with a mark after each point, and its terminator
+    uint8_t marked[2 * longest_word + 1];
+    std::size_t marked_length = 0;
+    for (std::size_t i = 0; i < word_length; ++i) {
+        marked[marked_length++] = word[i];
         if (points[i]) {
-            marked.push_back(exchange::mark_hyphen);
+            marked[marked_length++] = exchange::mark_hyphen;
         }
     }
-    marked.push_back(0);
-    if (marked.size() > buffer_size) {
+    marked[marked_length++] = 0;
+    if (marked_length > buffer_size) {
         return ax_none;
     }
-    machine.memory.write_block(result_segment, result_offset, marked.data(), marked.size());
+    machine.memory.write_block(result_segment, result_offset, marked, marked_length);
     return ax_done;
 }
 
@@ -220,8 +222,10 @@ void module_entry(Machine& machine, InstalledModule& state, Registers& regs, Far
     default: break;
     }
     regs.ax = ax;
-    machine.trace_event("module " + std::to_string(function) + " word_length=" + std::to_string(word_length) +
-                        " ax=" + std::to_string(ax));
+    if (machine.tracing()) {
+        machine.trace_event("module " + std::to_string(function) +
+                            " word_length=" + std::to_string(word_length) + " ax=" + std::to_string(ax));
+    }
 }
 
 }  // namespace

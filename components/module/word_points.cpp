@@ -42,15 +42,6 @@ bool latin9_byte(char32_t c, uint8_t& byte) {
     return true;
 }
 
-std::string upper_ascii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return text;
-}
-
 void free_replacements(char** rep, int* pos, int* cut, std::size_t size) {
     if (rep != nullptr) {
         for (std::size_t i = 0; i < size; ++i) {
@@ -62,14 +53,12 @@ void free_replacements(char** rep, int* pos, int* cut, std::size_t size) {
     std::free(cut);
 }
 
-bool exception_points(const WordHyphenator& h, const uint8_t* word, std::size_t length,
-                      std::vector<bool>& points) {
-    std::vector<uint8_t> found(length);
+bool exception_points(const WordHyphenator& h, const uint8_t* word, std::size_t length, bool* points) {
+    uint8_t found[longest_word_points];
     for (const exceptions::Exception& e : h.exceptions) {
-        if (exceptions::match(e, word, length, h.fold.data(), found.data())) {
-            points.assign(length, false);
-            for (std::size_t i = 0; i + 1 < length; ++i) {
-                points[i] = found[i] != 0;
+        if (exceptions::match(e, word, length, h.fold.data(), found)) {
+            for (std::size_t i = 0; i < length; ++i) {
+                points[i] = i + 1 < length && found[i] != 0;
             }
             return true;
         }
@@ -81,9 +70,29 @@ int or_default(int value, int fallback) { return value > 0 ? value : fallback; }
 
 }  // namespace
 
+PatternEncoding pattern_encoding(const std::string& name) {
+    std::string upper = name;
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    if (upper == "UTF-8") {
+        return PatternEncoding::utf8;
+    }
+    if (upper == "ISO8859-1" || upper == "ISO-8859-1") {
+        return PatternEncoding::latin1;
+    }
+    if (upper == "ISO8859-15" || upper == "ISO-8859-15") {
+        return PatternEncoding::latin9;
+    }
+    return PatternEncoding::other;
+}
+
 void prepare_hyphenator(WordHyphenator& h, HyphenDict* patterns, const host::CodePage& page,
                         const DictionaryLimits& declared) {
     h.patterns = patterns;
+    h.encoding = patterns != nullptr ? pattern_encoding(patterns->cset) : PatternEncoding::other;
     h.page = &page;
     h.fold = host::fold_table(page);
     h.own = declared;
@@ -118,23 +127,20 @@ DictionaryLimits declared_limits(const std::string& path) {
     return limits;
 }
 
-bool encode_for_patterns(const host::CodePage& page, const std::string& encoding,
-                         const std::vector<uint8_t>& text, std::string& out) {
-    const std::string name = upper_ascii(encoding);
-    const bool utf8 = name == "UTF-8";
-    const bool latin9 = name == "ISO8859-15" || name == "ISO-8859-15";
-    const bool latin1 = name == "ISO8859-1" || name == "ISO-8859-1";
-    if (!utf8 && !latin1 && !latin9) {
+bool encode_for_patterns(const host::CodePage& page, PatternEncoding encoding, const uint8_t* text,
+                         std::size_t length, std::string& out) {
+    if (encoding == PatternEncoding::other) {
         return false;
     }
     out.clear();
-    for (uint8_t b : text) {
-        const char32_t c = host::text_character(page, b);
+    for (std::size_t i = 0; i < length; ++i) {
+        const char32_t c = host::text_character(page, text[i]);
         uint8_t byte = 0;
-        if (utf8) {
+        if (encoding == PatternEncoding::utf8) {
             host::append_utf8(out, c);
-        } else if (latin9 ? latin9_byte(c, byte) : c <= 0xFF) {
-            out.push_back(static_cast<char>(latin9 ? byte : static_cast<uint8_t>(c)));
+        } else if (encoding == PatternEncoding::latin9 ? latin9_byte(c, byte) : c <= 0xFF) {
+            out.push_back(
+                static_cast<char>(encoding == PatternEncoding::latin9 ? byte : static_cast<uint8_t>(c)));
         } else {
             return false;
         }
@@ -142,11 +148,14 @@ bool encode_for_patterns(const host::CodePage& page, const std::string& encoding
     return true;
 }
 
-bool pattern_points(const WordHyphenator& h, const std::vector<uint8_t>& part, int before, int after,
-                    std::vector<bool>& points) {
+namespace {
+
+// The points libhyphen gives for the folded word, with these limits.
+bool pattern_points(WordHyphenator& h, const uint8_t* folded, std::size_t length, int before, int after,
+                    bool* points) {
     HyphenDict* dict = h.patterns;
-    std::string encoded;
-    if (!encode_for_patterns(*h.page, dict->cset, part, encoded)) {
+    std::string& encoded = h.encoded;
+    if (!encode_for_patterns(*h.page, h.encoding, folded, length, encoded)) {
         return false;
     }
     // libhyphen takes the larger of each limit and the file's own: the
@@ -161,28 +170,32 @@ bool pattern_points(const WordHyphenator& h, const std::vector<uint8_t>& part, i
         level->clhmin = static_cast<char>(compound_left);
         level->crhmin = static_cast<char>(compound_right);
     }
-    std::vector<char> hyphens(encoded.size() + 5, '0');
+    h.hyphens.assign(encoded.size() + 5, '0');
     char** rep = nullptr;
     int* pos = nullptr;
     int* cut = nullptr;
     const int failed =
-        hnj_hyphen_hyphenate3(dict, encoded.c_str(), static_cast<int>(encoded.size()), hyphens.data(),
+        hnj_hyphen_hyphenate3(dict, encoded.c_str(), static_cast<int>(encoded.size()), h.hyphens.data(),
                               nullptr, &rep, &pos, &cut, before, after, compound_left, compound_right);
     free_replacements(rep, pos, cut, encoded.size());
     if (failed != 0) {
         return false;
     }
     // with UTF-8 patterns the digit array counts characters, not bytes
-    points.assign(part.size(), false);
-    for (std::size_t i = 0; i + 1 < part.size(); ++i) {
-        points[i] = (hyphens[i] & 1) != 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        points[i] = i + 1 < length && (h.hyphens[i] & 1) != 0;
     }
     return true;
 }
 
-bool word_points(WordHyphenator& h, const std::vector<uint8_t>& word, int before, int after,
-                 std::vector<bool>& points) {
-    if (exception_points(h, word.data(), word.size(), points)) {
+}  // namespace
+
+bool word_points(WordHyphenator& h, const uint8_t* word, std::size_t length, int before, int after,
+                 bool* points) {
+    if (length == 0 || length > longest_word_points) {
+        return false;
+    }
+    if (exception_points(h, word, length, points)) {
         return true;
     }
     if (h.patterns == nullptr) {
@@ -191,31 +204,31 @@ bool word_points(WordHyphenator& h, const std::vector<uint8_t>& word, int before
     // libhyphen itself takes the word part by part at its apostrophes and
     // hyphens (its first level breaks there, the file's patterns then
     // hyphenate each part under the compound limits)
-    std::vector<uint8_t> folded;
-    for (uint8_t c : word) {
-        folded.push_back(h.fold[c]);
+    uint8_t folded[longest_word_points];
+    for (std::size_t i = 0; i < length; ++i) {
+        folded[i] = h.fold[word[i]];
     }
-    if (!pattern_points(h, folded, before, after, points)) {
+    if (!pattern_points(h, folded, length, before, after, points)) {
         return false;
     }
     // a part the user listed takes the user's points
+    bool found[longest_word_points];
     std::size_t start = 0;
-    while (start < word.size()) {
+    while (start < length) {
         std::size_t end = start;
-        while (end < word.size() && !separates_parts(word[end])) {
+        while (end < length && !separates_parts(word[end])) {
             ++end;
         }
-        std::vector<bool> found;
-        if (end > start && (start > 0 || end < word.size()) &&
-            exception_points(h, folded.data() + start, end - start, found)) {
-            for (std::size_t i = 0; i + 1 < found.size(); ++i) {
+        if (end > start && (start > 0 || end < length) &&
+            exception_points(h, folded + start, end - start, found)) {
+            for (std::size_t i = 0; i + 1 < end - start; ++i) {
                 points[start + i] = found[i];
             }
         }
         start = end + 1;
     }
     // no point beside an apostrophe or a hyphen
-    for (std::size_t i = 0; i + 1 < word.size(); ++i) {
+    for (std::size_t i = 0; i + 1 < length; ++i) {
         if (separates_parts(word[i]) || separates_parts(word[i + 1])) {
             points[i] = false;
         }

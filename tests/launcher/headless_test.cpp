@@ -170,8 +170,10 @@ TEST(Headless, LauncherStatusesForBadCommandLines) {
         {"--resident colour=3", 64, "colour"},
         {"--keys", 64, "--keys"},
         {"extra --keys /dev/null", 64, "--keys"},
-        {"--drive /nonexistent/silbora", 66, "/nonexistent/silbora"},
-        {"--cd C:\\\\NOWHERE", 66, "NOWHERE"},
+        {"--drive /nonexistent/silbora", 66, "silbora: --drive /nonexistent/silbora: no such directory\n"},
+        {"--drive /dev/null", 66, "silbora: --drive /dev/null: not a directory\n"},
+        {"--cd C:\\\\NOWHERE", 66, "silbora: --cd C:\\NOWHERE: no such directory on drive C:\n"},
+        {"--cd D:\\\\", 66, "silbora: --cd D:\\: the PC has no drive D:, only C:\n"},
         {"--keys /nonexistent/keys", 66, "/nonexistent/keys"},
         {"--keys /dev/null --trace /nonexistent/dir/trace", 66, "/nonexistent/dir/trace"},
     };

@@ -28,8 +28,8 @@ std::vector<uint8_t> bytes_of(const host::CodePage& page, const std::string& utf
 // The word as UTF-8 with '-' at every point.
 std::string shown(WordHyphenator& h, const std::string& utf8, int before, int after) {
     const std::vector<uint8_t> word = bytes_of(*h.page, utf8);
-    std::vector<bool> points;
-    if (!components::word_points(h, word, before, after, points)) {
+    bool points[components::longest_word_points] = {};
+    if (!components::word_points(h, word.data(), word.size(), before, after, points)) {
         return "(none)";
     }
     std::string marked;
@@ -111,12 +111,17 @@ TEST(WordPoints, WordsThePatternsEncodingCannotHoldGetNoAnswer) {
     WordHyphenator h;
     components::prepare_hyphenator(h, dict.get(), host::code_page_437());
     EXPECT_EQ(shown(h, "alfaα", 1, 1), "(none)");
-    std::string latin1;
-    EXPECT_TRUE(components::encode_for_patterns(host::code_page_850(), "ISO8859-1", {0x82, 0xD5}, latin1) ==
-                false);  // é, and the dotless i that Latin-1 lacks
-    EXPECT_TRUE(components::encode_for_patterns(host::code_page_850(), "ISO8859-15", {0x82}, latin1));
-    EXPECT_EQ(latin1, "\xE9");
-    EXPECT_FALSE(components::encode_for_patterns(host::code_page_850(), "KOI8-R", {'a'}, latin1));
+    using components::PatternEncoding;
+    const uint8_t e_acute_and_dotless_i[] = {0x82, 0xD5};
+    std::string latin;
+    EXPECT_FALSE(components::encode_for_patterns(host::code_page_850(), PatternEncoding::latin1,
+                                                 e_acute_and_dotless_i, 2,
+                                                 latin));  // Latin-1 lacks the dotless i
+    EXPECT_TRUE(components::encode_for_patterns(host::code_page_850(), PatternEncoding::latin9,
+                                                e_acute_and_dotless_i, 1, latin));
+    EXPECT_EQ(latin, "\xE9");
+    EXPECT_EQ(components::pattern_encoding("iso8859-15"), PatternEncoding::latin9);
+    EXPECT_EQ(components::pattern_encoding("KOI8-R"), PatternEncoding::other);
 }
 
 }  // namespace
