@@ -137,7 +137,7 @@ std::string fixed(double v, const char* unit, int decimals = 2) {
 }
 
 void terminal_rows(const char* size, const bench::TerminalBytes& t) {
-    const std::string what = std::string("terminal bytes (xterm ") + size + ")";
+    const std::string what = std::string("terminal bytes (") + size + ")";
     if (!t.ran) {
         row(what.c_str(), "no pty", "", "", "");
         return;
@@ -215,6 +215,8 @@ int main(int argc, char** argv) {
     const double loop_per_word_fastest_ns = (word_run.fastest() - esc_run.fastest()) * 1e9 / words_n;
     const bench::TerminalBytes tty = bench::measure_terminal_bytes(binary, "xterm", 25, 80);
     const bench::TerminalBytes short_tty = bench::measure_terminal_bytes(binary, "xterm", 24, 80);
+    // tmux's description has no bce: a clear does not paint the PC's black, so every cell is drawn
+    const bench::TerminalBytes tmux_tty = bench::measure_terminal_bytes(binary, "tmux-256color", 25, 80);
 
     std::printf("silbora benchmark: %d rounds, median (fastest); %zu words from %s\n\n", runs, words.size(),
                 SILBORA_WORDS);
@@ -234,8 +236,9 @@ int main(int argc, char** argv) {
         "<= 1.5x");
     row("peak resident memory (word run)", fixed(static_cast<double>(word_run.peak_kib) / 1024, "MiB"), "",
         fixed(static_cast<double>(word_run.peak_kib) / static_cast<double>(base_once.peak_kib), "x"), "");
-    terminal_rows("80x25", tty);
-    terminal_rows("80x24", short_tty);
+    terminal_rows("xterm 80x25", tty);
+    terminal_rows("xterm 80x24", short_tty);
+    terminal_rows("tmux-256color 80x25", tmux_tty);
     std::printf("\nexit statuses: Esc run %d, word run %d, baseline %d\n", esc_run.status, word_run.status,
                 base_once.status);
     std::system(("rm -rf '" + dir + "'").c_str());
