@@ -5,8 +5,11 @@
 // launcher set, with the user's exceptions first (word_points.h).
 //
 // Load image (it lies at offset 0 of the 8,192-byte block the program took
-// for it): bytes 0-4 the thunk, 5-7 zero, from byte 8 the terminated host
-// path of the pattern file. The rest of the block is the module's own: the
+// for it): bytes 0-4 the thunk, 5-7 zero, from byte 8 the terminated name
+// of the pattern file: a host path in the system's pattern folder or in the
+// folder of drive C:, or a DOS name on drive C:. The image is trusted no
+// further: the file must pass read_pattern_file, else function 1 fails as
+// for a missing file and the reason is traced and kept. The rest of the block is the module's own: the
 // 512-byte block it exchanges with the resident at offset 1000h and the
 // stack it calls the resident on, up to the block's end.
 //
@@ -26,12 +29,16 @@
 
 #include <hyphen.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "components/module/pattern_file.h"
 #include "components/module/word_points.h"
 #include "components/native_ids.h"
 #include "contracts/module.h"
@@ -85,25 +92,58 @@ namespace {
 // Control codes (the result's marks among them) are not word characters.
 bool can_handle(uint8_t c) { return c >= 0x20 && c != 0x7F; }
 
+// A pattern file the launcher named: a regular file under the cap, with a
+// pattern file's shape.
+bool read_chosen_file(const std::string& path, std::string& bytes, std::string& why) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error) ||
+        std::filesystem::file_size(path, error) > pattern_file_cap) {
+        why = "not a regular file under 16 MiB";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) {
+        why = "cannot be read";
+        return false;
+    }
+    return check_pattern_shape(bytes, why);
+}
+
+// Loads the pattern file the image (or the launcher) names, once it has passed the checks,
+// from the bytes that were checked. A refusal is kept for the end of the
+// run and traced.
 bool load_patterns(Machine& machine, InstalledModule& state, uint16_t segment) {
     if (state.patterns) {
         return true;
     }
-    const std::string path = state.settings.patterns.empty()
-                                 ? machine.memory.read_text(segment, image_pattern_path, pattern_path_limit)
-                                 : state.settings.patterns;
-    state.patterns.reset(hnj_hyphen_load(path.c_str()));
-    if (state.patterns == nullptr) {
-        std::error_code error;
-        state.patterns_problem = std::filesystem::is_regular_file(path, error)
-                                     ? path + " cannot be read as hyphenation patterns"
-                                     : "there is no pattern file " + path;
+    // the file the launcher chose for the language is the user's own
+    // choice, anywhere; the image's must pass every check
+    const bool chosen = !state.settings.patterns.empty();
+    const std::string path = chosen
+                                 ? state.settings.patterns
+                                 : machine.memory.read_text(segment, image_pattern_path, pattern_path_limit);
+    std::string bytes;
+    std::string why;
+    if (chosen ? read_chosen_file(path, bytes, why) : read_pattern_file(machine, path, bytes, why)) {
+        FILE* in = fmemopen(bytes.data(), bytes.size(), "r");
+        if (in != nullptr) {
+            state.patterns.reset(hnj_hyphen_load_file(in));
+            std::fclose(in);
+        }
+        if (!state.patterns) {
+            why = "libhyphen cannot read it";
+        }
+    }
+    if (!state.patterns) {
+        state.patterns_problem = path + ": " + why;
+        machine.trace_event("module patterns refused: " + state.patterns_problem);
         return false;
     }
     state.patterns_problem.clear();
     const host::CodePage* page = host::find_code_page(state.settings.code_page);
     prepare_hyphenator(state.hyphenator, state.patterns.get(),
-                       page != nullptr ? *page : host::code_page_437(), declared_limits(path));
+                       page != nullptr ? *page : host::code_page_437(), declared_limits(bytes));
     state.hyphenator.exceptions = state.settings.exceptions;
     return true;
 }

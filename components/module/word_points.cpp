@@ -98,9 +98,9 @@ void prepare_hyphenator(WordHyphenator& h, HyphenDict* patterns, const host::Cod
     h.own = declared;
 }
 
-DictionaryLimits declared_limits(const std::string& path) {
+DictionaryLimits declared_limits(const std::string& text) {
     DictionaryLimits limits;
-    std::ifstream in(path);
+    std::istringstream in(text);
     std::string line;
     std::getline(in, line);  // the encoding
     struct Keyword {

@@ -49,8 +49,8 @@ struct WordHyphenator {
 void prepare_hyphenator(WordHyphenator& hyphenator, HyphenDict* patterns, const host::CodePage& page,
                         const DictionaryLimits& declared = {});
 
-// The limits the pattern file at path declares in its keyword lines.
-DictionaryLimits declared_limits(const std::string& path);
+// The limits a pattern file (its text) declares in its keyword lines.
+DictionaryLimits declared_limits(const std::string& text);
 
 // The encoding a pattern file names on its first line.
 PatternEncoding pattern_encoding(const std::string& name);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +25,11 @@ std::vector<uint8_t> bytes_of(const host::CodePage& page, const std::string& utf
     std::string why;
     EXPECT_TRUE(host::utf8_to_code_page(utf8, page, out, why)) << why;
     return {out.begin(), out.end()};
+}
+
+std::string text_of(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The word as UTF-8 with '-' at every point.
@@ -79,7 +86,7 @@ TEST(WordPoints, FollowThePatternsOfEachLanguage) {
         ASSERT_NE(dict, nullptr) << c.dictionary;
         WordHyphenator h;
         components::prepare_hyphenator(h, dict.get(), *host::find_code_page(c.code_page),
-                                       components::declared_limits(path));
+                                       components::declared_limits(text_of(path)));
         EXPECT_EQ(shown(h, c.word, c.before, c.after), c.expected) << c.dictionary << " " << c.word;
     }
 }
