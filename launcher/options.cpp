@@ -24,7 +24,8 @@ constexpr OptionName known_options[] = {
     {"--keys", Takes::value},          {"--screen", Takes::value},    {"--trace", Takes::value},
     {"--help", Takes::nothing},        {"--version", Takes::nothing}, {"--print-keys", Takes::nothing},
     {"--words", Takes::value},         {"--format", Takes::value},    {"--hyphen", Takes::value},
-    {"--quiet", Takes::nothing},       {"--web", Takes::nothing},     {"--port", Takes::value},
+    {"--quiet", Takes::nothing},       {"--web", Takes::nothing},     {"--dos", Takes::nothing},
+    {"--port", Takes::value},
 };
 
 // Short spellings of long options.
@@ -143,9 +144,9 @@ bool apply(Options& o, const std::string& name, const std::string& value, std::s
         if (o.action != Action::help) {
             o.action = Action::version;
         }
-    } else if (name == "--print-keys" || name == "--web") {
+    } else if (name == "--print-keys" || name == "--web" || name == "--dos") {
         if (o.action == Action::run) {
-            o.action = name == "--web" ? Action::web : Action::print_keys;
+            o.action = name == "--web" ? Action::web : name == "--dos" ? Action::dos : Action::print_keys;
         }
     } else if (name == "--port") {
         return parse_port(value, o.port, error);
@@ -230,6 +231,7 @@ std::string usage_text() {
            "       silbora [OPTION]... [--format text|json | --hyphen TEXT]\n"
            "               [--words FILE|-] [--] WORD...\n"
            "       silbora --web [--port N]\n"
+           "       silbora --dos\n"
            "       silbora --print-keys | --help | -h | --version\n";
 }
 
@@ -308,6 +310,9 @@ std::string help_text() {
            "                         it was built) on 127.0.0.1 with python3's http.server\n"
            "                         and prints its address; Ctrl-C stops it\n"
            "  --port N               --web: the TCP port (default 0: a free one)\n"
+           "  --dos                  runs SILBORA on DOS in DOSBox, from the DOS package\n"
+           "                         (installed, or in the build tree): RESIDENT, then\n"
+           "                         SILBORA; DOSBox closes when it ends\n"
            "  -h, --help             this text\n"
            "  --version              the version\n"
            "\n"
@@ -339,13 +344,15 @@ std::string help_text() {
            "or the launcher's: 64 bad command line (also a value the virtual PC cannot\n"
            "take, such as an environment over 32 KiB or a resident segment that is not\n"
            "free), 65 keys ran out (headless), 66 a file or directory named on the\n"
-           "command line cannot be used (--web: the page was not built), 69 --web has no\n"
-           "server (python3), 70 machine fault, 71 the terminal cannot be driven, 74 an\n"
-           "output (screen, trace, standard output) could not be written in full. A\n"
-           "headless run ended by a signal finishes the screen and the trace, then ends\n"
-           "by that signal. A batch run ends with the program's status when the program\n"
-           "cannot start (its error line goes to standard error before any word), 66\n"
-           "when the word list cannot be read, 74 when the lines cannot be written.\n";
+           "command line cannot be used (--web: the page was not built; --dos: the DOS\n"
+           "package was not built), 69 --web has no server (python3) or --dos no DOSBox,\n"
+           "70 machine fault, 71 the terminal cannot be driven, 74 an output (screen,\n"
+           "trace, standard output) could not be written in full. A headless run ended\n"
+           "by a signal finishes the screen and the trace, then ends by that signal. A\n"
+           "batch run ends with the program's status when the program cannot start (its\n"
+           "error line goes to standard error before any word), 66 when the word list\n"
+           "cannot be read, 74 when the lines cannot be written. --dos ends with\n"
+           "DOSBox's status.\n";
 }
 
 }  // namespace launcher

@@ -17,11 +17,11 @@ constexpr int keys_ran_out = 65;    // headless: the program waited for a key af
 constexpr int no_input = 66;        // a file or directory named on the command line is not usable
 constexpr int machine_fault = 70;   // the virtual PC stopped, or could not be set up
 constexpr int terminal_error = 71;  // the terminal could not be driven
-constexpr int unavailable = 69;     // --web: no server to run (python3 missing)
+constexpr int unavailable = 69;     // --web: no server to run (python3 missing); --dos: no DOSBox
 constexpr int output_lost = 74;     // the screen, the trace or another output could not be written
 }  // namespace status
 
-enum class Action { run, help, version, print_keys, web };
+enum class Action { run, help, version, print_keys, web, dos };
 
 struct Options {
     Action action = Action::run;
