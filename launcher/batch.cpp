@@ -82,6 +82,10 @@ struct BatchRun::State {
     bool started = false;  // the program asked for its first key
     std::string word;
     std::vector<Typed> characters;
+    // kept from word to word
+    ShownWord shown;
+    std::vector<Change> changes;
+    Marks marks;
 
     std::string out;
     bool out_is_terminal = false;
@@ -163,7 +167,8 @@ void BatchRun::State::type_word(vpc::Machine& machine) {
         } else {
             t.character = word.substr(at, length);
             at += length;
-            if (!host::to_code_page(character, host::code_page_437(), t.code)) {
+            const host::CodePage* page = host::find_code_page(machine.options.code_page);
+            if (!host::to_code_page(character, page != nullptr ? *page : host::code_page_437(), t.code)) {
                 t.change = ChangeKind::no_code_page_form;
             } else if (is_acting_key(t.code)) {
                 t.change = ChangeKind::key_code;
@@ -183,9 +188,9 @@ void BatchRun::State::type_word(vpc::Machine& machine) {
 
 void BatchRun::State::finish_word(const vpc::Machine& machine) {
     pending = false;
-    const ShownWord shown = read_shown_word(machine.memory);
+    read_shown_word(machine.memory, shown, machine.options.code_page);
     // what the field dropped, by walking what was typed along what it kept
-    std::vector<Change> changes;
+    changes.clear();
     std::size_t kept = 0;
     for (const Typed& t : characters) {
         if (!t.typed) {
@@ -197,10 +202,9 @@ void BatchRun::State::finish_word(const vpc::Machine& machine) {
             changes.push_back(Change{t.character, full ? ChangeKind::cut : ChangeKind::not_a_word_character});
         }
     }
-    Marks marks;
     const Result result = classify(shown, options.min_word_length, marks);
     switch (options.format) {
-    case OutputFormat::text: out += text_line(word, shown, changes); break;
+    case OutputFormat::text: append_text_line(out, word, shown, changes); break;
     case OutputFormat::json: out += json_line(word, shown, result, marks, changes); break;
     case OutputFormat::hyphen: out += hyphenated_line(shown, marks, options.hyphen_text); break;
     }
@@ -293,7 +297,7 @@ std::string startup_error_line(const vpc::Machine& machine) {
         const std::size_t first = line.find_first_not_of(std::string(" \0", 2));
         if (first != std::string::npos) {
             const std::size_t last = line.find_last_not_of(std::string(" \0", 2));
-            return cp437_text(line.substr(first, last - first + 1));
+            return cp437_text(line.substr(first, last - first + 1), machine.options.code_page);
         }
     }
     return "";

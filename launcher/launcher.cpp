@@ -20,6 +20,8 @@
 #include "launcher/batch.h"
 #include "launcher/dos_session.h"
 #include "launcher/headless_run.h"
+#include "launcher/language_setup.h"
+#include "launcher/languages.h"
 #include "launcher/options.h"
 #include "launcher/print_keys.h"
 #include "launcher/run_files.h"
@@ -65,6 +67,7 @@ int usage_error(const std::string& error) {
 struct Run {
     Options options;
     bool interactive = false;
+    LanguageSetup language;
     std::unique_ptr<HeadlessRun> headless;
     std::string screen_file;  // where the final screen goes; empty: nowhere
     OutputFile screen;
@@ -88,27 +91,39 @@ bool boot(Run& run) {
     const Options& o = run.options;
     vpc::MachineOptions machine_options;
     machine_options.video_mode = o.video_mode;
+    machine_options.code_page = run.language.page->number;
     run.machine = std::make_unique<vpc::Machine>(machine_options);
     vpc::Machine& machine = *run.machine;
     if (run.trace.is_open()) {
         machine.trace = [&run](const std::string& line) { trace_line(run, line); };
     }
-    run.module = components::install_hyphen_module(machine);
 
     std::string error;
     const std::string drive = o.drive.empty() ? default_drive() : o.drive;
     if (!vpc::mount_drive(machine, drive, error)) {
-        complain("drive C: " + error);
+        std::error_code missing;
+        complain((o.drive.empty() ? "the bundled drive " : "--drive ") + drive + ": " +
+                 (std::filesystem::exists(drive, missing) ? "not a directory" : "no such directory"));
         run.status = status::no_input;
         return false;
     }
     if (!vpc::set_current_directory(machine, o.current_directory, error)) {
-        complain("--cd " + o.current_directory + ": " + error);
+        const std::string& path = o.current_directory;
+        const bool other_drive = path.size() >= 2 && path[1] == ':' && path[0] != 'C' && path[0] != 'c';
+        complain("--cd " + path + ": " +
+                 (other_drive ? "the PC has no drive " + path.substr(0, 2) + ", only C:"
+                              : "no such directory on drive C:"));
         run.status = status::no_input;
         return false;
     }
+    if (const int failed = read_drive_exceptions(machine, run.language, error); failed != 0) {
+        complain(error);
+        run.status = failed;
+        return false;
+    }
+    run.module = components::install_hyphen_module(machine, run.language.module);
     if (o.resident) {
-        run.resident = components::start_resident(machine, o.resident_settings, error);
+        run.resident = components::start_resident(machine, run.language.resident, error);
     }
     if (o.resident && run.resident == nullptr) {
         if (o.resident_settings.segment_given) {
@@ -261,7 +276,20 @@ int run(int argc, char** argv) {
         return print_keys();
     case Action::web: return serve_web(o.port);
     case Action::dos: return run_dos_session();
+    case Action::list_languages: {
+        const std::string list = language_list(installed_patterns, o.code_page);
+        if (list.empty()) {
+            complain(std::string("no pattern files in ") + installed_patterns);
+            return status::no_input;
+        }
+        std::cout << list;
+        return 0;
+    }
     case Action::run: break;
+    }
+    if (std::string error; const int failed = prepare_language(o, run.language, error)) {
+        complain(error);
+        return failed;
     }
     std::string why;
     if (vpc::environment_block_bytes(o.environment) > vpc::environment_limit) {

@@ -23,13 +23,16 @@ constexpr int shown_word_column = 20;
 constexpr int shown_gap = 5;
 constexpr int longest_word = 49;  // the field holds a word of at most this many characters
 
-// Rows 12 and 13 after a word was confirmed, as code page 437 bytes.
+// Rows 12 and 13 after a word was confirmed, as bytes of the run's code page.
 struct ShownWord {
-    std::string received;  // the word as the program took it
-    std::string shown;     // what follows the five spaces, blanks at the end removed
+    uint16_t code_page = 437;  // of the bytes below
+    std::string received;      // the word as the program took it
+    std::string shown;         // what follows the five spaces, blanks at the end removed
 };
 
-ShownWord read_shown_word(const vpc::Memory& memory);
+// The bytes are in code_page; the second form reads into word's own storage.
+ShownWord read_shown_word(const vpc::Memory& memory, uint16_t code_page = 437);
+void read_shown_word(const vpc::Memory& memory, ShownWord& word, uint16_t code_page = 437);
 
 enum class Result { hyphenated, too_short, no_result };
 
@@ -51,7 +54,7 @@ Result classify(const ShownWord& word, uint16_t min_word_length, Marks& marks);
 const char* result_name(Result result);
 
 // Code page 437 bytes as the characters the screen shows, in UTF-8.
-std::string cp437_text(const std::string& bytes);
+std::string cp437_text(const std::string& bytes, uint16_t code_page = 437);
 
 // One way in which the word the program received differs from the word given.
 enum class ChangeKind {
@@ -72,6 +75,8 @@ std::string describe_changes(const std::vector<Change>& changes);
 // "WORD<TAB>SHOWN", and "<TAB>changed on input: ..." when something changed;
 // word is UTF-8 as given, no line end.
 std::string text_line(const std::string& word, const ShownWord& shown, const std::vector<Change>& changes);
+void append_text_line(std::string& out, const std::string& word, const ShownWord& shown,
+                      const std::vector<Change>& changes);
 
 // One JSON object: the word as given and as received, what was shown, the
 // usable and suppressed points, the result, the outcome and the changes.

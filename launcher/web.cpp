@@ -87,13 +87,16 @@ sockaddr_in loopback(uint16_t port) {
     return address;
 }
 
-// A port nobody listens on now (the kernel's choice for port 0).
-uint16_t free_port() {
+// The port itself when it can be bound now as the server binds it (with
+// SO_REUSEADDR), the kernel's choice of a free one for 0; 0 when taken.
+uint16_t bindable_port(uint16_t wanted) {
     const int s = socket(AF_INET, SOCK_STREAM, 0);
     if (s < 0) {
         return 0;
     }
-    sockaddr_in address = loopback(0);
+    const int on = 1;
+    setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address = loopback(wanted);
     socklen_t size = sizeof address;
     uint16_t port = 0;
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the sockets interface
@@ -147,9 +150,14 @@ int serve_web(uint16_t port) {
                  " with any static web server on 127.0.0.1 and open its index.html");
         return status::unavailable;
     }
-    if (port == 0) {
-        port = free_port();
+    // a server already on the port would answer in place of ours
+    const uint16_t usable = bindable_port(port);
+    if (usable == 0) {
+        complain(port == 0 ? std::string("no free port on 127.0.0.1")
+                           : "port " + std::to_string(port) + " on 127.0.0.1 is in use; try another --port");
+        return status::unavailable;
     }
+    port = usable;
     const std::vector<std::string> command = web_server_command(python_file, folder, port);
     std::cout.flush();
     const pid_t parent = getpid();
@@ -193,7 +201,7 @@ int serve_web(uint16_t port) {
         std::this_thread::sleep_for(answer_poll);
     }
     if (ended) {
-        complain("the server stopped before it answered (port " + std::to_string(port) + " taken?)");
+        complain("the server stopped before it answered on " + web_address(port));
         return status::unavailable;
     }
     std::cout << web_address(port) << std::endl;

@@ -5,16 +5,19 @@
 #     run   what building and running silbora needs
 #     test  run, and what the tests need (the default)
 #     ci    test, and what the sanitizer build and the fuzz target need
-# Packages already installed are left alone; when something is missing the
-# package lists are updated first. As root it calls apt-get directly,
-# otherwise through sudo.
+# Packages already installed or provided are left alone; when something is
+# missing the package lists are updated first. As root it calls apt-get
+# directly, otherwise through sudo.
 set -euo pipefail
 
 mode=${1:-test}
 
 # configuring finds GoogleTest even when only the program is built
 run_packages=(cmake g++ make libgtest-dev libgmock-dev libncurses-dev libhyphen-dev hyphen-en-us)
-test_packages=(wamerican tmux dosbox nodejs npm chromium python3)
+# man-db for the manual's test; the pattern files of the languages the
+# tests hyphenate
+test_packages=(wamerican tmux dosbox nodejs npm chromium python3 man-db
+               hyphen-en-gb hyphen-de hyphen-nl hyphen-sv hyphen-es hyphen-it)
 ci_packages=(clang libclang-rt-14-dev)
 
 case "$mode" in
@@ -31,8 +34,13 @@ case "$mode" in
     ;;
 esac
 
+# A package is there when it is installed or when an installed package
+# provides it (some builds of nodejs bring npm and conflict with Debian's).
+provided=" $(dpkg-query -W -f='${db:Status-Abbrev}|${Provides}\n' 2>/dev/null |
+  sed -n 's/^ii *|//p' | tr ',' '\n' | sed 's/(.*//; s/ //g' | tr '\n' ' ' || true) "
 missing=()
 for p in "${packages[@]}"; do
+  [[ "$provided" == *" $p "* ]] && continue
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 if [ ${#missing[@]} -eq 0 ]; then

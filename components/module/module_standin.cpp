@@ -1,10 +1,15 @@
 // The hyphenation module stand-in: the native routine named by the thunk
 // at offset 0 of the load image QUILMAR\USDICT.DH1. It hyphenates with
-// libhyphen and the pattern file whose host path the image carries.
+// libhyphen and the pattern file whose host path the image carries, or
+// the one the launcher chose for the language, in the code page the
+// launcher set, with the user's exceptions first (word_points.h).
 //
 // Load image (it lies at offset 0 of the 8,192-byte block the program took
-// for it): bytes 0-4 the thunk, 5-7 zero, from byte 8 the terminated host
-// path of the pattern file. The rest of the block is the module's own: the
+// for it): bytes 0-4 the thunk, 5-7 zero, from byte 8 the terminated name
+// of the pattern file: a host path in the system's pattern folder or in the
+// folder of drive C:, or a DOS name on drive C:. The image is trusted no
+// further: the file must pass read_pattern_file, else function 1 fails as
+// for a missing file and the reason is traced and kept. The rest of the block is the module's own: the
 // 512-byte block it exchanges with the resident at offset 1000h and the
 // stack it calls the resident on, up to the block's end.
 //
@@ -24,16 +29,20 @@
 
 #include <hyphen.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "components/module/pattern_file.h"
+#include "components/module/word_points.h"
 #include "components/native_ids.h"
 #include "contracts/module.h"
 #include "contracts/resident.h"
-#include "host/cp437.h"
 
 namespace components {
 
@@ -63,16 +72,6 @@ constexpr int default_min_before = 2;
 constexpr int default_min_after = 3;
 constexpr int lowest_limit = 1;
 
-// Upper-case letters of code page 437 and their lower-case forms.
-struct CasePair {
-    uint8_t upper;
-    uint8_t lower;
-};
-constexpr CasePair cp437_cases[] = {
-    {0x80, 0x87}, {0x8E, 0x84}, {0x8F, 0x86}, {0x90, 0x82},
-    {0x92, 0x91}, {0x99, 0x94}, {0x9A, 0x81}, {0xA5, 0xA4},
-};
-
 struct Dictionary {
     void operator()(HyphenDict* dict) const { hnj_hyphen_free(dict); }
 };
@@ -80,7 +79,9 @@ struct Dictionary {
 }  // namespace
 
 struct InstalledModule {
+    ModuleSettings settings;
     std::unique_ptr<HyphenDict, Dictionary> patterns;
+    WordHyphenator hyphenator;
     int min_before = default_min_before;
     int min_after = default_min_after;
     std::string patterns_problem;  // why the last load failed; empty when it did not
@@ -88,54 +89,62 @@ struct InstalledModule {
 
 namespace {
 
-uint8_t lower_case(uint8_t c) {
-    if (c >= 'A' && c <= 'Z') {
-        return static_cast<uint8_t>(c - 'A' + 'a');
-    }
-    for (const CasePair& pair : cp437_cases) {
-        if (pair.upper == c) {
-            return pair.lower;
-        }
-    }
-    return c;
-}
-
 // Control codes (the result's marks among them) are not word characters.
 bool can_handle(uint8_t c) { return c >= 0x20 && c != 0x7F; }
 
-char32_t unicode_of(uint8_t c) { return c < 0x80 ? c : host::cp437_to_unicode(c); }
-
-// A text as the patterns' encoding wants it: UTF-8 or Latin-1 (code points
-// above FFh have no Latin-1 form: false).
-bool encode(const std::vector<uint8_t>& cp437, bool utf8, std::string& out) {
-    out.clear();
-    for (uint8_t c : cp437) {
-        const char32_t code = unicode_of(c);
-        if (utf8) {
-            host::append_utf8(out, code);
-        } else if (code <= 0xFF) {
-            out.push_back(static_cast<char>(code));
-        } else {
-            return false;
-        }
+// A pattern file the launcher named: a regular file under the cap, with a
+// pattern file's shape.
+bool read_chosen_file(const std::string& path, std::string& bytes, std::string& why) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error) ||
+        std::filesystem::file_size(path, error) > pattern_file_cap) {
+        why = "not a regular file under 16 MiB";
+        return false;
     }
-    return true;
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) {
+        why = "cannot be read";
+        return false;
+    }
+    return check_pattern_shape(bytes, why);
 }
 
+// Loads the pattern file the image (or the launcher) names, once it has passed the checks,
+// from the bytes that were checked. A refusal is kept for the end of the
+// run and traced.
 bool load_patterns(Machine& machine, InstalledModule& state, uint16_t segment) {
     if (state.patterns) {
         return true;
     }
-    const std::string path = machine.memory.read_text(segment, image_pattern_path, pattern_path_limit);
-    state.patterns.reset(hnj_hyphen_load(path.c_str()));
-    if (state.patterns == nullptr) {
-        std::error_code error;
-        state.patterns_problem = std::filesystem::is_regular_file(path, error)
-                                     ? path + " cannot be read as hyphenation patterns"
-                                     : "there is no pattern file " + path;
+    // the file the launcher chose for the language is the user's own
+    // choice, anywhere; the image's must pass every check
+    const bool chosen = !state.settings.patterns.empty();
+    const std::string path = chosen
+                                 ? state.settings.patterns
+                                 : machine.memory.read_text(segment, image_pattern_path, pattern_path_limit);
+    std::string bytes;
+    std::string why;
+    if (chosen ? read_chosen_file(path, bytes, why) : read_pattern_file(machine, path, bytes, why)) {
+        FILE* in = fmemopen(bytes.data(), bytes.size(), "r");
+        if (in != nullptr) {
+            state.patterns.reset(hnj_hyphen_load_file(in));
+            std::fclose(in);
+        }
+        if (!state.patterns) {
+            why = "libhyphen cannot read it";
+        }
+    }
+    if (!state.patterns) {
+        state.patterns_problem = path + ": " + why;
+        machine.trace_event("module patterns refused: " + state.patterns_problem);
         return false;
     }
     state.patterns_problem.clear();
+    const host::CodePage* page = host::find_code_page(state.settings.code_page);
+    prepare_hyphenator(state.hyphenator, state.patterns.get(),
+                       page != nullptr ? *page : host::code_page_437(), declared_limits(bytes));
+    state.hyphenator.exceptions = state.settings.exceptions;
     return true;
 }
 
@@ -186,56 +195,6 @@ bool read_limits(Machine& machine, InstalledModule& state, uint16_t segment) {
     return true;
 }
 
-void set_dictionary_limits(HyphenDict* dict, int before, int after) {
-    for (HyphenDict* level = dict; level != nullptr; level = level->nextlevel) {
-        level->lhmin = static_cast<char>(before < level->lhmin ? before : level->lhmin);
-        level->rhmin = static_cast<char>(after < level->rhmin ? after : level->rhmin);
-        level->clhmin = static_cast<char>(before < level->clhmin ? before : level->clhmin);
-        level->crhmin = static_cast<char>(after < level->crhmin ? after : level->crhmin);
-    }
-}
-
-// The hyphenation points of word (as typed, code page 437): points[i] is
-// true when the word may be divided after its character i.
-bool hyphenation_points(InstalledModule& state, const std::vector<uint8_t>& word, std::vector<bool>& points) {
-    HyphenDict* dict = state.patterns.get();
-    std::vector<uint8_t> lower;
-    lower.reserve(word.size());
-    for (uint8_t c : word) {
-        lower.push_back(lower_case(c));
-    }
-    std::string encoded;
-    if (!encode(lower, dict->utf8 != 0, encoded)) {
-        return false;
-    }
-    // the patterns' own minimums bind even when the call asks for less
-    set_dictionary_limits(dict, state.min_before, state.min_after);
-    std::vector<char> hyphens(encoded.size() + 5, '0');
-    char** rep = nullptr;
-    int* pos = nullptr;
-    int* cut = nullptr;
-    const int failed = hnj_hyphen_hyphenate3(dict, encoded.c_str(), static_cast<int>(encoded.size()),
-                                             hyphens.data(), nullptr, &rep, &pos, &cut, state.min_before,
-                                             state.min_after, state.min_before, state.min_after);
-    if (rep != nullptr) {
-        for (std::size_t i = 0; i < encoded.size(); ++i) {
-            std::free(rep[i]);
-        }
-        std::free(rep);
-    }
-    std::free(pos);
-    std::free(cut);
-    if (failed != 0) {
-        return false;
-    }
-    // with UTF-8 patterns the digit array counts characters, not bytes
-    points.assign(word.size(), false);
-    for (std::size_t i = 0; i + 1 < word.size(); ++i) {
-        points[i] = (hyphens[i] & 1) != 0;
-    }
-    return true;
-}
-
 uint16_t hyphenate(Machine& machine, InstalledModule& state, const Registers& regs, uint16_t word_length) {
     if (!state.patterns || word_length == 0 || word_length > longest_word) {
         return ax_none;
@@ -251,29 +210,31 @@ uint16_t hyphenate(Machine& machine, InstalledModule& state, const Registers& re
     const uint16_t result_segment =
         machine.memory.read16(es, static_cast<uint16_t>(bx + exchange::request_result_segment));
 
-    std::vector<uint8_t> word(word_length);
-    machine.memory.read_block(word_segment, word_offset, word.data(), word.size());
-    for (uint8_t c : word) {
-        if (!can_handle(c)) {
+    uint8_t word[longest_word];
+    machine.memory.read_block(word_segment, word_offset, word, word_length);
+    for (std::size_t i = 0; i < word_length; ++i) {
+        if (!can_handle(word[i])) {
             return ax_none;
         }
     }
-    std::vector<bool> points;
-    if (!hyphenation_points(state, word, points)) {
+    bool points[longest_word];
+    if (!word_points(state.hyphenator, word, word_length, state.min_before, state.min_after, points)) {
         return ax_none;
     }
-    std::vector<uint8_t> marked;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        marked.push_back(word[i]);
+    // the word with a mark after each point, and its terminator
+    uint8_t marked[2 * longest_word + 1];
+    std::size_t marked_length = 0;
+    for (std::size_t i = 0; i < word_length; ++i) {
+        marked[marked_length++] = word[i];
         if (points[i]) {
-            marked.push_back(exchange::mark_hyphen);
+            marked[marked_length++] = exchange::mark_hyphen;
         }
     }
-    marked.push_back(0);
-    if (marked.size() > buffer_size) {
+    marked[marked_length++] = 0;
+    if (marked_length > buffer_size) {
         return ax_none;
     }
-    machine.memory.write_block(result_segment, result_offset, marked.data(), marked.size());
+    machine.memory.write_block(result_segment, result_offset, marked, marked_length);
     return ax_done;
 }
 
@@ -292,6 +253,7 @@ void module_entry(Machine& machine, InstalledModule& state, Registers& regs, Far
         break;
     }
     case exchange::function_finish:
+        state.hyphenator.patterns = nullptr;
         state.patterns.reset();
         state.min_before = default_min_before;
         state.min_after = default_min_after;
@@ -300,16 +262,20 @@ void module_entry(Machine& machine, InstalledModule& state, Registers& regs, Far
     default: break;
     }
     regs.ax = ax;
-    machine.trace_event("module " + std::to_string(function) + " word_length=" + std::to_string(word_length) +
-                        " ax=" + std::to_string(ax));
+    if (machine.tracing()) {
+        machine.trace_event("module " + std::to_string(function) +
+                            " word_length=" + std::to_string(word_length) + " ax=" + std::to_string(ax));
+    }
 }
 
 }  // namespace
 
 std::string patterns_problem(const InstalledModule& module) { return module.patterns_problem; }
 
-std::shared_ptr<const InstalledModule> install_hyphen_module(vpc::Machine& machine) {
+std::shared_ptr<const InstalledModule> install_hyphen_module(vpc::Machine& machine,
+                                                             const ModuleSettings& settings) {
     auto state = std::make_shared<InstalledModule>();
+    state->settings = settings;
     machine.register_native_at(hyphen_module_routine,
                                [state](vpc::Machine& m, Registers& regs, FarAddress entered_at) {
                                    module_entry(m, *state, regs, entered_at);

@@ -10,15 +10,22 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 
-# make_path DIR WITH_SUDO: the stand-ins; FAKE_UID, FAKE_INSTALLED (yes/no)
-# and LOG steer them
+# make_path DIR WITH_SUDO: the stand-ins; FAKE_UID, FAKE_INSTALLED (yes/no),
+# FAKE_PROVIDES (what installed packages provide) and LOG steer them
 make_path() {
   mkdir -p "$1"
   ln -s "$(command -v grep)" "$1/grep"
   ln -s "$(command -v env)" "$1/env"
   ln -s "$(command -v sed)" "$1/sed"
+  ln -s "$(command -v tr)" "$1/tr"
   printf '#!%s\necho "$FAKE_UID"\n' "$BASH" >"$1/id"
-  printf '#!%s\n[ "$FAKE_INSTALLED" = yes ] && echo "install ok installed"\n' "$BASH" >"$1/dpkg-query"
+  cat >"$1/dpkg-query" <<STUB
+#!$BASH
+case "\$*" in
+  *Provides*) echo "ii |\$FAKE_PROVIDES" ;;
+  *) [ "\$FAKE_INSTALLED" = yes ] && echo "install ok installed" ;;
+esac
+STUB
   printf '#!%s\necho "apt-get $* frontend=$DEBIAN_FRONTEND" >>"$LOG"\n' "$BASH" >"$1/apt-get"
   if [ "$2" = yes ]; then
     printf '#!%s\necho "sudo" >>"$LOG"\nexec "$@"\n' "$BASH" >"$1/sudo"
@@ -33,7 +40,7 @@ make_path "$work/without_sudo" no
 check() {
   local log="$work/$1.log"
   : >"$log"
-  LOG=$log FAKE_UID=$3 FAKE_INSTALLED=$4 PATH="$work/$5" "$BASH" "$script" "$2" >/dev/null 2>"$work/$1.err"
+  LOG=$log FAKE_PROVIDES=${FAKE_PROVIDES:-} FAKE_UID=$3 FAKE_INSTALLED=$4 PATH="$work/$5" "$BASH" "$script" "$2" >/dev/null 2>"$work/$1.err"
   local status=$?
   local got
   got=$(cat "$log")
@@ -56,6 +63,7 @@ check user_with_sudo test 1000 no with_sudo 0 "sudo${nl}$update${nl}sudo${nl}${i
 check user_without_sudo test 1000 no without_sudo 1 ""
 check all_there test 1000 yes without_sudo 0 ""
 check unknown_set everything 0 no without_sudo 64 ""
+FAKE_PROVIDES="nodejs-doc, tmux (= 3.3), libfoo" check provided test 0 no without_sudo 0 "$update${nl}${install}dosbox${end}" tmux
 if ! grep -q "install these as root: cmake" "$work/user_without_sudo.err"; then
   echo "FAIL user_without_sudo: no advice on stderr" >&2
   failures=$((failures + 1))
