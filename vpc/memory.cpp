@@ -67,6 +67,18 @@ void Memory::fill(uint16_t segment, uint16_t offset, uint8_t value, std::size_t 
     }
 }
 
+void Memory::copy_out(uint32_t linear_address, uint8_t* out, std::size_t count) const {
+    if (linear_address < memory_size && count <= memory_size - linear_address) {
+        std::memcpy(out, bytes_.get() + linear_address, count);
+    }
+}
+
+void Memory::copy_in(uint32_t linear_address, const uint8_t* in, std::size_t count) {
+    if (linear_address < memory_size && count <= memory_size - linear_address) {
+        std::memcpy(bytes_.get() + linear_address, in, count);
+    }
+}
+
 std::string Memory::read_text(uint16_t segment, uint16_t offset, std::size_t limit) const {
     std::string text;
     for (std::size_t i = 0; i < limit; ++i) {

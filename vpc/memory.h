@@ -51,6 +51,10 @@ public:
     void read_block(uint16_t segment, uint16_t offset, void* out, std::size_t count) const;
     void write_block(uint16_t segment, uint16_t offset, const void* in, std::size_t count);
     void fill(uint16_t segment, uint16_t offset, uint8_t value, std::size_t count);
+    // Copies a range of linear addresses (within the 1 MiB) out and in
+    // whole: for snapshots of the machine, not for the services.
+    void copy_out(uint32_t linear_address, uint8_t* out, std::size_t count) const;
+    void copy_in(uint32_t linear_address, const uint8_t* in, std::size_t count);
     // A terminated text starting at segment:offset, at most limit bytes.
     std::string read_text(uint16_t segment, uint16_t offset, std::size_t limit) const;
 

@@ -3,8 +3,11 @@
 // libhyphen and the pattern file whose host path the image carries.
 //
 // Load image (it lies at offset 0 of the 8,192-byte block the program took
-// for it): bytes 0-4 the thunk, 5-7 zero, from byte 8 the terminated host
-// path of the pattern file. The rest of the block is the module's own: the
+// for it): bytes 0-4 the thunk, 5-7 zero, from byte 8 the terminated name
+// of the pattern file: a host path in the system's pattern folder or in the
+// folder of drive C:, or a DOS name on drive C:. The image is trusted no
+// further: the file must pass read_pattern_file, else function 1 fails as
+// for a missing file and the reason is traced and kept. The rest of the block is the module's own: the
 // 512-byte block it exchanges with the resident at offset 1000h and the
 // stack it calls the resident on, up to the block's end.
 //
@@ -24,12 +27,13 @@
 
 #include <hyphen.h>
 
+#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "components/module/pattern_file.h"
 #include "components/native_ids.h"
 #include "contracts/module.h"
 #include "contracts/resident.h"
@@ -125,17 +129,29 @@ bool encode(const uint8_t* cp437, std::size_t length, bool utf8, std::string& ou
     return true;
 }
 
+// Loads the pattern file the image names, once it has passed the checks,
+// from the bytes that were checked. A refusal is kept for the end of the
+// run and traced.
 bool load_patterns(Machine& machine, InstalledModule& state, uint16_t segment) {
     if (state.patterns) {
         return true;
     }
     const std::string path = machine.memory.read_text(segment, image_pattern_path, pattern_path_limit);
-    state.patterns.reset(hnj_hyphen_load(path.c_str()));
-    if (state.patterns == nullptr) {
-        std::error_code error;
-        state.patterns_problem = std::filesystem::is_regular_file(path, error)
-                                     ? path + " cannot be read as hyphenation patterns"
-                                     : "there is no pattern file " + path;
+    std::string bytes;
+    std::string why;
+    if (read_pattern_file(machine, path, bytes, why)) {
+        FILE* in = fmemopen(bytes.data(), bytes.size(), "r");
+        if (in != nullptr) {
+            state.patterns.reset(hnj_hyphen_load_file(in));
+            std::fclose(in);
+        }
+        if (!state.patterns) {
+            why = "libhyphen cannot read it";
+        }
+    }
+    if (!state.patterns) {
+        state.patterns_problem = path + ": " + why;
+        machine.trace_event("module patterns refused: " + state.patterns_problem);
         return false;
     }
     state.patterns_problem.clear();

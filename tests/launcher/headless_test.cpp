@@ -213,9 +213,9 @@ TEST(Headless, PatternsThatDidNotLoadAreReportedOnStandardError) {
                                quoted((scratch.path / "keys").string()) + " --screen -");
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_NE(o.out.find("hyphenation     No hyphenation found."), std::string::npos) << o.out;
-    EXPECT_EQ(o.err,
-              "silbora: the hyphenation module could not load its patterns: there is no pattern file " +
-                  missing + "\n");
+    EXPECT_EQ(o.err.rfind("silbora: the hyphenation module could not load its patterns: " + missing + ": ", 0),
+              0u)
+        << o.err;
 
     const auto good =
         run_silbora("--keys " + quoted((scratch.path / "keys").string()) + " --screen /dev/null");
