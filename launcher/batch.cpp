@@ -167,7 +167,8 @@ void BatchRun::State::type_word(vpc::Machine& machine) {
         } else {
             t.character = word.substr(at, length);
             at += length;
-            if (!host::to_code_page(character, host::code_page_437(), t.code)) {
+            const host::CodePage* page = host::find_code_page(machine.options.code_page);
+            if (!host::to_code_page(character, page != nullptr ? *page : host::code_page_437(), t.code)) {
                 t.change = ChangeKind::no_code_page_form;
             } else if (is_acting_key(t.code)) {
                 t.change = ChangeKind::key_code;
@@ -187,7 +188,7 @@ void BatchRun::State::type_word(vpc::Machine& machine) {
 
 void BatchRun::State::finish_word(const vpc::Machine& machine) {
     pending = false;
-    read_shown_word(machine.memory, shown);
+    read_shown_word(machine.memory, shown, machine.options.code_page);
     // what the field dropped, by walking what was typed along what it kept
     changes.clear();
     std::size_t kept = 0;
@@ -296,7 +297,7 @@ std::string startup_error_line(const vpc::Machine& machine) {
         const std::size_t first = line.find_first_not_of(std::string(" \0", 2));
         if (first != std::string::npos) {
             const std::size_t last = line.find_last_not_of(std::string(" \0", 2));
-            return cp437_text(line.substr(first, last - first + 1));
+            return cp437_text(line.substr(first, last - first + 1), machine.options.code_page);
         }
     }
     return "";

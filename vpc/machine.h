@@ -79,6 +79,8 @@ struct ProgramInfo {
 
 struct MachineOptions {
     uint8_t video_mode = platform::video_mode_colour_text;
+    // the code page of the character generator: the glyphs the screen shows
+    uint16_t code_page = 437;
     // bytes of the program's data segment given to the run-time's arena
     uint16_t arena_bytes = 0x8000;
 };
