@@ -1,9 +1,12 @@
 // The benchmark of the whole program, side by side with a plain libhyphen
 // baseline: start to the first prompt and out again, cost per word through
-// the whole word loop, bytes the interactive renderer sends per typed
-// character, and peak resident memory. Prints one table; not a test.
+// the whole word loop (a batch run of N words against one of a single word,
+// and the same words as keys), bytes the interactive renderer sends per
+// typed character, and peak resident memory, also of a batch run of BIG
+// words. Every figure is a ratio within the same run, the commands
+// interleaved round by round. Prints one table; not a test.
 //
-//   silbora_bench [--runs N] [--words N]
+//   silbora_bench [--runs N] [--words N] [--big N]   (11, 100000, 1000000)
 //
 // The interactive figures run the launcher in a pseudo-terminal (80x25 and
 // 80x24) and count what it writes after each key, once the output is quiet
@@ -36,15 +39,11 @@ struct Run {
     int status = -1;
 };
 
+constexpr const char* measure_mode = "--measure";
+
 // Runs argv with standard output and error sent to /dev/null; the wall time,
 // the exit status and the peak resident set of the child.
-Run run_process(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    argv.reserve(args.size() + 1);
-    for (const std::string& a : args) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-    }
-    argv.push_back(nullptr);
+Run run_direct(char* const* argv) {
     Run run;
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
@@ -54,7 +53,7 @@ Run run_process(const std::vector<std::string>& args) {
             dup2(fileno(null), STDOUT_FILENO);
             dup2(fileno(null), STDERR_FILENO);
         }
-        execv(argv[0], argv.data());
+        execv(argv[0], argv);
         _exit(127);
     }
     int status = 0;
@@ -63,6 +62,33 @@ Run run_process(const std::vector<std::string>& args) {
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.peak_kib = usage.ru_maxrss;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// The same through a fresh copy of this program ("--measure ARGV..."): a
+// child's peak resident set counts the memory of the process it was forked
+// from, and this one holds the word lists, so the child that runs the
+// command is forked from a process that holds nothing.
+Run run_process(const std::vector<std::string>& args) {
+    static const std::string self = [] {
+        char path[4096] = {};
+        const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+        return std::string(path, n > 0 ? static_cast<std::size_t>(n) : 0);
+    }();
+    std::vector<std::string> line = {self, measure_mode};
+    line.insert(line.end(), args.begin(), args.end());
+    std::string command;
+    for (const std::string& a : line) {
+        command += "'" + a + "' ";
+    }
+    Run run;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe != nullptr) {
+        if (std::fscanf(pipe, "%lf %ld %d", &run.seconds, &run.peak_kib, &run.status) != 3) {
+            run = Run{};
+        }
+        pclose(pipe);
+    }
     return run;
 }
 
@@ -103,7 +129,8 @@ bool write_file(const std::string& path, const std::string& bytes) {
     return static_cast<bool>(out);
 }
 
-// count words of plain lower-case letters, spread evenly over the list
+// count words of plain lower-case letters, spread evenly over the list and
+// taken round it again when it holds fewer
 std::vector<std::string> pick_words(const std::string& list, std::size_t count) {
     std::vector<std::string> all;
     std::ifstream in(list);
@@ -118,9 +145,9 @@ std::vector<std::string> pick_words(const std::string& list, std::size_t count) 
     if (all.empty()) {
         return picked;
     }
-    const double step = static_cast<double>(all.size()) / static_cast<double>(count);
-    for (std::size_t i = 0; i < count && i < all.size(); ++i) {
-        picked.push_back(all[static_cast<std::size_t>(static_cast<double>(i) * step)]);
+    const double step = std::max(1.0, static_cast<double>(all.size()) / static_cast<double>(count));
+    for (std::size_t i = 0; i < count; ++i) {
+        picked.push_back(all[static_cast<std::size_t>(static_cast<double>(i) * step) % all.size()]);
     }
     return picked;
 }
@@ -154,13 +181,21 @@ void terminal_rows(const char* size, const bench::TerminalBytes& t) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int runs = 31;
-    std::size_t word_count = 1000;
+    if (argc > 2 && std::strcmp(argv[1], measure_mode) == 0) {
+        const Run run = run_direct(argv + 2);
+        std::printf("%.9f %ld %d\n", run.seconds, run.peak_kib, run.status);
+        return 0;
+    }
+    int runs = 11;
+    std::size_t word_count = 100000;
+    std::size_t big_count = 1000000;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--runs") == 0) {
             runs = std::max(1, std::atoi(argv[i + 1]));
         } else if (std::strcmp(argv[i], "--words") == 0) {
-            word_count = static_cast<std::size_t>(std::max(1, std::atoi(argv[i + 1])));
+            word_count = static_cast<std::size_t>(std::max(2, std::atoi(argv[i + 1])));
+        } else if (std::strcmp(argv[i], "--big") == 0) {
+            big_count = static_cast<std::size_t>(std::max(0, std::atoi(argv[i + 1])));
         }
     }
     const std::string binary = SILBORA_BINARY;
@@ -192,16 +227,34 @@ int main(int argc, char** argv) {
     write_file(esc_file, std::string(1, static_cast<char>(key_escape)));
     write_file(words_file, word_keys);
     write_file(list_file, word_lines);
+    const std::string one_file = dir + "/one.txt";
+    write_file(one_file, words.front() + "\n");
+    const std::string big_file = dir + "/big.txt";
+    {
+        std::ofstream big(big_file, std::ios::binary);
+        for (std::size_t i = 0; i < big_count; ++i) {
+            big << words[i % words.size()] << '\n';
+        }
+    }
 
     Series esc_run({binary, "--keys", esc_file, "--screen", "/dev/null"});
     Series base_once({baseline, "once", patterns, "hyphenation"});
     Series word_run({binary, "--keys", words_file, "--screen", "/dev/null"});
-    measure({&esc_run, &base_once, &word_run}, runs);
+    Series batch_one({binary, "--words", one_file});
+    Series batch_run({binary, "--words", list_file});
+    measure({&esc_run, &base_once, &batch_one, &batch_run, &word_run}, runs);
+    Series batch_big({binary, "--words", big_file});
+    if (big_count > 0) {
+        measure({&batch_big}, 1);
+    }
 
     // libhyphen's own cost per word, in the baseline process
     double base_per_word_ns = 0;
     {
-        const std::string command = "'" + baseline + "' loop '" + patterns + "' '" + list_file + "' 200";
+        // about two million words in all
+        const std::size_t rounds = std::max<std::size_t>(1, 2000000 / words.size());
+        const std::string command =
+            "'" + baseline + "' loop '" + patterns + "' '" + list_file + "' " + std::to_string(rounds);
         std::FILE* pipe = popen(command.c_str(), "r");
         if (pipe != nullptr) {
             if (std::fscanf(pipe, "%lf", &base_per_word_ns) != 1) {
@@ -213,30 +266,50 @@ int main(int argc, char** argv) {
     const double words_n = static_cast<double>(words.size());
     const double loop_per_word_ns = (word_run.median() - esc_run.median()) * 1e9 / words_n;
     const double loop_per_word_fastest_ns = (word_run.fastest() - esc_run.fastest()) * 1e9 / words_n;
+    const double batch_per_word_ns = (batch_run.median() - batch_one.median()) * 1e9 / (words_n - 1);
+    const double batch_per_word_fastest_ns =
+        (batch_run.fastest() - batch_one.fastest()) * 1e9 / (words_n - 1);
     const bench::TerminalBytes tty = bench::measure_terminal_bytes(binary, "xterm", 25, 80);
     const bench::TerminalBytes short_tty = bench::measure_terminal_bytes(binary, "xterm", 24, 80);
 
     std::printf("silbora benchmark: %d rounds, median (fastest); %zu words from %s\n\n", runs, words.size(),
                 SILBORA_WORDS);
     row("", "silbora", "baseline", "ratio", "aim");
+    const auto ratio = [](double a, double b) { return b > 0 ? fixed(a / b, "x") : std::string("-"); };
+    const auto mib = [](long kib) { return fixed(static_cast<double>(kib) / 1024, "MiB"); };
     row("start to first prompt and out (Esc)", fixed(esc_run.median() * 1e3, "ms"),
-        fixed(base_once.median() * 1e3, "ms"), fixed(esc_run.median() / base_once.median(), "x"), "<= 1.3x");
+        fixed(base_once.median() * 1e3, "ms"), ratio(esc_run.median(), base_once.median()), "<= 1.05x");
     row("  fastest runs", fixed(esc_run.fastest() * 1e3, "ms"), fixed(base_once.fastest() * 1e3, "ms"),
-        fixed(esc_run.fastest() / base_once.fastest(), "x"), "");
-    row("cost per word, whole word loop", fixed(loop_per_word_ns / 1e3, "us"),
-        fixed(base_per_word_ns / 1e3, "us"),
-        base_per_word_ns > 0 ? fixed(loop_per_word_ns / base_per_word_ns, "x") : "-", "<= 10x");
+        ratio(esc_run.fastest(), base_once.fastest()), "");
+    row("batch of one word (--words)", fixed(batch_one.median() * 1e3, "ms"),
+        fixed(base_once.median() * 1e3, "ms"), ratio(batch_one.median(), base_once.median()), "");
+    row("cost per word, batch (--words)", fixed(batch_per_word_ns / 1e3, "us"),
+        fixed(base_per_word_ns / 1e3, "us"), ratio(batch_per_word_ns, base_per_word_ns), "<= 2.5x");
+    row("  fastest runs", fixed(batch_per_word_fastest_ns / 1e3, "us"), "",
+        ratio(batch_per_word_fastest_ns, base_per_word_ns), "");
+    row("cost per word, keys (--keys)", fixed(loop_per_word_ns / 1e3, "us"),
+        fixed(base_per_word_ns / 1e3, "us"), ratio(loop_per_word_ns, base_per_word_ns), "");
     row("  fastest runs", fixed(loop_per_word_fastest_ns / 1e3, "us"), "",
-        base_per_word_ns > 0 ? fixed(loop_per_word_fastest_ns / base_per_word_ns, "x") : "-", "");
-    row("peak resident memory (Esc run)", fixed(static_cast<double>(esc_run.peak_kib) / 1024, "MiB"),
-        fixed(static_cast<double>(base_once.peak_kib) / 1024, "MiB"),
-        fixed(static_cast<double>(esc_run.peak_kib) / static_cast<double>(base_once.peak_kib), "x"),
-        "<= 1.5x");
-    row("peak resident memory (word run)", fixed(static_cast<double>(word_run.peak_kib) / 1024, "MiB"), "",
-        fixed(static_cast<double>(word_run.peak_kib) / static_cast<double>(base_once.peak_kib), "x"), "");
+        ratio(loop_per_word_fastest_ns, base_per_word_ns), "");
+    row("peak resident memory (Esc run)", mib(esc_run.peak_kib), mib(base_once.peak_kib),
+        ratio(static_cast<double>(esc_run.peak_kib), static_cast<double>(base_once.peak_kib)), "");
+    row("peak resident memory (one-word batch)", mib(batch_one.peak_kib), mib(base_once.peak_kib),
+        ratio(static_cast<double>(batch_one.peak_kib), static_cast<double>(base_once.peak_kib)), "<= 1.25x");
+    row("peak resident memory (keys word run)", mib(word_run.peak_kib), "",
+        ratio(static_cast<double>(word_run.peak_kib), static_cast<double>(base_once.peak_kib)), "");
+    if (big_count > 0) {
+        const std::string what = "peak memory, " + std::to_string(big_count) + "-word batch";
+        row(what.c_str(), mib(batch_big.peak_kib), mib(batch_one.peak_kib),
+            ratio(static_cast<double>(batch_big.peak_kib), static_cast<double>(batch_one.peak_kib)),
+            "<= 1.1x of one word");
+        row("  its cost per word",
+            fixed((batch_big.median() - batch_one.median()) * 1e6 / static_cast<double>(big_count), "us"), "",
+            "", "");
+    }
     terminal_rows("80x25", tty);
     terminal_rows("80x24", short_tty);
-    std::printf("\nexit statuses: Esc run %d, word run %d, baseline %d\n", esc_run.status, word_run.status,
+    std::printf("\nexit statuses: Esc run %d, keys word run %d, batches %d %d %d, baseline %d\n",
+                esc_run.status, word_run.status, batch_one.status, batch_run.status, batch_big.status,
                 base_once.status);
     std::system(("rm -rf '" + dir + "'").c_str());
     return 0;

@@ -1,5 +1,6 @@
-// Fuzz target for the message loader. Each input is one run on a fresh
-// virtual PC whose drive holds the input as SILBORA.MSG:
+// Fuzz target for the message loader. Each input is one run on the one
+// virtual PC, put back to its state after loading the program before each
+// run, whose drive holds the input as SILBORA.MSG:
 //   byte 0   the count, 1 + (byte % 40)
 //   byte 1   top bit set: a small heap of 1200 + 8 * (low 7 bits) bytes,
 //            so that the loader runs out of memory at every stage
@@ -8,19 +9,23 @@
 // or -1 to -3, a file left open, a failed load that keeps heap memory, a
 // loaded text that is not a terminated text of at most 127 bytes in the
 // program's data segment, or a wrong fallback line.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 
 #include "messages/messages.h"
 #include "platform/core.h"
 #include "vpc/dos_names.h"
 #include "vpc/machine.h"
+#include "vpc/snapshot.h"
 
 namespace {
 
@@ -38,9 +43,16 @@ constexpr std::size_t longest_text = 127;
     std::abort();
 }
 
+// In memory where the host has it: the file is written once per input.
+std::filesystem::path temporary_folder() {
+    std::error_code ec;
+    return std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
+                                                         : std::filesystem::temp_directory_path();
+}
+
 const std::string& drive() {
     static const std::string path = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "silbora-fuzz-XXXXXX").string();
+        std::string pattern = (temporary_folder() / "silbora-fuzz-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) {
             fail("no temporary directory");
         }
@@ -85,23 +97,52 @@ void check_texts(int16_t group, int16_t count) {
     }
 }
 
+// The one machine and its state before any run.
+struct Bench {
+    vpc::Machine machine;
+    std::unique_ptr<vpc::MachineSnapshot> fresh;
+};
+
+Bench& bench() {
+    static Bench* b = [] {
+        auto* made = new Bench;
+        std::string error;
+        if (!vpc::mount_drive(made->machine, drive(), error) || !vpc::load_program(made->machine, {})) {
+            fail("the machine does not start");
+        }
+        made->fresh = std::make_unique<vpc::MachineSnapshot>(made->machine);
+        return made;
+    }();
+    return *b;
+}
+
+void write_message_file(const uint8_t* bytes, std::size_t size) {
+    const std::string name = drive() + "/SILBORA.MSG";
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        fail("cannot write the message file");
+    }
+    while (size > 0) {
+        const ssize_t put = write(fd, bytes, size);
+        if (put <= 0) {
+            fail("cannot write the message file");
+        }
+        bytes += put;
+        size -= static_cast<std::size_t>(put);
+    }
+    close(fd);
+}
+
 void run_one(const uint8_t* data, std::size_t size) {
     const auto count = static_cast<int16_t>(1 + data[0] % most_count);
-    vpc::MachineOptions options;
     const bool small_heap = (data[1] & small_heap_flag) != 0;
-    if (small_heap) {
-        options.arena_bytes = static_cast<uint16_t>(small_heap_base + small_heap_step * (data[1] & 0x7F));
-    }
-    {
-        std::ofstream file(drive() + "/SILBORA.MSG", std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(data + header_bytes),
-                   static_cast<std::streamsize>(size - header_bytes));
-    }
+    write_message_file(data + header_bytes, size - header_bytes);
 
-    vpc::Machine machine(options);
-    std::string error;
-    if (!vpc::mount_drive(machine, drive(), error) || !vpc::load_program(machine, {})) {
-        fail("the machine does not start");
+    vpc::Machine& machine = bench().machine;
+    bench().fresh->restore(machine);
+    if (small_heap) {
+        machine.program.arena_end = static_cast<uint16_t>(machine.program.arena_start + small_heap_base +
+                                                          small_heap_step * (data[1] & 0x7F));
     }
     vpc::bind_machine(&machine);
     platform::runtime_start();

@@ -82,6 +82,10 @@ struct BatchRun::State {
     bool started = false;  // the program asked for its first key
     std::string word;
     std::vector<Typed> characters;
+    // kept from word to word
+    ShownWord shown;
+    std::vector<Change> changes;
+    Marks marks;
 
     std::string out;
     bool out_is_terminal = false;
@@ -183,9 +187,9 @@ void BatchRun::State::type_word(vpc::Machine& machine) {
 
 void BatchRun::State::finish_word(const vpc::Machine& machine) {
     pending = false;
-    const ShownWord shown = read_shown_word(machine.memory);
+    read_shown_word(machine.memory, shown);
     // what the field dropped, by walking what was typed along what it kept
-    std::vector<Change> changes;
+    changes.clear();
     std::size_t kept = 0;
     for (const Typed& t : characters) {
         if (!t.typed) {
@@ -197,10 +201,9 @@ void BatchRun::State::finish_word(const vpc::Machine& machine) {
             changes.push_back(Change{t.character, full ? ChangeKind::cut : ChangeKind::not_a_word_character});
         }
     }
-    Marks marks;
     const Result result = classify(shown, options.min_word_length, marks);
     switch (options.format) {
-    case OutputFormat::text: out += text_line(word, shown, changes); break;
+    case OutputFormat::text: append_text_line(out, word, shown, changes); break;
     case OutputFormat::json: out += json_line(word, shown, result, marks, changes); break;
     case OutputFormat::hyphen: out += hyphenated_line(shown, marks, options.hyphen_text); break;
     }

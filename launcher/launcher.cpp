@@ -97,12 +97,18 @@ bool boot(Run& run) {
     std::string error;
     const std::string drive = o.drive.empty() ? default_drive() : o.drive;
     if (!vpc::mount_drive(machine, drive, error)) {
-        complain("drive C: " + error);
+        std::error_code missing;
+        complain((o.drive.empty() ? "the bundled drive " : "--drive ") + drive + ": " +
+                 (std::filesystem::exists(drive, missing) ? "not a directory" : "no such directory"));
         run.status = status::no_input;
         return false;
     }
     if (!vpc::set_current_directory(machine, o.current_directory, error)) {
-        complain("--cd " + o.current_directory + ": " + error);
+        const std::string& path = o.current_directory;
+        const bool other_drive = path.size() >= 2 && path[1] == ':' && path[0] != 'C' && path[0] != 'c';
+        complain("--cd " + path + ": " +
+                 (other_drive ? "the PC has no drive " + path.substr(0, 2) + ", only C:"
+                              : "no such directory on drive C:"));
         run.status = status::no_input;
         return false;
     }

@@ -17,12 +17,12 @@ constexpr char shown_hyphen = '-';
 constexpr char shown_suppressed = '~';
 constexpr uint16_t cell_bytes = 2;  // character, attribute
 
-uint8_t cell(const vpc::Memory& memory, int row, int column) {
-    const auto offset = static_cast<uint16_t>((row * vpc::screen_columns + column) * cell_bytes);
-    return memory.read8(vpc::text_segment, offset);
-}
-
 bool is_blank(uint8_t character) { return character == blank || character == empty_cell; }
+
+void clear(Marks& marks) {
+    marks.usable.clear();
+    marks.suppressed.clear();
+}
 
 const char* change_heading(ChangeKind kind) {
     switch (kind) {
@@ -62,27 +62,39 @@ void append_positions(std::string& out, const std::vector<int>& positions) {
 
 ShownWord read_shown_word(const vpc::Memory& memory) {
     ShownWord word;
-    int column = shown_word_column;
-    // the word never holds a blank: its end is where the five spaces start
-    while (column < vpc::screen_columns && !is_blank(cell(memory, shown_row, column))) {
-        word.received.push_back(static_cast<char>(cell(memory, shown_row, column)));
-        ++column;
-    }
-    std::string rest;
-    for (int at = column + shown_gap; at < 2 * vpc::screen_columns; ++at) {
-        const int row = at < vpc::screen_columns ? shown_row : shown_overflow_row;
-        rest.push_back(static_cast<char>(cell(memory, row, at % vpc::screen_columns)));
-    }
-    std::size_t end = rest.size();
-    while (end > 0 && is_blank(static_cast<uint8_t>(rest[end - 1]))) {
-        --end;
-    }
-    word.shown = rest.substr(0, end);
+    read_shown_word(memory, word);
     return word;
 }
 
+void read_shown_word(const vpc::Memory& memory, ShownWord& word) {
+    word.received.clear();
+    word.shown.clear();
+    // rows 12 and 13 follow each other in screen memory, two bytes a cell
+    constexpr int cells = 2 * vpc::screen_columns;
+    uint8_t characters[cells];
+    const uint8_t* screen = memory.run(vpc::text_segment, 0, vpc::screen_bytes);
+    for (int at = 0; at < cells; ++at) {
+        characters[at] = screen[(shown_row * vpc::screen_columns + at) * cell_bytes];
+    }
+    int column = shown_word_column;
+    // the word never holds a blank: its end is where the five spaces start
+    while (column < vpc::screen_columns && !is_blank(characters[column])) {
+        ++column;
+    }
+    word.received.assign(reinterpret_cast<const char*>(characters) + shown_word_column,
+                         static_cast<std::size_t>(column - shown_word_column));
+    int end = cells;
+    while (end > column + shown_gap && is_blank(characters[end - 1])) {
+        --end;
+    }
+    if (end > column + shown_gap) {
+        word.shown.assign(reinterpret_cast<const char*>(characters) + column + shown_gap,
+                          static_cast<std::size_t>(end - column - shown_gap));
+    }
+}
+
 bool read_marks(const std::string& received, const std::string& shown, Marks& marks) {
-    marks = Marks{};
+    clear(marks);
     std::size_t next = 0;  // the next character of received to find
     for (const char byte : shown) {
         if (next < received.size() && byte == received[next]) {
@@ -99,14 +111,14 @@ bool read_marks(const std::string& received, const std::string& shown, Marks& ma
 }
 
 Result classify(const ShownWord& word, uint16_t min_word_length, Marks& marks) {
-    marks = Marks{};
+    clear(marks);
     if (word.received.size() < min_word_length) {
         return Result::too_short;
     }
     if (read_marks(word.received, word.shown, marks)) {
         return Result::hyphenated;
     }
-    marks = Marks{};
+    clear(marks);
     return Result::no_result;
 }
 
@@ -145,14 +157,22 @@ std::string describe_changes(const std::vector<Change>& changes) {
 }
 
 std::string text_line(const std::string& word, const ShownWord& shown, const std::vector<Change>& changes) {
-    std::string line = word;
-    line += '\t';
-    line += cp437_text(shown.shown);
-    if (!changes.empty()) {
-        line += '\t';
-        line += describe_changes(changes);
-    }
+    std::string line;
+    append_text_line(line, word, shown, changes);
     return line;
+}
+
+void append_text_line(std::string& out, const std::string& word, const ShownWord& shown,
+                      const std::vector<Change>& changes) {
+    out += word;
+    out += '\t';
+    for (const char byte : shown.shown) {
+        host::append_utf8(out, host::from_code_page(static_cast<uint8_t>(byte), host::code_page_437()));
+    }
+    if (!changes.empty()) {
+        out += '\t';
+        out += describe_changes(changes);
+    }
 }
 
 std::string json_string(const std::string& text) {

@@ -30,6 +30,7 @@ struct ShownWord {
 };
 
 ShownWord read_shown_word(const vpc::Memory& memory);
+void read_shown_word(const vpc::Memory& memory, ShownWord& word);  // into word's own storage
 
 enum class Result { hyphenated, too_short, no_result };
 
@@ -72,6 +73,8 @@ std::string describe_changes(const std::vector<Change>& changes);
 // "WORD<TAB>SHOWN", and "<TAB>changed on input: ..." when something changed;
 // word is UTF-8 as given, no line end.
 std::string text_line(const std::string& word, const ShownWord& shown, const std::vector<Change>& changes);
+void append_text_line(std::string& out, const std::string& word, const ShownWord& shown,
+                      const std::vector<Change>& changes);
 
 // One JSON object: the word as given and as received, what was shown, the
 // usable and suppressed points, the result, the outcome and the changes.

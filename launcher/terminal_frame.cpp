@@ -136,7 +136,7 @@ Frame compose_frame(const ScreenImage& screen, View view, int rows, int columns)
     frame.rows = rows < screen_rows ? rows : screen_rows;
     frame.columns = columns < screen_columns ? columns : screen_columns;
     frame.terminal_columns = columns;
-    frame.cells.resize(static_cast<std::size_t>(frame.rows * frame.columns));
+    frame.cells.resize(static_cast<std::size_t>(frame.rows) * static_cast<std::size_t>(frame.columns));
     bool above = false;
     bool below = false;
     bool left = false;

@@ -14,7 +14,7 @@ mode=${1:-test}
 
 # configuring finds GoogleTest even when only the program is built
 run_packages=(cmake g++ make libgtest-dev libgmock-dev libncurses-dev libhyphen-dev hyphen-en-us)
-test_packages=(wamerican tmux dosbox nodejs npm chromium python3)
+test_packages=(wamerican tmux dosbox nodejs npm chromium python3 man-db)
 ci_packages=(clang libclang-rt-14-dev)
 
 case "$mode" in

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -21,6 +22,7 @@ constexpr uint8_t access_mode_mask = 0x07;               // bits 4-7: sharing, i
 constexpr uint16_t console_device_information = 0x80D3;  // device, CON input and output
 constexpr uint16_t file_drive_c = 0x0002;                // bits 0-5: drive, A = 0
 constexpr uint16_t file_not_written = 0x0040;
+constexpr std::size_t console_piece = 256;  // bytes taken from memory at a time
 
 void succeed(Registers& regs, uint16_t ax) {
     regs.ax = ax;
@@ -125,9 +127,15 @@ void dos_read(Machine& m, Registers& regs) {
 
 void dos_write(Machine& m, Registers& regs) {
     if (is_console(m.dos_files, regs.bx)) {
-        std::vector<uint8_t> bytes(regs.cx);
-        m.memory.read_block(regs.ds, regs.dx, bytes.data(), bytes.size());
-        console_write(m, bytes.data(), bytes.size());
+        // a piece at a time, each copied first as the text may lie on the screen
+        uint8_t piece[console_piece];
+        for (uint16_t done = 0; done < regs.cx;) {
+            const auto offset = static_cast<uint16_t>(regs.dx + done);
+            const std::size_t count = std::min<std::size_t>(console_piece, regs.cx - done);
+            m.memory.read_block(regs.ds, offset, piece, count);
+            console_write(m, piece, count);
+            done = static_cast<uint16_t>(done + count);
+        }
         succeed(regs, regs.cx);
         return;
     }

@@ -374,6 +374,54 @@ uint16_t open_dos_name(const Machine& machine, const std::string& dos_name, Host
     return code;
 }
 
+uint16_t open_beneath(const std::string& root, const std::string& relative, HostFd& opened) {
+    std::error_code ec;
+    Walk walk;
+    walk.real_root = fs::canonical(root, ec).string();
+    if (ec) {
+        return platform::dos_error_path_not_found;
+    }
+    walk.chain.emplace_back(open(walk.real_root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!walk.chain.back().valid()) {
+        return platform::dos_error_path_not_found;
+    }
+    std::vector<std::string> parts;
+    std::string part;
+    for (std::size_t i = 0; i <= relative.size(); ++i) {
+        if (i == relative.size() || relative[i] == slash) {
+            if (!part.empty() && part != current_part) {
+                parts.push_back(part);
+            }
+            part.clear();
+        } else {
+            part.push_back(relative[i]);
+        }
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const bool last = i + 1 == parts.size();
+        const uint16_t missing =
+            last ? platform::dos_error_file_not_found : platform::dos_error_path_not_found;
+        if (parts[i] == parent_part) {
+            if (walk.chain.size() == 1) {
+                return platform::dos_error_path_not_found;  // above the root
+            }
+            walk.chain.pop_back();
+            continue;
+        }
+        HostFd next;
+        const Step step = open_part(walk, parts[i], !last, next);
+        if (step != Step::ok) {
+            return step == Step::not_directory ? platform::dos_error_path_not_found : missing;
+        }
+        walk.chain.push_back(std::move(next));
+    }
+    if (parts.empty()) {
+        return platform::dos_error_file_not_found;
+    }
+    opened = std::move(walk.chain.back());
+    return 0;
+}
+
 uint16_t resolve_dos_name(const Machine& machine, const std::string& dos_name, std::string& host_path) {
     Resolved found;
     const uint16_t code = resolve(machine.dos_files, dos_name, found);

@@ -30,4 +30,10 @@ uint16_t resolve_dos_name(const Machine& machine, const std::string& dos_name, s
 uint16_t open_dos_name(const Machine& machine, const std::string& dos_name, HostFd& opened,
                        std::string& host_path);
 
+// Opens the host path relative ('/' between parts, names as they are) in
+// the host directory root by the same walk: links followed by hand and
+// only while they stay inside root, a file opened without waiting.
+// Returns 0, or 2 or 3 as above.
+uint16_t open_beneath(const std::string& root, const std::string& relative, HostFd& opened);
+
 }  // namespace vpc

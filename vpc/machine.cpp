@@ -27,9 +27,13 @@ std::string address_text(FarAddress a) {
     return text;
 }
 
-Machine* bound = nullptr;
-
 }  // namespace
+
+namespace detail {
+Machine* bound_machine = nullptr;
+
+void no_machine_bound() { throw MachineFault("no machine is running a program"); }
+}  // namespace detail
 
 Machine::Machine(const MachineOptions& opts) : options(opts) {
     video.mode = options.video_mode;
@@ -39,17 +43,36 @@ Machine::Machine(const MachineOptions& opts) : options(opts) {
     install_dos(*this);
 }
 
+void Machine::set_routine(uint16_t number, NativeRoutine routine) {
+    kept_routines_.push_back(std::make_unique<const NativeRoutine>(std::move(routine)));
+    by_number_[number] = kept_routines_.back().get();
+    cache_[number % routine_cache_size] = CachedRoutine{number, kept_routines_.back().get()};
+}
+
+const NativeRoutine* Machine::find_routine(uint16_t number) {
+    CachedRoutine& cached = cache_[number % routine_cache_size];
+    if (cached.routine != nullptr && cached.number == number) {
+        return cached.routine;
+    }
+    const auto found = by_number_.find(number);
+    if (found == by_number_.end()) {
+        return nullptr;
+    }
+    cached = CachedRoutine{number, found->second};
+    return found->second;
+}
+
 uint16_t Machine::register_native(NativeRoutine routine) {
-    while (routines_.count(next_number_) != 0) {
+    while (by_number_.count(next_number_) != 0) {
         ++next_number_;
     }
     const uint16_t number = next_number_++;
-    routines_[number] = std::make_shared<const NativeRoutine>(std::move(routine));
+    set_routine(number, std::move(routine));
     return number;
 }
 
 void Machine::register_native_at(uint16_t number, NativeRoutine routine) {
-    routines_[number] = std::make_shared<const NativeRoutine>(std::move(routine));
+    set_routine(number, std::move(routine));
 }
 
 void Machine::write_thunk(uint16_t segment, uint16_t offset, uint16_t number) {
@@ -70,14 +93,18 @@ FarAddress Machine::rom_thunk(NativeRoutine routine) {
 }
 
 void Machine::far_call(FarAddress target, Registers& regs) {
-    if (memory.read8(target.segment, target.offset) != thunk_byte_0 ||
-        memory.read8(target.segment, static_cast<uint16_t>(target.offset + 1)) != thunk_byte_1 ||
-        memory.read8(target.segment, static_cast<uint16_t>(target.offset + thunk_size - 1)) != retf_opcode) {
+    uint8_t copy[thunk_size];
+    const uint8_t* code = memory.run(target.segment, target.offset, thunk_size);
+    if (code == nullptr) {
+        memory.read_block(target.segment, target.offset, copy, thunk_size);  // wraps in the segment
+        code = copy;
+    }
+    if (code[0] != thunk_byte_0 || code[1] != thunk_byte_1 || code[thunk_size - 1] != retf_opcode) {
         throw MachineFault("far call to " + address_text(target) + ": no code the machine can run there");
     }
-    const uint16_t number = memory.read16(target.segment, static_cast<uint16_t>(target.offset + 2));
-    const auto found = routines_.find(number);
-    if (found == routines_.end()) {
+    const auto number = static_cast<uint16_t>(code[2] | (code[3] << 8));
+    const NativeRoutine* const routine = find_routine(number);
+    if (routine == nullptr) {
         throw MachineFault("far call to " + address_text(target) + ": native routine " +
                            std::to_string(number) + " is not registered");
     }
@@ -85,7 +112,6 @@ void Machine::far_call(FarAddress target, Registers& regs) {
     regs.sp = static_cast<uint16_t>(regs.sp - 4);
     memory.write16(regs.ss, regs.sp, return_thunk_offset);
     memory.write16(regs.ss, static_cast<uint16_t>(regs.sp + 2), rom_segment);
-    const std::shared_ptr<const NativeRoutine> routine = found->second;
     (*routine)(*this, regs, target);
     // RETF from wherever the callee left its stack
     regs.sp = static_cast<uint16_t>(regs.sp + 4);
@@ -165,14 +191,7 @@ bool load_program(Machine& machine, const std::vector<std::string>& environment)
     return true;
 }
 
-Machine& active_machine() {
-    if (bound == nullptr) {
-        throw MachineFault("no machine is running a program");
-    }
-    return *bound;
-}
-
-void bind_machine(Machine* machine) { bound = machine; }
+void bind_machine(Machine* machine) { detail::bound_machine = machine; }
 
 RunResult run_program(Machine& machine, int (*entry)()) {
     if (machine.program.psp_segment == 0 && !load_program(machine, {})) {

@@ -14,6 +14,7 @@
 // BIOS and DOS services.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -100,8 +101,10 @@ public:
     // installing the same routine again reuses it.
     std::map<platform::BreakRoutine, FarAddress> break_entries;
 
-    // Event log (--trace); empty when nobody listens.
+    // Event log (--trace); empty when nobody listens. Build an event's text
+    // only when tracing() is true.
     std::function<void(const std::string&)> trace;
+    bool tracing() const { return static_cast<bool>(trace); }
     void trace_event(const std::string& line) {
         if (trace) {
             trace(line);
@@ -131,9 +134,21 @@ public:
     void install_service(uint8_t number, NativeRoutine routine);
 
 private:
-    // shared, so that a call in progress keeps its routine even when the
-    // number is registered again meanwhile
-    std::map<uint16_t, std::shared_ptr<const NativeRoutine>> routines_;
+    const NativeRoutine* find_routine(uint16_t number);
+    void set_routine(uint16_t number, NativeRoutine routine);
+
+    // Every routine registered stays with the machine, so that a call in
+    // progress keeps its routine even when its number is registered again
+    // meanwhile; by_number_ names the current routine of each number, and
+    // cache_ holds the ones last called, by the number's low byte.
+    struct CachedRoutine {
+        uint16_t number = 0;
+        const NativeRoutine* routine = nullptr;
+    };
+    static constexpr std::size_t routine_cache_size = 256;
+    std::vector<std::unique_ptr<const NativeRoutine>> kept_routines_;
+    std::map<uint16_t, const NativeRoutine*> by_number_;
+    std::array<CachedRoutine, routine_cache_size> cache_{};
     uint16_t next_number_ = 0x1000;
     uint32_t next_rom_offset_ = 0x0800;  // past 0xFFFF once the ROM is full
 };
@@ -165,7 +180,16 @@ struct RunResult {
 RunResult run_program(Machine& machine, int (*entry)());
 
 // The machine the platform core is bound to while a program runs.
-Machine& active_machine();
+namespace detail {
+extern Machine* bound_machine;
+[[noreturn]] void no_machine_bound();
+}  // namespace detail
+inline Machine& active_machine() {
+    if (detail::bound_machine == nullptr) {
+        detail::no_machine_bound();
+    }
+    return *detail::bound_machine;
+}
 void bind_machine(Machine* machine);
 
 }  // namespace vpc

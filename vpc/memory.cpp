@@ -2,6 +2,7 @@
 #include "vpc/memory.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace vpc {
@@ -14,18 +15,12 @@ Memory::Memory() : bytes_(static_cast<uint8_t*>(std::calloc(memory_size, 1))) {
 
 void Memory::Release::operator()(uint8_t* bytes) const { std::free(bytes); }
 
-uint16_t Memory::read16(uint16_t segment, uint16_t offset) const {
-    return static_cast<uint16_t>(read8(segment, offset) |
-                                 (read8(segment, static_cast<uint16_t>(offset + 1)) << 8));
-}
-
-void Memory::write16(uint16_t segment, uint16_t offset, uint16_t value) {
-    write8(segment, offset, static_cast<uint8_t>(value & 0xFF));
-    write8(segment, static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
-}
-
 void Memory::read_block(uint16_t segment, uint16_t offset, void* out, std::size_t count) const {
     auto* p = static_cast<uint8_t*>(out);
+    if (const uint8_t* from = run(segment, offset, count)) {
+        std::memmove(p, from, count);
+        return;
+    }
     for (std::size_t i = 0; i < count; ++i) {
         p[i] = read8(segment, static_cast<uint16_t>(offset + i));
     }
@@ -33,14 +28,34 @@ void Memory::read_block(uint16_t segment, uint16_t offset, void* out, std::size_
 
 void Memory::write_block(uint16_t segment, uint16_t offset, const void* in, std::size_t count) {
     const auto* p = static_cast<const uint8_t*>(in);
+    if (uint8_t* to = run(segment, offset, count)) {
+        std::memmove(to, p, count);
+        return;
+    }
     for (std::size_t i = 0; i < count; ++i) {
         write8(segment, static_cast<uint16_t>(offset + i), p[i]);
     }
 }
 
 void Memory::fill(uint16_t segment, uint16_t offset, uint8_t value, std::size_t count) {
+    if (uint8_t* to = run(segment, offset, count)) {
+        std::memset(to, value, count);
+        return;
+    }
     for (std::size_t i = 0; i < count; ++i) {
         write8(segment, static_cast<uint16_t>(offset + i), value);
+    }
+}
+
+void Memory::copy_out(uint32_t linear_address, uint8_t* out, std::size_t count) const {
+    if (linear_address < memory_size && count <= memory_size - linear_address) {
+        std::memcpy(out, bytes_.get() + linear_address, count);
+    }
+}
+
+void Memory::copy_in(uint32_t linear_address, const uint8_t* in, std::size_t count) {
+    if (linear_address < memory_size && count <= memory_size - linear_address) {
+        std::memcpy(bytes_.get() + linear_address, in, count);
     }
 }
 

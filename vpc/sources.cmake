@@ -10,4 +10,5 @@ set(silbora_vpc_sources
   ${CMAKE_CURRENT_LIST_DIR}/host_core.cpp
   ${CMAKE_CURRENT_LIST_DIR}/machine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/memory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/snapshot.cpp
   ${CMAKE_CURRENT_LIST_DIR}/video_bios.cpp)

@@ -4,6 +4,8 @@
 // character and attribute at the cursor, 09h write character and attribute
 // CX times, 0Eh teletype output, 0Fh read video mode. Other pages are
 // accepted and ignored; other functions do nothing.
+#include <cstring>
+
 #include "vpc/machine.h"
 
 namespace vpc {
@@ -45,18 +47,23 @@ void scroll(Machine& m, bool up, uint8_t lines, uint8_t attribute, int top, int 
     }
     const int height = bottom - top + 1;
     const int count = (lines == 0 || lines >= height) ? height : lines;
+    // each row of the window is one run of cells in screen memory
+    const std::size_t run_bytes = static_cast<std::size_t>(right - left + 1) * 2;
+    const auto row_run = [&](int row) {
+        return m.memory.run(
+            text_segment,
+            static_cast<uint16_t>(cell_offset(static_cast<uint32_t>(row), static_cast<uint32_t>(left))),
+            run_bytes);
+    };
     for (int i = 0; i < height; ++i) {
         const int row = up ? top + i : bottom - i;
-        const int from = up ? row + count : row - count;
-        for (int column = left; column <= right; ++column) {
-            const uint32_t to_cell = cell_offset(static_cast<uint32_t>(row), static_cast<uint32_t>(column));
-            if (i < height - count) {
-                const uint32_t from_cell =
-                    cell_offset(static_cast<uint32_t>(from), static_cast<uint32_t>(column));
-                put_cell(m, to_cell, m.memory.read8(text_segment, static_cast<uint16_t>(from_cell)),
-                         m.memory.read8(text_segment, static_cast<uint16_t>(from_cell + 1)));
-            } else {
-                put_cell(m, to_cell, blank, attribute);
+        uint8_t* to = row_run(row);
+        if (i < height - count) {
+            std::memmove(to, row_run(up ? row + count : row - count), run_bytes);
+        } else {
+            for (std::size_t at = 0; at < run_bytes; at += 2) {
+                to[at] = blank;
+                to[at + 1] = attribute;
             }
         }
     }

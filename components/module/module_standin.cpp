@@ -3,8 +3,11 @@
 // libhyphen and the pattern file whose host path the image carries.
 //
 // Load image (it lies at offset 0 of the 8,192-byte block the program took
-// for it): bytes 0-4 the thunk, 5-7 zero, from byte 8 the terminated host
-// path of the pattern file. The rest of the block is the module's own: the
+// for it): bytes 0-4 the thunk, 5-7 zero, from byte 8 the terminated name
+// of the pattern file: a host path in the system's pattern folder or in the
+// folder of drive C:, or a DOS name on drive C:. The image is trusted no
+// further: the file must pass read_pattern_file, else function 1 fails as
+// for a missing file and the reason is traced and kept. The rest of the block is the module's own: the
 // 512-byte block it exchanges with the resident at offset 1000h and the
 // stack it calls the resident on, up to the block's end.
 //
@@ -24,12 +27,13 @@
 
 #include <hyphen.h>
 
+#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "components/module/pattern_file.h"
 #include "components/native_ids.h"
 #include "contracts/module.h"
 #include "contracts/resident.h"
@@ -83,6 +87,9 @@ struct InstalledModule {
     std::unique_ptr<HyphenDict, Dictionary> patterns;
     int min_before = default_min_before;
     int min_after = default_min_after;
+    // kept from word to word, so that a word takes no allocations
+    std::string encoded;
+    std::vector<char> hyphens;
     std::string patterns_problem;  // why the last load failed; empty when it did not
 };
 
@@ -107,10 +114,10 @@ char32_t unicode_of(uint8_t c) { return c < 0x80 ? c : host::cp437_to_unicode(c)
 
 // A text as the patterns' encoding wants it: UTF-8 or Latin-1 (code points
 // above FFh have no Latin-1 form: false).
-bool encode(const std::vector<uint8_t>& cp437, bool utf8, std::string& out) {
+bool encode(const uint8_t* cp437, std::size_t length, bool utf8, std::string& out) {
     out.clear();
-    for (uint8_t c : cp437) {
-        const char32_t code = unicode_of(c);
+    for (std::size_t i = 0; i < length; ++i) {
+        const char32_t code = unicode_of(lower_case(cp437[i]));
         if (utf8) {
             host::append_utf8(out, code);
         } else if (code <= 0xFF) {
@@ -122,17 +129,29 @@ bool encode(const std::vector<uint8_t>& cp437, bool utf8, std::string& out) {
     return true;
 }
 
+// Loads the pattern file the image names, once it has passed the checks,
+// from the bytes that were checked. A refusal is kept for the end of the
+// run and traced.
 bool load_patterns(Machine& machine, InstalledModule& state, uint16_t segment) {
     if (state.patterns) {
         return true;
     }
     const std::string path = machine.memory.read_text(segment, image_pattern_path, pattern_path_limit);
-    state.patterns.reset(hnj_hyphen_load(path.c_str()));
-    if (state.patterns == nullptr) {
-        std::error_code error;
-        state.patterns_problem = std::filesystem::is_regular_file(path, error)
-                                     ? path + " cannot be read as hyphenation patterns"
-                                     : "there is no pattern file " + path;
+    std::string bytes;
+    std::string why;
+    if (read_pattern_file(machine, path, bytes, why)) {
+        FILE* in = fmemopen(bytes.data(), bytes.size(), "r");
+        if (in != nullptr) {
+            state.patterns.reset(hnj_hyphen_load_file(in));
+            std::fclose(in);
+        }
+        if (!state.patterns) {
+            why = "libhyphen cannot read it";
+        }
+    }
+    if (!state.patterns) {
+        state.patterns_problem = path + ": " + why;
+        machine.trace_event("module patterns refused: " + state.patterns_problem);
         return false;
     }
     state.patterns_problem.clear();
@@ -197,26 +216,21 @@ void set_dictionary_limits(HyphenDict* dict, int before, int after) {
 
 // The hyphenation points of word (as typed, code page 437): points[i] is
 // true when the word may be divided after its character i.
-bool hyphenation_points(InstalledModule& state, const std::vector<uint8_t>& word, std::vector<bool>& points) {
+bool hyphenation_points(InstalledModule& state, const uint8_t* word, std::size_t length, bool* points) {
     HyphenDict* dict = state.patterns.get();
-    std::vector<uint8_t> lower;
-    lower.reserve(word.size());
-    for (uint8_t c : word) {
-        lower.push_back(lower_case(c));
-    }
-    std::string encoded;
-    if (!encode(lower, dict->utf8 != 0, encoded)) {
+    std::string& encoded = state.encoded;
+    if (!encode(word, length, dict->utf8 != 0, encoded)) {
         return false;
     }
     // the patterns' own minimums bind even when the call asks for less
     set_dictionary_limits(dict, state.min_before, state.min_after);
-    std::vector<char> hyphens(encoded.size() + 5, '0');
+    state.hyphens.assign(encoded.size() + 5, '0');
     char** rep = nullptr;
     int* pos = nullptr;
     int* cut = nullptr;
-    const int failed = hnj_hyphen_hyphenate3(dict, encoded.c_str(), static_cast<int>(encoded.size()),
-                                             hyphens.data(), nullptr, &rep, &pos, &cut, state.min_before,
-                                             state.min_after, state.min_before, state.min_after);
+    const int failed = hnj_hyphen_hyphenate3(
+        dict, encoded.c_str(), static_cast<int>(encoded.size()), state.hyphens.data(), nullptr, &rep, &pos,
+        &cut, state.min_before, state.min_after, state.min_before, state.min_after);
     if (rep != nullptr) {
         for (std::size_t i = 0; i < encoded.size(); ++i) {
             std::free(rep[i]);
@@ -229,9 +243,8 @@ bool hyphenation_points(InstalledModule& state, const std::vector<uint8_t>& word
         return false;
     }
     // with UTF-8 patterns the digit array counts characters, not bytes
-    points.assign(word.size(), false);
-    for (std::size_t i = 0; i + 1 < word.size(); ++i) {
-        points[i] = (hyphens[i] & 1) != 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        points[i] = i + 1 < length && (state.hyphens[i] & 1) != 0;
     }
     return true;
 }
@@ -251,29 +264,31 @@ uint16_t hyphenate(Machine& machine, InstalledModule& state, const Registers& re
     const uint16_t result_segment =
         machine.memory.read16(es, static_cast<uint16_t>(bx + exchange::request_result_segment));
 
-    std::vector<uint8_t> word(word_length);
-    machine.memory.read_block(word_segment, word_offset, word.data(), word.size());
-    for (uint8_t c : word) {
-        if (!can_handle(c)) {
+    uint8_t word[longest_word];
+    machine.memory.read_block(word_segment, word_offset, word, word_length);
+    for (std::size_t i = 0; i < word_length; ++i) {
+        if (!can_handle(word[i])) {
             return ax_none;
         }
     }
-    std::vector<bool> points;
-    if (!hyphenation_points(state, word, points)) {
+    bool points[longest_word];
+    if (!hyphenation_points(state, word, word_length, points)) {
         return ax_none;
     }
-    std::vector<uint8_t> marked;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        marked.push_back(word[i]);
+    // the word with a mark after each point, and its terminator
+    uint8_t marked[2 * longest_word + 1];
+    std::size_t marked_length = 0;
+    for (std::size_t i = 0; i < word_length; ++i) {
+        marked[marked_length++] = word[i];
         if (points[i]) {
-            marked.push_back(exchange::mark_hyphen);
+            marked[marked_length++] = exchange::mark_hyphen;
         }
     }
-    marked.push_back(0);
-    if (marked.size() > buffer_size) {
+    marked[marked_length++] = 0;
+    if (marked_length > buffer_size) {
         return ax_none;
     }
-    machine.memory.write_block(result_segment, result_offset, marked.data(), marked.size());
+    machine.memory.write_block(result_segment, result_offset, marked, marked_length);
     return ax_done;
 }
 
@@ -300,8 +315,10 @@ void module_entry(Machine& machine, InstalledModule& state, Registers& regs, Far
     default: break;
     }
     regs.ax = ax;
-    machine.trace_event("module " + std::to_string(function) + " word_length=" + std::to_string(word_length) +
-                        " ax=" + std::to_string(ax));
+    if (machine.tracing()) {
+        machine.trace_event("module " + std::to_string(function) +
+                            " word_length=" + std::to_string(word_length) + " ax=" + std::to_string(ax));
+    }
 }
 
 }  // namespace

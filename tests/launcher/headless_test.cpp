@@ -170,8 +170,10 @@ TEST(Headless, LauncherStatusesForBadCommandLines) {
         {"--resident colour=3", 64, "colour"},
         {"--keys", 64, "--keys"},
         {"extra --keys /dev/null", 64, "--keys"},
-        {"--drive /nonexistent/silbora", 66, "/nonexistent/silbora"},
-        {"--cd C:\\\\NOWHERE", 66, "NOWHERE"},
+        {"--drive /nonexistent/silbora", 66, "silbora: --drive /nonexistent/silbora: no such directory\n"},
+        {"--drive /dev/null", 66, "silbora: --drive /dev/null: not a directory\n"},
+        {"--cd C:\\\\NOWHERE", 66, "silbora: --cd C:\\NOWHERE: no such directory on drive C:\n"},
+        {"--cd D:\\\\", 66, "silbora: --cd D:\\: the PC has no drive D:, only C:\n"},
         {"--keys /nonexistent/keys", 66, "/nonexistent/keys"},
         {"--keys /dev/null --trace /nonexistent/dir/trace", 66, "/nonexistent/dir/trace"},
     };
@@ -211,9 +213,9 @@ TEST(Headless, PatternsThatDidNotLoadAreReportedOnStandardError) {
                                quoted((scratch.path / "keys").string()) + " --screen -");
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_NE(o.out.find("hyphenation     No hyphenation found."), std::string::npos) << o.out;
-    EXPECT_EQ(o.err,
-              "silbora: the hyphenation module could not load its patterns: there is no pattern file " +
-                  missing + "\n");
+    EXPECT_EQ(o.err.rfind("silbora: the hyphenation module could not load its patterns: " + missing + ": ", 0),
+              0u)
+        << o.err;
 
     const auto good =
         run_silbora("--keys " + quoted((scratch.path / "keys").string()) + " --screen /dev/null");

@@ -122,6 +122,44 @@ TEST(HostileRuns, ValuesTheMachineCannotTakeAreUsageErrors) {
     EXPECT_EQ(fits.status, 65) << fits.err;
 }
 
+// An image that names a file outside the drive and the pattern folder:
+// refused as a missing pattern file is, the reason traced and on standard
+// error at the end, and the run otherwise as without patterns.
+TEST(HostileRuns, AModuleImageNamingAnOutsideFileIsRefused) {
+    ScratchDirectory scratch;
+    const fs::path drive = scratch.path / "drive";
+    fs::create_directories(drive / "QUILMAR");
+    launcher_test::copy_bundled_messages(drive);
+    std::string image = read_file(fs::path(SILBORA_DATA) / "drive" / "QUILMAR" / "USDICT.DH1").substr(0, 8);
+    image += std::string("/etc/passwd") + '\0';
+    write_file(drive / "QUILMAR" / "USDICT.DH1", image);
+    write_file(scratch.path / "keys", "hyphenation\r\x1b");
+    const fs::path trace = scratch.path / "trace";
+    const auto o = run_silbora("--drive " + quoted(drive.string()) + " --keys " +
+                               quoted((scratch.path / "keys").string()) + " --screen /dev/null --trace " +
+                               quoted(trace.string()));
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.err.find("could not load its patterns: /etc/passwd: it is neither on drive C:"),
+              std::string::npos)
+        << o.err;
+    const std::string events = read_file(trace);
+    EXPECT_NE(events.find("module patterns refused: /etc/passwd: "), std::string::npos) << events;
+    EXPECT_NE(events.find("module 0 word_length=11 ax=0"), std::string::npos) << events;
+}
+
+// On a terminal it cannot drive, the status is 71 and nothing else, also
+// in the sanitizer build (where the terminal library's own records are
+// not counted as leaks).
+TEST(HostileRuns, ATerminalThatCannotBeDrivenGivesStatus71) {
+    if (run_shell("command -v script").status != 0) {
+        GTEST_SKIP() << "script(1) is not installed";
+    }
+    const auto o = run_shell("TERM=no-such-terminal script -qec " + quoted(silbora) + " /dev/null");
+    EXPECT_EQ(o.status, 71) << o.out;
+    EXPECT_NE(o.out.find("cannot drive this terminal"), std::string::npos) << o.out;
+    EXPECT_EQ(o.out.find("LeakSanitizer"), std::string::npos) << o.out;
+}
+
 // A long headless run stopped by a signal: the screen file whole, the trace
 // in complete lines ending with the signal and the resident's own limits
 // (the program's stop path ran), and the process ended by that signal.

@@ -1,0 +1,32 @@
+// The pattern files the module stand-in hands to libhyphen, trusted only
+// after they are checked: the file a name gives must be a regular file
+// inside drive C: or in the system's pattern folder, no larger than the
+// cap; it is read once, and its bytes must have the shape of a pattern
+// file before libhyphen sees them (from memory, not again from the disk).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "vpc/machine.h"
+
+namespace components {
+
+constexpr const char* system_pattern_folder = "/usr/share/hyphen";
+constexpr std::size_t pattern_file_cap = std::size_t{16} << 20;  // 16 MiB
+
+// Reads the pattern file name names: a host path in the system's pattern
+// folder or in the folder mounted as drive C:, or else a DOS name on drive
+// C: of machine. False with why set (a missing file, a link out, a FIFO, a
+// device, a directory, a file over the cap, or a shape that is wrong).
+bool read_pattern_file(const vpc::Machine& machine, const std::string& name, std::string& bytes,
+                       std::string& why);
+
+// Whether bytes have a pattern file's shape: a first line naming the
+// encoding (up to 19 letters, digits and -_.:), then lines of at most 98
+// bytes with no control codes but tabs and carriage returns, valid UTF-8
+// when the encoding is UTF-8, and at least one pattern (a line with a
+// digit). False with why set.
+bool check_pattern_shape(const std::string& bytes, std::string& why);
+
+}  // namespace components

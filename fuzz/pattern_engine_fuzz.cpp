@@ -1,0 +1,100 @@
+// Fuzz target for the real-mode module's pattern engine over a prepared
+// pattern file that may be anything:
+//   byte 0   word length, byte % 64 (the engine's longest word and more)
+//   then     the word's bytes, the left and the right limit (a byte each)
+//   the rest the prepared file, read through the engine's fetch routine
+// Stops on: a read outside the file, a point that is neither 0 nor 1 or
+// one at the word's last character, a result over the module's 50 bytes
+// or one that is not the word with marks between its characters.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "module/liang.h"
+
+namespace {
+
+constexpr std::size_t result_capacity = 50;  // the module's result buffer
+constexpr uint8_t mark = 0x16;
+constexpr uint16_t length_range = 64;
+
+[[noreturn]] void fail(const char* why) {
+    std::fprintf(stderr, "pattern_engine_fuzz: %s\n", why);
+    std::abort();
+}
+
+struct File {
+    const uint8_t* bytes;
+    std::size_t size;
+};
+
+uint8_t fetch(const liang::Patterns& patterns, uint32_t offset) {
+    const auto* file = static_cast<const File*>(patterns.context);
+    if (offset >= file->size) {
+        fail("a read outside the pattern file");
+    }
+    return file->bytes[offset];
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    if (size < 1) {
+        return 0;
+    }
+    const uint16_t length = data[0] % length_range;
+    if (size < 1u + length + 2u) {
+        return 0;
+    }
+    const uint8_t* word = data + 1;
+    const uint16_t before = data[1 + length];
+    const uint16_t after = data[2 + length];
+    File file{data + 3 + length, size - 3 - length};
+    liang::Patterns patterns{fetch, &file, 0, 0};
+    if (!liang::open_patterns(patterns, static_cast<uint32_t>(file.size))) {
+        return 0;
+    }
+    uint8_t points[length_range];
+    std::memset(points, 0xEE, sizeof points);
+    if (!liang::find_points(patterns, word, length, before, after, points)) {
+        if (length <= liang::longest_word) {
+            fail("a word within the longest was refused");
+        }
+        return 0;
+    }
+    for (uint16_t i = 0; i < length; ++i) {
+        if (points[i] > 1 || (i + 1 == length && points[i] != 0)) {
+            fail("a point that cannot be");
+        }
+    }
+    uint8_t result[result_capacity + 8];
+    std::memset(result, 0xEE, sizeof result);
+    const uint16_t written = liang::mark_points(word, length, points, mark, result, result_capacity);
+    for (std::size_t i = result_capacity; i < sizeof result; ++i) {
+        if (result[i] != 0xEE) {
+            fail("a result over the buffer");
+        }
+    }
+    if (written == 0) {
+        return 0;
+    }
+    if (written > result_capacity || result[written - 1] != 0) {
+        fail("a result that is not a terminated text within the buffer");
+    }
+    // the word again once the marks after points are taken out
+    uint16_t at = 0;
+    for (uint16_t i = 0; i < length; ++i) {
+        if (result[at++] != word[i]) {
+            fail("the result is not the word");
+        }
+        if (points[i] != 0 && i + 1 < length && result[at++] != mark) {
+            fail("a point without its mark");
+        }
+    }
+    if (at + 1 != written) {
+        fail("the result's length is wrong");
+    }
+    return 0;
+}

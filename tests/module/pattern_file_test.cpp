@@ -1,0 +1,204 @@
+// The module stand-in trusts nothing its image names: the pattern file must
+// be a regular file on drive C: or in the system's pattern folder, within
+// the size cap and with the shape of a pattern file, or it is refused as a
+// missing file is, with the reason kept and traced.
+#include "components/module/pattern_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "components/module/module_standin.h"
+#include "contracts/module.h"
+#include "vpc/dos_names.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace exchange = contracts::module;
+using platform::FarAddress;
+using platform::Registers;
+
+constexpr uint16_t image_pattern_name = 8;
+constexpr uint16_t request_offset = 0x0100;
+constexpr uint16_t word_at = 0x0120;
+constexpr uint16_t result_at = 0x0140;
+constexpr uint16_t stack_top = 0x1F00;
+const fs::path small_patterns = fs::path(SILBORA_TEST_DATA) / "small.dic";
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// drive/   PAT/SMALL.DIC  FIFO  BIG.DIC (sparse, over the cap)  RANDOM.DIC
+//          PASSWD (a copy of /etc/passwd)  OUT.DIC -> outside/small.dic
+// outside/ small.dic
+struct Drive {
+    Drive() {
+        char name[] = "/tmp/silbora-patterns-XXXXXX";
+        base = fs::canonical(mkdtemp(name));
+        root = base / "drive";
+        fs::create_directories(root / "PAT");
+        fs::create_directories(base / "outside");
+        fs::copy_file(small_patterns, root / "PAT" / "SMALL.DIC");
+        fs::copy_file(small_patterns, base / "outside" / "small.dic");
+        fs::create_symlink(base / "outside" / "small.dic", root / "OUT.DIC");
+        mkfifo((root / "FIFO").c_str(), 0600);
+        write_file(root / "BIG.DIC", "");
+        fs::resize_file(root / "BIG.DIC", components::pattern_file_cap + 1);
+        std::mt19937 random(17);
+        std::string noise(200000, '\0');
+        for (char& c : noise) {
+            c = static_cast<char>(random());
+        }
+        write_file(root / "RANDOM.DIC", noise);
+        write_file(root / "PASSWD", read_file("/etc/passwd"));
+    }
+    ~Drive() {
+        std::error_code ec;
+        fs::remove_all(base, ec);
+    }
+    Drive(const Drive&) = delete;
+    Drive& operator=(const Drive&) = delete;
+    fs::path base;
+    fs::path root;
+};
+
+// The module loaded from an image naming pattern_name, started, and asked
+// for one word: whether it hyphenated, and what it traced.
+struct Outcome {
+    bool hyphenated;
+    std::string refusal;
+    std::vector<std::string> trace;
+};
+
+Outcome start_module(const Drive& drive, const std::string& pattern_name) {
+    vpc::Machine m;
+    std::string error;
+    EXPECT_TRUE(vpc::mount_drive(m, drive.root.string(), error)) << error;
+    Outcome o{};
+    m.trace = [&o](const std::string& line) { o.trace.push_back(line); };
+    const auto module = components::install_hyphen_module(m);
+    uint16_t largest = 0;
+    const uint16_t segment = m.dos_memory.allocate(exchange::module_paragraphs, largest);
+    const std::string image = read_file(SILBORA_DATA "/drive/QUILMAR/USDICT.DH1");
+    m.memory.write_block(segment, 0, image.data(), image_pattern_name);
+    m.memory.write_block(segment, image_pattern_name, pattern_name.c_str(), pattern_name.size() + 1);
+    m.memory.write_block(segment, word_at, "hyphenation", 11);
+    m.memory.write16(segment, request_offset, 11);
+    m.memory.write16(segment, request_offset + exchange::request_word_offset, word_at);
+    m.memory.write16(segment, request_offset + exchange::request_word_segment, segment);
+    m.memory.write16(segment, request_offset + exchange::request_result_offset, result_at);
+    m.memory.write16(segment, request_offset + exchange::request_result_segment, segment);
+    const auto call = [&](uint16_t function) {
+        Registers regs{};
+        regs.cx = function;
+        regs.es = segment;
+        regs.bx = request_offset;
+        regs.ss = segment;
+        regs.sp = stack_top;
+        m.far_call(FarAddress{0, segment}, regs);
+        return regs.ax;
+    };
+    call(exchange::function_start);  // 0 in any case: no resident to read limits from
+    o.hyphenated = call(exchange::function_hyphenate) == exchange::answer_done;
+    o.refusal = components::patterns_problem(*module);
+    return o;
+}
+
+TEST(PatternFile, OnlyCheckedFilesOnTheDriveOrInTheSystemFolderAreLoaded) {
+    Drive drive;
+    struct Case {
+        std::string name;
+        bool loads;
+        const char* why;  // part of the refusal
+    };
+    const Case cases[] = {
+        {"C:\\PAT\\SMALL.DIC", true, ""},
+        {"pat/small.dic", true, ""},
+        {(drive.root / "PAT" / "SMALL.DIC").string(), true, ""},
+        {"/usr/share/hyphen/hyph_en_US.dic", true, ""},
+        {"/usr/share/hyphen/hyph_en.dic", true, ""},  // a link inside the folder
+        {"C:\\NONE.DIC", false, "no such file"},
+        {"C:\\OUT.DIC", false, "no such file"},  // a link out of the drive
+        {(drive.root / "OUT.DIC").string(), false, "no such file"},
+        {"/usr/share/hyphen/../../../etc/passwd", false, "no such file"},
+        {(drive.base / "outside" / "small.dic").string(), false, "neither"},
+        {"/etc/passwd", false, "neither"},
+        {"/dev/urandom", false, "neither"},
+        {"/dev/zero", false, "neither"},
+        {"C:\\FIFO", false, "regular file"},  // opened without waiting
+        {"C:\\PAT", false, "regular file"},
+        {"C:\\BIG.DIC", false, "16 MiB"},
+        {"C:\\RANDOM.DIC", false, ""},
+        {"C:\\PASSWD", false, "encoding"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome o = start_module(drive, c.name);
+        EXPECT_EQ(o.hyphenated, c.loads);
+        if (c.loads) {
+            EXPECT_EQ(o.refusal, "");
+        } else {
+            EXPECT_NE(o.refusal.find(c.name), std::string::npos) << o.refusal;
+            EXPECT_NE(o.refusal.find(c.why), std::string::npos) << o.refusal;
+            ASSERT_FALSE(o.trace.empty());
+            EXPECT_EQ(o.trace.front(), "module patterns refused: " + o.refusal);
+        }
+    }
+}
+
+TEST(PatternFile, ShapeOfEverySystemDictionaryAndOfBadOnes) {
+    std::string why;
+    int checked = 0;
+    for (const auto& entry : fs::directory_iterator(components::system_pattern_folder)) {
+        if (entry.is_regular_file() && !entry.is_symlink() && entry.path().extension() == ".dic") {
+            EXPECT_TRUE(components::check_pattern_shape(read_file(entry.path()), why))
+                << entry.path() << ": " << why;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
+    EXPECT_TRUE(
+        components::check_pattern_shape("ISO8859-1\r\n\xe4"
+                                        "1b\r\n",
+                                        why))
+        << why;
+
+    const std::pair<std::string, const char*> bad[] = {
+        {"", "no patterns"},
+        {"UTF-8\n% only a comment\n", "no patterns"},
+        {"UTF-8 with blanks\n1a\n", "encoding"},
+        {std::string(20, 'U') + "\n1a\n", "encoding"},
+        {std::string("UTF-8\na1\0b\n", 11), "control"},
+        {"UTF-8\na1\x1b\n", "control"},
+        {"UTF-8\n" + std::string(99, 'a') + "1\n", "longer"},
+        {"UTF-8\n\xe4"
+         "1b\n",
+         "UTF-8"},
+        {"UTF-8\n\xc0\xae"
+         "1b\n",
+         "UTF-8"},  // an overlong form
+        {"UTF-8\n\xe2\x82"
+         "1\n",
+         "UTF-8"},
+    };
+    for (const auto& [bytes, says] : bad) {
+        SCOPED_TRACE(bytes);
+        EXPECT_FALSE(components::check_pattern_shape(bytes, why));
+        EXPECT_NE(why.find(says), std::string::npos) << why;
+    }
+}
+
+}  // namespace
