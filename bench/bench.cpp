@@ -164,7 +164,7 @@ std::string fixed(double v, const char* unit, int decimals = 2) {
 }
 
 void terminal_rows(const char* size, const bench::TerminalBytes& t) {
-    const std::string what = std::string("terminal bytes (xterm ") + size + ")";
+    const std::string what = std::string("terminal bytes (") + size + ")";
     if (!t.ran) {
         row(what.c_str(), "no pty", "", "", "");
         return;
@@ -271,6 +271,8 @@ int main(int argc, char** argv) {
         (batch_run.fastest() - batch_one.fastest()) * 1e9 / (words_n - 1);
     const bench::TerminalBytes tty = bench::measure_terminal_bytes(binary, "xterm", 25, 80);
     const bench::TerminalBytes short_tty = bench::measure_terminal_bytes(binary, "xterm", 24, 80);
+    // tmux's description has no bce: a clear does not paint the PC's black, so every cell is drawn
+    const bench::TerminalBytes tmux_tty = bench::measure_terminal_bytes(binary, "tmux-256color", 25, 80);
 
     std::printf("silbora benchmark: %d rounds, median (fastest); %zu words from %s\n\n", runs, words.size(),
                 SILBORA_WORDS);
@@ -306,8 +308,9 @@ int main(int argc, char** argv) {
             fixed((batch_big.median() - batch_one.median()) * 1e6 / static_cast<double>(big_count), "us"), "",
             "", "");
     }
-    terminal_rows("80x25", tty);
-    terminal_rows("80x24", short_tty);
+    terminal_rows("xterm 80x25", tty);
+    terminal_rows("xterm 80x24", short_tty);
+    terminal_rows("tmux-256color 80x25", tmux_tty);
     std::printf("\nexit statuses: Esc run %d, keys word run %d, batches %d %d %d, baseline %d\n",
                 esc_run.status, word_run.status, batch_one.status, batch_run.status, batch_big.status,
                 base_once.status);

@@ -16,7 +16,6 @@ namespace launcher {
 
 using host::append_utf8;
 using host::cp437_to_unicode;
-using host::unicode_to_cp437;
 
 const ExtendedKeyName extended_key_names[] = {
     {"kLFT5", dos_key::scan_ctrl_left},    {"kRIT5", dos_key::scan_ctrl_right},
@@ -268,7 +267,7 @@ std::string plain_name(uint8_t code) {
 }  // namespace
 
 std::vector<uint8_t> translate_keys(const std::vector<TerminalKey>& burst,
-                                    const std::vector<ExtendedKey>& extended) {
+                                    const std::vector<ExtendedKey>& extended, const host::CodePage& page) {
     std::vector<uint8_t> out;
     for (std::size_t i = 0; i < burst.size();) {
         const TerminalKey& key = burst[i];
@@ -304,7 +303,7 @@ std::vector<uint8_t> translate_keys(const std::vector<TerminalKey>& burst,
             // Enter where the terminal still turns CR into LF
             out.push_back(dos_key::enter);
         } else if (uint8_t byte = 0;
-                   key.value >= 0 && unicode_to_cp437(static_cast<char32_t>(key.value), byte)) {
+                   key.value >= 0 && host::to_code_page(static_cast<char32_t>(key.value), page, byte)) {
             out.push_back(byte);
         }
         ++i;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "host/codepage.h"
+
 namespace launcher {
 
 // One report of the terminal: a character (UTF-32) or a curses key code,
@@ -76,9 +78,10 @@ constexpr uint8_t scan_ctrl_delete = 147;
 // came with it) into DOS console bytes. Raw sequences (ESC [ ... and
 // ESC O ...) are decoded; unknown ones and keys DOS has no code for are
 // dropped, and so are invalid bytes; an ESC that starts no sequence is the
-// Esc key.
+// Esc key. A character becomes its byte in page.
 std::vector<uint8_t> translate_keys(const std::vector<TerminalKey>& burst,
-                                    const std::vector<ExtendedKey>& extended);
+                                    const std::vector<ExtendedKey>& extended,
+                                    const host::CodePage& page = host::code_page_437());
 
 // "0 71 Home", "13 Enter", "97 'a'": each DOS key in bytes on its own line.
 std::string describe_dos_keys(const std::vector<uint8_t>& bytes);

@@ -18,7 +18,10 @@
 #include "components/resident/resident_standin.h"
 #include "driver/driver.h"
 #include "launcher/batch.h"
+#include "launcher/dos_session.h"
 #include "launcher/headless_run.h"
+#include "launcher/language_setup.h"
+#include "launcher/languages.h"
 #include "launcher/options.h"
 #include "launcher/print_keys.h"
 #include "launcher/run_files.h"
@@ -64,6 +67,7 @@ int usage_error(const std::string& error) {
 struct Run {
     Options options;
     bool interactive = false;
+    LanguageSetup language;
     std::unique_ptr<HeadlessRun> headless;
     std::string screen_file;  // where the final screen goes; empty: nowhere
     OutputFile screen;
@@ -87,12 +91,12 @@ bool boot(Run& run) {
     const Options& o = run.options;
     vpc::MachineOptions machine_options;
     machine_options.video_mode = o.video_mode;
+    machine_options.code_page = run.language.page->number;
     run.machine = std::make_unique<vpc::Machine>(machine_options);
     vpc::Machine& machine = *run.machine;
     if (run.trace.is_open()) {
         machine.trace = [&run](const std::string& line) { trace_line(run, line); };
     }
-    run.module = components::install_hyphen_module(machine);
 
     std::string error;
     const std::string drive = o.drive.empty() ? default_drive() : o.drive;
@@ -112,8 +116,14 @@ bool boot(Run& run) {
         run.status = status::no_input;
         return false;
     }
+    if (const int failed = read_drive_exceptions(machine, run.language, error); failed != 0) {
+        complain(error);
+        run.status = failed;
+        return false;
+    }
+    run.module = components::install_hyphen_module(machine, run.language.module);
     if (o.resident) {
-        run.resident = components::start_resident(machine, o.resident_settings, error);
+        run.resident = components::start_resident(machine, run.language.resident, error);
     }
     if (o.resident && run.resident == nullptr) {
         if (o.resident_settings.segment_given) {
@@ -265,7 +275,21 @@ int run(int argc, char** argv) {
         }
         return print_keys();
     case Action::web: return serve_web(o.port);
+    case Action::dos: return run_dos_session();
+    case Action::list_languages: {
+        const std::string list = language_list(installed_patterns, o.code_page);
+        if (list.empty()) {
+            complain(std::string("no pattern files in ") + installed_patterns);
+            return status::no_input;
+        }
+        std::cout << list;
+        return 0;
+    }
     case Action::run: break;
+    }
+    if (std::string error; const int failed = prepare_language(o, run.language, error)) {
+        complain(error);
+        return failed;
     }
     std::string why;
     if (vpc::environment_block_bytes(o.environment) > vpc::environment_limit) {

@@ -119,8 +119,7 @@ bool ends_in_a_cut_character(const std::vector<int>& reports, bool utf8) {
     return false;
 }
 
-void set_locale_glyphs(TerminalStyle& style, bool utf8) {
-    const host::CodePage code_page = host::code_page_437();
+void set_locale_glyphs(TerminalStyle& style, bool utf8, const host::CodePage& code_page) {
     for (unsigned byte = 0; byte < style.glyphs.size(); ++byte) {
         const char32_t character = host::from_code_page(static_cast<uint8_t>(byte), code_page);
         std::string& glyph = style.glyphs[byte];

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/codepage.h"
 #include "launcher/keymap.h"
 #include "launcher/terminal_frame.h"
 
@@ -31,10 +32,11 @@ std::vector<TerminalKey> decode_reports(const std::vector<int>& reports, bool ut
 // True when the last reports start a character that is not complete yet.
 bool ends_in_a_cut_character(const std::vector<int>& reports, bool utf8);
 
-// The code page 437 glyphs in the locale's charset: UTF-8, or the locale's
+// The glyphs of code_page in the locale's charset: UTF-8, or the locale's
 // conversion with '?' for a glyph it has no form for; single_width from
 // the locale's character widths.
-void set_locale_glyphs(TerminalStyle& style, bool utf8);
+void set_locale_glyphs(TerminalStyle& style, bool utf8,
+                       const host::CodePage& code_page = host::code_page_437());
 
 // A text from the command line, in the locale's charset, as UTF-8 (as it
 // is when input_is_utf8); false with error naming the first byte that is

@@ -23,8 +23,10 @@ constexpr OptionName known_options[] = {
     {"--no-resident", Takes::nothing}, {"--resident", Takes::value},  {"--video-mode", Takes::value},
     {"--keys", Takes::value},          {"--screen", Takes::value},    {"--trace", Takes::value},
     {"--help", Takes::nothing},        {"--version", Takes::nothing}, {"--print-keys", Takes::nothing},
-    {"--words", Takes::value},         {"--format", Takes::value},    {"--hyphen", Takes::value},
-    {"--quiet", Takes::nothing},       {"--web", Takes::nothing},     {"--port", Takes::value},
+    {"--language", Takes::value},      {"--patterns", Takes::value},  {"--code-page", Takes::value},
+    {"--exceptions", Takes::value},    {"--words", Takes::value},     {"--format", Takes::value},
+    {"--hyphen", Takes::value},        {"--quiet", Takes::nothing},   {"--web", Takes::nothing},
+    {"--dos", Takes::nothing},         {"--port", Takes::value},
 };
 
 // Short spellings of long options.
@@ -40,6 +42,32 @@ const OptionName* find_option(std::string& name) {
         }
     }
     return nullptr;
+}
+
+// The options of the language, its code page and the user's exceptions.
+bool apply_language_option(Options& o, const std::string& name, const std::string& value,
+                           std::string& error) {
+    if (value.empty()) {
+        error = name + " needs a value";
+        return false;
+    }
+    if (name == "--language") {
+        o.language = value;
+        if (value == "list" && o.action == Action::run) {
+            o.action = Action::list_languages;
+        }
+    } else if (name == "--patterns") {
+        o.patterns = value;
+    } else if (name == "--code-page") {
+        if (value != "437" && value != "850") {
+            error = "--code-page is 437 or 850, not '" + value + "'";
+            return false;
+        }
+        o.code_page = std::stoi(value);
+    } else {
+        o.exceptions.push_back(value);
+    }
+    return true;
 }
 
 constexpr unsigned long highest_port = 65535;
@@ -95,16 +123,29 @@ bool apply(Options& o, const std::string& name, const std::string& value, std::s
         const std::string field = value.substr(0, equals);
         std::string text = value.substr(equals + 1);
         std::string why;
+        // held in code page 437 here, or 850 when only it has the text; the
+        // run converts it again in its own code page (language_setup.cpp)
         std::string utf8 = text;
-        if (is_text_field(field) && (!locale_text_to_utf8(utf8, why) ||
-                                     !host::utf8_to_code_page(utf8, host::code_page_437(), text, why))) {
+        std::string in_850;
+        std::string ignored;
+        if (is_text_field(field) &&
+            (!locale_text_to_utf8(utf8, why) ||
+             (!host::utf8_to_code_page(utf8, host::code_page_437(), text, why) &&
+              !host::utf8_to_code_page(utf8, host::code_page_850(), in_850, ignored)))) {
             error = "--resident " + value + ": " + why;
             return false;
+        }
+        if (!in_850.empty()) {
+            text = in_850;
         }
         if (!components::apply_resident_setting(o.resident_settings, field, text, why)) {
             error = "--resident " + value + ": " + why;
             return false;
         }
+        o.resident_fields.emplace_back(field, utf8);
+    } else if (name == "--language" || name == "--patterns" || name == "--code-page" ||
+               name == "--exceptions") {
+        return apply_language_option(o, name, value, error);
     } else if (name == "--video-mode") {
         if (value == "3") {
             o.video_mode = colour_text_mode;
@@ -143,9 +184,9 @@ bool apply(Options& o, const std::string& name, const std::string& value, std::s
         if (o.action != Action::help) {
             o.action = Action::version;
         }
-    } else if (name == "--print-keys" || name == "--web") {
+    } else if (name == "--print-keys" || name == "--web" || name == "--dos") {
         if (o.action == Action::run) {
-            o.action = name == "--web" ? Action::web : Action::print_keys;
+            o.action = name == "--web" ? Action::web : name == "--dos" ? Action::dos : Action::print_keys;
         }
     } else if (name == "--port") {
         return parse_port(value, o.port, error);
@@ -227,9 +268,13 @@ std::string usage_text() {
     return "usage: silbora [--drive DIR] [--cd DOSPATH] [--set NAME=VALUE]... [--no-resident]\n"
            "               [--resident FIELD=VALUE]... [--video-mode 3|7]\n"
            "               [--keys FILE|-] [--screen FILE|-] [--trace FILE|-]\n"
+           "               [--language CODE | --patterns FILE.dic] [--code-page 437|850]\n"
+           "               [--exceptions FILE]...\n"
            "       silbora [OPTION]... [--format text|json | --hyphen TEXT]\n"
            "               [--words FILE|-] [--] WORD...\n"
            "       silbora --web [--port N]\n"
+           "       silbora --language list [--code-page 437|850]\n"
+           "       silbora --dos\n"
            "       silbora --print-keys | --help | -h | --version\n";
 }
 
@@ -289,6 +334,27 @@ std::string help_text() {
            "  --screen FILE|-        at the end, the screen as 25 lines of UTF-8 text\n"
            "                         (trailing blanks removed), then 'cursor ROW COLUMN'\n"
            "  --trace FILE|-         the machine's event log, one line per event\n"
+           "  --language CODE        hyphenate in the language of an installed pattern file\n"
+           "                         (/usr/share/hyphen/hyph_CODE.dic: de, nl, sv, en-GB, es,\n"
+           "                         it, ...); the resident's description, word characters\n"
+           "                         (the language's letters, capitals, and the apostrophe\n"
+           "                         and hyphen where its words hold them) and limits (the\n"
+           "                         file's LEFTHYPHENMIN and RIGHTHYPHENMIN, else 2 and 2)\n"
+           "                         follow it unless --resident says otherwise (default: US\n"
+           "                         English, as the drive's hyphenation module names it)\n"
+           "  --language list        lists the installed pattern files and whether the code\n"
+           "                         page shows all their letters\n"
+           "  --patterns FILE.dic    as --language, with any pattern file\n"
+           "  --code-page 437|850    the PC's code page: its glyphs on the screen, the UTF-8\n"
+           "                         conversion of keys, and the patterns' encoding (default:\n"
+           "                         437 unless the language's letters need 850); a language\n"
+           "                         whose letters it cannot show is refused\n"
+           "  --exceptions FILE      the user's exceptions (UTF-8), consulted before the\n"
+           "                         patterns; repeatable, the first file that lists a word\n"
+           "                         wins. One word a line with its points as hyphens\n"
+           "                         (ta-ble), '#' starts a comment, at most 49 letters; the\n"
+           "                         drive's \\QUILMAR\\USDICT.EXC (in the code page) is read\n"
+           "                         after them when present\n"
            "  --print-keys           shows what each key pressed in this terminal becomes\n"
            "  --quiet                no transcript: otherwise, when an interactive session\n"
            "                         ends, every word confirmed with Enter is written to\n"
@@ -308,6 +374,9 @@ std::string help_text() {
            "                         it was built) on 127.0.0.1 with python3's http.server\n"
            "                         and prints its address; Ctrl-C stops it\n"
            "  --port N               --web: the TCP port (default 0: a free one)\n"
+           "  --dos                  runs SILBORA on DOS in DOSBox, from the DOS package\n"
+           "                         (installed, or in the build tree): RESIDENT, then\n"
+           "                         SILBORA; DOSBox closes when it ends\n"
            "  -h, --help             this text\n"
            "  --version              the version\n"
            "\n"
@@ -338,14 +407,18 @@ std::string help_text() {
            "be loaded or the resident cannot serve, 255 without a resident dictionary),\n"
            "or the launcher's: 64 bad command line (also a value the virtual PC cannot\n"
            "take, such as an environment over 32 KiB or a resident segment that is not\n"
-           "free), 65 keys ran out (headless), 66 a file or directory named on the\n"
-           "command line cannot be used (--web: the page was not built), 69 --web cannot\n"
-           "serve (no python3, the port in use), 70 machine fault, 71 the terminal cannot be driven, 74 an\n"
-           "output (screen, trace, standard output) could not be written in full. A\n"
+           "free, an unknown language, or one whose letters the code page cannot\n"
+           "show), 65 keys ran out (headless), 66 a file or directory named on the\n"
+           "command line cannot be used (--web: the page was not built; --dos: the DOS\n"
+           "package was not built), 67 a file of exceptions holds a malformed line (its\n"
+           "file and line are named), 69 --web cannot serve (no python3, the port in use)\n"
+           "or --dos has no DOSBox, 70 machine fault, 71 the terminal cannot be driven, 74\n"
+           "an output (screen, trace, standard output) could not be written in full. A\n"
            "headless run ended by a signal finishes the screen and the trace, then ends\n"
            "by that signal. A batch run ends with the program's status when the program\n"
            "cannot start (its error line goes to standard error before any word), 66\n"
-           "when the word list cannot be read, 74 when the lines cannot be written.\n";
+           "when the word list cannot be read, 74 when the lines cannot be written.\n"
+           "--dos ends with DOSBox's status.\n";
 }
 
 }  // namespace launcher

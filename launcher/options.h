@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "components/resident/resident_standin.h"
@@ -17,11 +18,12 @@ constexpr int keys_ran_out = 65;    // headless: the program waited for a key af
 constexpr int no_input = 66;        // a file or directory named on the command line is not usable
 constexpr int machine_fault = 70;   // the virtual PC stopped, or could not be set up
 constexpr int terminal_error = 71;  // the terminal could not be driven
-constexpr int unavailable = 69;     // --web: cannot serve (no python3, the port in use)
+constexpr int bad_exceptions = 67;  // an exception file holds a malformed line
+constexpr int unavailable = 69;     // --web: cannot serve (no python3, the port in use); --dos: no DOSBox
 constexpr int output_lost = 74;     // the screen, the trace or another output could not be written
 }  // namespace status
 
-enum class Action { run, help, version, print_keys, web };
+enum class Action { run, help, version, print_keys, web, list_languages, dos };
 
 struct Options {
     Action action = Action::run;
@@ -30,6 +32,11 @@ struct Options {
     std::vector<std::string> environment;
     bool resident = true;
     components::ResidentSettings resident_settings;
+    std::vector<std::pair<std::string, std::string>> resident_fields;  // as given (UTF-8), in order
+    std::string language;                 // a code; empty: US English as the drive's module names it
+    std::string patterns;                 // a pattern file; empty: the language's
+    int code_page = 0;                    // 437 or 850; 0: 437 unless the language needs 850
+    std::vector<std::string> exceptions;  // the user's exception files, in order
     uint8_t video_mode = 3;
     std::string keys_file;    // "-": standard input; empty: none
     std::string screen_file;  // "-": standard output

@@ -60,21 +60,24 @@ void append_positions(std::string& out, const std::vector<int>& positions) {
 
 }  // namespace
 
-ShownWord read_shown_word(const vpc::Memory& memory) {
+ShownWord read_shown_word(const vpc::Memory& memory, uint16_t code_page) {
     ShownWord word;
-    read_shown_word(memory, word);
+    read_shown_word(memory, word, code_page);
     return word;
 }
 
-void read_shown_word(const vpc::Memory& memory, ShownWord& word) {
+void read_shown_word(const vpc::Memory& memory, ShownWord& word, uint16_t code_page) {
+    word.code_page = code_page;
     word.received.clear();
     word.shown.clear();
     // rows 12 and 13 follow each other in screen memory, two bytes a cell
     constexpr int cells = 2 * vpc::screen_columns;
     uint8_t characters[cells];
-    const uint8_t* screen = memory.run(vpc::text_segment, 0, vpc::screen_bytes);
-    for (int at = 0; at < cells; ++at) {
-        characters[at] = screen[(shown_row * vpc::screen_columns + at) * cell_bytes];
+    const uint8_t* cell = memory.run(vpc::text_segment, 0, vpc::screen_bytes) +
+                          static_cast<std::size_t>(shown_row * vpc::screen_columns * cell_bytes);
+    for (uint8_t& character : characters) {
+        character = *cell;
+        cell += cell_bytes;
     }
     int column = shown_word_column;
     // the word never holds a blank: its end is where the five spaces start
@@ -131,8 +134,15 @@ const char* result_name(Result result) {
     return "";
 }
 
-std::string cp437_text(const std::string& bytes) {
-    return host::code_page_to_utf8(bytes, host::code_page_437());
+namespace {
+const host::CodePage& page_numbered(uint16_t code_page) {
+    const host::CodePage* page = host::find_code_page(code_page);
+    return page != nullptr ? *page : host::code_page_437();
+}
+}  // namespace
+
+std::string cp437_text(const std::string& bytes, uint16_t code_page) {
+    return host::code_page_to_utf8(bytes, page_numbered(code_page));
 }
 
 std::string describe_changes(const std::vector<Change>& changes) {
@@ -166,8 +176,9 @@ void append_text_line(std::string& out, const std::string& word, const ShownWord
                       const std::vector<Change>& changes) {
     out += word;
     out += '\t';
+    const host::CodePage& page = page_numbered(shown.code_page);
     for (const char byte : shown.shown) {
-        host::append_utf8(out, host::from_code_page(static_cast<uint8_t>(byte), host::code_page_437()));
+        host::append_utf8(out, host::from_code_page(static_cast<uint8_t>(byte), page));
     }
     if (!changes.empty()) {
         out += '\t';
@@ -206,8 +217,8 @@ std::string json_string(const std::string& text) {
 std::string json_line(const std::string& word, const ShownWord& shown, Result result, const Marks& marks,
                       const std::vector<Change>& changes) {
     std::string line = "{\"word\":" + json_string(word);
-    line += ",\"received\":" + json_string(cp437_text(shown.received));
-    line += ",\"shown\":" + json_string(cp437_text(shown.shown));
+    line += ",\"received\":" + json_string(cp437_text(shown.received, shown.code_page));
+    line += ",\"shown\":" + json_string(cp437_text(shown.shown, shown.code_page));
     line += ",\"usable\":";
     append_positions(line, marks.usable);
     line += ",\"suppressed\":";
@@ -243,8 +254,8 @@ std::string hyphenated_line(const ShownWord& shown, const Marks& marks, const st
             line += text;
         }
         if (i < shown.received.size()) {
-            host::append_utf8(
-                line, host::from_code_page(static_cast<uint8_t>(shown.received[i]), host::code_page_437()));
+            host::append_utf8(line, host::from_code_page(static_cast<uint8_t>(shown.received[i]),
+                                                         page_numbered(shown.code_page)));
         }
     }
     return line;

@@ -23,14 +23,16 @@ constexpr int shown_word_column = 20;
 constexpr int shown_gap = 5;
 constexpr int longest_word = 49;  // the field holds a word of at most this many characters
 
-// Rows 12 and 13 after a word was confirmed, as code page 437 bytes.
+// Rows 12 and 13 after a word was confirmed, as bytes of the run's code page.
 struct ShownWord {
-    std::string received;  // the word as the program took it
-    std::string shown;     // what follows the five spaces, blanks at the end removed
+    uint16_t code_page = 437;  // of the bytes below
+    std::string received;      // the word as the program took it
+    std::string shown;         // what follows the five spaces, blanks at the end removed
 };
 
-ShownWord read_shown_word(const vpc::Memory& memory);
-void read_shown_word(const vpc::Memory& memory, ShownWord& word);  // into word's own storage
+// The bytes are in code_page; the second form reads into word's own storage.
+ShownWord read_shown_word(const vpc::Memory& memory, uint16_t code_page = 437);
+void read_shown_word(const vpc::Memory& memory, ShownWord& word, uint16_t code_page = 437);
 
 enum class Result { hyphenated, too_short, no_result };
 
@@ -52,7 +54,7 @@ Result classify(const ShownWord& word, uint16_t min_word_length, Marks& marks);
 const char* result_name(Result result);
 
 // Code page 437 bytes as the characters the screen shows, in UTF-8.
-std::string cp437_text(const std::string& bytes);
+std::string cp437_text(const std::string& bytes, uint16_t code_page = 437);
 
 // One way in which the word the program received differs from the word given.
 enum class ChangeKind {

@@ -4,13 +4,12 @@
 // mode's intensity, underline, blink, reverse and invisible attributes.
 #include "launcher/screen_image.h"
 
-#include "host/cp437.h"
+#include "host/codepage.h"
 #include "vpc/machine.h"
 
 namespace launcher {
 
 using host::append_utf8;
-using host::cp437_to_unicode;
 
 namespace {
 
@@ -50,9 +49,16 @@ void append_parameter(std::string& out, int value) {
     out += std::to_string(value);
 }
 
-void append_cell(std::string& out, uint8_t character) { append_utf8(out, cp437_to_unicode(character)); }
+void append_cell(std::string& out, const host::CodePage& page, uint8_t character) {
+    append_utf8(out, host::from_code_page(character, page));
+}
 
 }  // namespace
+
+const host::CodePage& screen_code_page(const ScreenImage& screen) {
+    const host::CodePage* page = host::find_code_page(screen.code_page);
+    return page != nullptr ? *page : host::code_page_437();
+}
 
 ScreenImage capture_screen(const vpc::Machine& machine) {
     ScreenImage s;
@@ -66,6 +72,7 @@ ScreenImage capture_screen(const vpc::Machine& machine) {
     s.cursor_start = machine.video.cursor_start;
     s.cursor_end = machine.video.cursor_end;
     s.mode = machine.video.mode;
+    s.code_page = machine.options.code_page;
     return s;
 }
 
@@ -77,7 +84,7 @@ std::string screen_text(const ScreenImage& screen) {
             --end;
         }
         for (int column = 0; column < end; ++column) {
-            append_cell(out, screen.character(row, column));
+            append_cell(out, screen_code_page(screen), screen.character(row, column));
         }
         out += '\n';
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "host/codepage.h"
 #include "vpc/video_bios.h"
 
 namespace vpc {
@@ -23,6 +24,7 @@ struct ScreenImage {
     uint8_t cursor_start = 6;
     uint8_t cursor_end = 7;
     uint8_t mode = 3;
+    uint16_t code_page = 437;  // the glyphs of the characters (437 or 850)
 
     ScreenImage() {
         characters.fill(' ');
@@ -31,6 +33,9 @@ struct ScreenImage {
     uint8_t character(int row, int column) const { return characters[row * vpc::screen_columns + column]; }
     uint8_t attribute(int row, int column) const { return attributes[row * vpc::screen_columns + column]; }
 };
+
+// The code page the screen's characters are drawn in.
+const host::CodePage& screen_code_page(const ScreenImage& screen);
 
 // The screen at B800:0000 and the BIOS cursor of machine.
 ScreenImage capture_screen(const vpc::Machine& machine);

@@ -178,7 +178,9 @@ struct TerminalFrontEnd::State {
                     keys.push_back(key);
                 }
             }
-            const std::vector<uint8_t> bytes = translate_keys(keys, extended);
+            const host::CodePage* page = host::find_code_page(machine.options.code_page);
+            const std::vector<uint8_t> bytes =
+                translate_keys(keys, extended, page != nullptr ? *page : host::code_page_437());
             keys.clear();
             if (!bytes.empty()) {
                 if (repaint) {
@@ -293,6 +295,9 @@ bool TerminalFrontEnd::start(std::string& error) {
 }
 
 void TerminalFrontEnd::attach(vpc::Machine& machine) {
+    // the glyphs of the machine's code page
+    const host::CodePage* page = host::find_code_page(machine.options.code_page);
+    set_locale_glyphs(state_->style, locale_is_utf8(), page != nullptr ? *page : host::code_page_437());
     machine.keyboard.wait_for_input = [this](vpc::Machine& m) { return state_->wait_for_key(m); };
 }
 

@@ -23,8 +23,8 @@ void Transcript::attach(vpc::Machine& machine) {
 bool Transcript::wait(vpc::Machine& machine) {
     if (enter_given_) {
         enter_given_ = false;
-        const ShownWord shown = read_shown_word(machine.memory);
-        lines_.push_back(text_line(cp437_text(shown.received), shown, {}));
+        const ShownWord shown = read_shown_word(machine.memory, machine.options.code_page);
+        lines_.push_back(text_line(cp437_text(shown.received, shown.code_page), shown, {}));
     }
     if (held_at_ >= held_.size()) {
         held_.clear();

@@ -1,6 +1,8 @@
 // The hyphenation module stand-in: the native routine named by the thunk
 // at offset 0 of the load image QUILMAR\USDICT.DH1. It hyphenates with
-// libhyphen and the pattern file whose host path the image carries.
+// libhyphen and the pattern file whose host path the image carries, or
+// the one the launcher chose for the language, in the code page the
+// launcher set, with the user's exceptions first (word_points.h).
 //
 // Load image (it lies at offset 0 of the 8,192-byte block the program took
 // for it): bytes 0-4 the thunk, 5-7 zero, from byte 8 the terminated name
@@ -29,15 +31,18 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "components/module/pattern_file.h"
+#include "components/module/word_points.h"
 #include "components/native_ids.h"
 #include "contracts/module.h"
 #include "contracts/resident.h"
-#include "host/cp437.h"
 
 namespace components {
 
@@ -67,16 +72,6 @@ constexpr int default_min_before = 2;
 constexpr int default_min_after = 3;
 constexpr int lowest_limit = 1;
 
-// Upper-case letters of code page 437 and their lower-case forms.
-struct CasePair {
-    uint8_t upper;
-    uint8_t lower;
-};
-constexpr CasePair cp437_cases[] = {
-    {0x80, 0x87}, {0x8E, 0x84}, {0x8F, 0x86}, {0x90, 0x82},
-    {0x92, 0x91}, {0x99, 0x94}, {0x9A, 0x81}, {0xA5, 0xA4},
-};
-
 struct Dictionary {
     void operator()(HyphenDict* dict) const { hnj_hyphen_free(dict); }
 };
@@ -84,62 +79,53 @@ struct Dictionary {
 }  // namespace
 
 struct InstalledModule {
+    ModuleSettings settings;
     std::unique_ptr<HyphenDict, Dictionary> patterns;
+    WordHyphenator hyphenator;
     int min_before = default_min_before;
     int min_after = default_min_after;
-    // kept from word to word, so that a word takes no allocations
-    std::string encoded;
-    std::vector<char> hyphens;
     std::string patterns_problem;  // why the last load failed; empty when it did not
 };
 
 namespace {
 
-uint8_t lower_case(uint8_t c) {
-    if (c >= 'A' && c <= 'Z') {
-        return static_cast<uint8_t>(c - 'A' + 'a');
-    }
-    for (const CasePair& pair : cp437_cases) {
-        if (pair.upper == c) {
-            return pair.lower;
-        }
-    }
-    return c;
-}
-
 // Control codes (the result's marks among them) are not word characters.
 bool can_handle(uint8_t c) { return c >= 0x20 && c != 0x7F; }
 
-char32_t unicode_of(uint8_t c) { return c < 0x80 ? c : host::cp437_to_unicode(c); }
-
-// A text as the patterns' encoding wants it: UTF-8 or Latin-1 (code points
-// above FFh have no Latin-1 form: false).
-bool encode(const uint8_t* cp437, std::size_t length, bool utf8, std::string& out) {
-    out.clear();
-    for (std::size_t i = 0; i < length; ++i) {
-        const char32_t code = unicode_of(lower_case(cp437[i]));
-        if (utf8) {
-            host::append_utf8(out, code);
-        } else if (code <= 0xFF) {
-            out.push_back(static_cast<char>(code));
-        } else {
-            return false;
-        }
+// A pattern file the launcher named: a regular file under the cap, with a
+// pattern file's shape.
+bool read_chosen_file(const std::string& path, std::string& bytes, std::string& why) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error) ||
+        std::filesystem::file_size(path, error) > pattern_file_cap) {
+        why = "not a regular file under 16 MiB";
+        return false;
     }
-    return true;
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) {
+        why = "cannot be read";
+        return false;
+    }
+    return check_pattern_shape(bytes, why);
 }
 
-// Loads the pattern file the image names, once it has passed the checks,
+// Loads the pattern file the image (or the launcher) names, once it has passed the checks,
 // from the bytes that were checked. A refusal is kept for the end of the
 // run and traced.
 bool load_patterns(Machine& machine, InstalledModule& state, uint16_t segment) {
     if (state.patterns) {
         return true;
     }
-    const std::string path = machine.memory.read_text(segment, image_pattern_path, pattern_path_limit);
+    // the file the launcher chose for the language is the user's own
+    // choice, anywhere; the image's must pass every check
+    const bool chosen = !state.settings.patterns.empty();
+    const std::string path = chosen
+                                 ? state.settings.patterns
+                                 : machine.memory.read_text(segment, image_pattern_path, pattern_path_limit);
     std::string bytes;
     std::string why;
-    if (read_pattern_file(machine, path, bytes, why)) {
+    if (chosen ? read_chosen_file(path, bytes, why) : read_pattern_file(machine, path, bytes, why)) {
         FILE* in = fmemopen(bytes.data(), bytes.size(), "r");
         if (in != nullptr) {
             state.patterns.reset(hnj_hyphen_load_file(in));
@@ -155,6 +141,10 @@ bool load_patterns(Machine& machine, InstalledModule& state, uint16_t segment) {
         return false;
     }
     state.patterns_problem.clear();
+    const host::CodePage* page = host::find_code_page(state.settings.code_page);
+    prepare_hyphenator(state.hyphenator, state.patterns.get(),
+                       page != nullptr ? *page : host::code_page_437(), declared_limits(bytes));
+    state.hyphenator.exceptions = state.settings.exceptions;
     return true;
 }
 
@@ -205,50 +195,6 @@ bool read_limits(Machine& machine, InstalledModule& state, uint16_t segment) {
     return true;
 }
 
-void set_dictionary_limits(HyphenDict* dict, int before, int after) {
-    for (HyphenDict* level = dict; level != nullptr; level = level->nextlevel) {
-        level->lhmin = static_cast<char>(before < level->lhmin ? before : level->lhmin);
-        level->rhmin = static_cast<char>(after < level->rhmin ? after : level->rhmin);
-        level->clhmin = static_cast<char>(before < level->clhmin ? before : level->clhmin);
-        level->crhmin = static_cast<char>(after < level->crhmin ? after : level->crhmin);
-    }
-}
-
-// The hyphenation points of word (as typed, code page 437): points[i] is
-// true when the word may be divided after its character i.
-bool hyphenation_points(InstalledModule& state, const uint8_t* word, std::size_t length, bool* points) {
-    HyphenDict* dict = state.patterns.get();
-    std::string& encoded = state.encoded;
-    if (!encode(word, length, dict->utf8 != 0, encoded)) {
-        return false;
-    }
-    // the patterns' own minimums bind even when the call asks for less
-    set_dictionary_limits(dict, state.min_before, state.min_after);
-    state.hyphens.assign(encoded.size() + 5, '0');
-    char** rep = nullptr;
-    int* pos = nullptr;
-    int* cut = nullptr;
-    const int failed = hnj_hyphen_hyphenate3(
-        dict, encoded.c_str(), static_cast<int>(encoded.size()), state.hyphens.data(), nullptr, &rep, &pos,
-        &cut, state.min_before, state.min_after, state.min_before, state.min_after);
-    if (rep != nullptr) {
-        for (std::size_t i = 0; i < encoded.size(); ++i) {
-            std::free(rep[i]);
-        }
-        std::free(rep);
-    }
-    std::free(pos);
-    std::free(cut);
-    if (failed != 0) {
-        return false;
-    }
-    // with UTF-8 patterns the digit array counts characters, not bytes
-    for (std::size_t i = 0; i < length; ++i) {
-        points[i] = i + 1 < length && (state.hyphens[i] & 1) != 0;
-    }
-    return true;
-}
-
 uint16_t hyphenate(Machine& machine, InstalledModule& state, const Registers& regs, uint16_t word_length) {
     if (!state.patterns || word_length == 0 || word_length > longest_word) {
         return ax_none;
@@ -272,7 +218,7 @@ uint16_t hyphenate(Machine& machine, InstalledModule& state, const Registers& re
         }
     }
     bool points[longest_word];
-    if (!hyphenation_points(state, word, word_length, points)) {
+    if (!word_points(state.hyphenator, word, word_length, state.min_before, state.min_after, points)) {
         return ax_none;
     }
     // the word with a mark after each point, and its terminator
@@ -307,6 +253,7 @@ void module_entry(Machine& machine, InstalledModule& state, Registers& regs, Far
         break;
     }
     case exchange::function_finish:
+        state.hyphenator.patterns = nullptr;
         state.patterns.reset();
         state.min_before = default_min_before;
         state.min_after = default_min_after;
@@ -325,8 +272,10 @@ void module_entry(Machine& machine, InstalledModule& state, Registers& regs, Far
 
 std::string patterns_problem(const InstalledModule& module) { return module.patterns_problem; }
 
-std::shared_ptr<const InstalledModule> install_hyphen_module(vpc::Machine& machine) {
+std::shared_ptr<const InstalledModule> install_hyphen_module(vpc::Machine& machine,
+                                                             const ModuleSettings& settings) {
     auto state = std::make_shared<InstalledModule>();
+    state->settings = settings;
     machine.register_native_at(hyphen_module_routine,
                                [state](vpc::Machine& m, Registers& regs, FarAddress entered_at) {
                                    module_entry(m, *state, regs, entered_at);

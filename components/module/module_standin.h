@@ -2,12 +2,22 @@
 // offset 0 of the load image of QUILMAR\USDICT.DH1 names.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "contracts/exceptions.h"
 #include "vpc/machine.h"
 
 namespace components {
+
+// What the launcher tells the module beyond its image.
+struct ModuleSettings {
+    std::string patterns;      // host path of the pattern file; empty: the one the image names
+    uint16_t code_page = 437;  // of the words typed (437 or 850)
+    std::vector<exceptions::Exception> exceptions;  // consulted first, in this order
+};
 
 // The module's state on one machine: its patterns and the limits it works
 // with. Held by what install_hyphen_module returns and by the routine on
@@ -16,7 +26,8 @@ struct InstalledModule;
 
 // Registers the module's native routine on machine (under the fixed number
 // that the image's thunk names).
-std::shared_ptr<const InstalledModule> install_hyphen_module(vpc::Machine& machine);
+std::shared_ptr<const InstalledModule> install_hyphen_module(vpc::Machine& machine,
+                                                             const ModuleSettings& settings = {});
 
 // Why the module's patterns did not load when it last tried (every word
 // then gets no result); empty when they loaded or it never tried.

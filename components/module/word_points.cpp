@@ -1,0 +1,239 @@
+// The module stand-in's hyphenation of one word (see word_points.h).
+#include "components/module/word_points.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace components {
+
+namespace {
+
+constexpr uint8_t apostrophe = '\'';
+constexpr uint8_t hyphen = '-';
+
+bool separates_parts(uint8_t c) { return c == apostrophe || c == hyphen; }
+
+// ISO 8859-15 differs from ISO 8859-1 in eight places.
+struct Latin9Place {
+    uint8_t byte;
+    char32_t character;
+};
+constexpr Latin9Place latin9_places[] = {
+    {0xA4, U'\u20AC'}, {0xA6, U'\u0160'}, {0xA8, U'\u0161'}, {0xB4, U'\u017D'},
+    {0xB8, U'\u017E'}, {0xBC, U'\u0152'}, {0xBD, U'\u0153'}, {0xBE, U'\u0178'},
+};
+
+bool latin9_byte(char32_t c, uint8_t& byte) {
+    for (const Latin9Place& place : latin9_places) {
+        if (place.character == c) {
+            byte = place.byte;
+            return true;
+        }
+        if (place.byte == c) {
+            return false;  // the Latin-1 character that 8859-15 replaced
+        }
+    }
+    if (c > 0xFF) {
+        return false;
+    }
+    byte = static_cast<uint8_t>(c);
+    return true;
+}
+
+void free_replacements(char** rep, int* pos, int* cut, std::size_t size) {
+    if (rep != nullptr) {
+        for (std::size_t i = 0; i < size; ++i) {
+            std::free(rep[i]);
+        }
+        std::free(rep);
+    }
+    std::free(pos);
+    std::free(cut);
+}
+
+bool exception_points(const WordHyphenator& h, const uint8_t* word, std::size_t length, bool* points) {
+    uint8_t found[longest_word_points];
+    for (const exceptions::Exception& e : h.exceptions) {
+        if (exceptions::match(e, word, length, h.fold.data(), found)) {
+            for (std::size_t i = 0; i < length; ++i) {
+                points[i] = i + 1 < length && found[i] != 0;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+int or_default(int value, int fallback) { return value > 0 ? value : fallback; }
+
+}  // namespace
+
+PatternEncoding pattern_encoding(const std::string& name) {
+    std::string upper = name;
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    if (upper == "UTF-8") {
+        return PatternEncoding::utf8;
+    }
+    if (upper == "ISO8859-1" || upper == "ISO-8859-1") {
+        return PatternEncoding::latin1;
+    }
+    if (upper == "ISO8859-15" || upper == "ISO-8859-15") {
+        return PatternEncoding::latin9;
+    }
+    return PatternEncoding::other;
+}
+
+void prepare_hyphenator(WordHyphenator& h, HyphenDict* patterns, const host::CodePage& page,
+                        const DictionaryLimits& declared) {
+    h.patterns = patterns;
+    h.encoding = patterns != nullptr ? pattern_encoding(patterns->cset) : PatternEncoding::other;
+    h.page = &page;
+    h.fold = host::fold_table(page);
+    h.own = declared;
+}
+
+DictionaryLimits declared_limits(const std::string& text) {
+    DictionaryLimits limits;
+    std::istringstream in(text);
+    std::string line;
+    std::getline(in, line);  // the encoding
+    struct Keyword {
+        const char* name;
+        int DictionaryLimits::*field;
+    };
+    const Keyword keywords[] = {
+        {"LEFTHYPHENMIN", &DictionaryLimits::left},
+        {"RIGHTHYPHENMIN", &DictionaryLimits::right},
+        {"COMPOUNDLEFTHYPHENMIN", &DictionaryLimits::compound_left},
+        {"COMPOUNDRIGHTHYPHENMIN", &DictionaryLimits::compound_right},
+    };
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string keyword;
+        int value = 0;
+        words >> keyword;
+        for (const Keyword& k : keywords) {
+            if (keyword == k.name && (words >> value) && value > 0) {
+                limits.*(k.field) = value;
+            }
+        }
+    }
+    return limits;
+}
+
+bool encode_for_patterns(const host::CodePage& page, PatternEncoding encoding, const uint8_t* text,
+                         std::size_t length, std::string& out) {
+    if (encoding == PatternEncoding::other) {
+        return false;
+    }
+    out.clear();
+    for (std::size_t i = 0; i < length; ++i) {
+        const char32_t c = host::text_character(page, text[i]);
+        uint8_t byte = 0;
+        if (encoding == PatternEncoding::utf8) {
+            host::append_utf8(out, c);
+        } else if (encoding == PatternEncoding::latin9 ? latin9_byte(c, byte) : c <= 0xFF) {
+            out.push_back(
+                static_cast<char>(encoding == PatternEncoding::latin9 ? byte : static_cast<uint8_t>(c)));
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// The points libhyphen gives for the folded word, with these limits.
+bool pattern_points(WordHyphenator& h, const uint8_t* folded, std::size_t length, int before, int after,
+                    bool* points) {
+    HyphenDict* dict = h.patterns;
+    std::string& encoded = h.encoded;
+    if (!encode_for_patterns(*h.page, h.encoding, folded, length, encoded)) {
+        return false;
+    }
+    // libhyphen takes the larger of each limit and the file's own: the
+    // file's left and right limits give way to the caller's, the compound
+    // limits that the file declares stay (libhyphen's own defaults for the
+    // undeclared ones give way too)
+    const int compound_left = or_default(h.own.compound_left, before);
+    const int compound_right = or_default(h.own.compound_right, after);
+    for (HyphenDict* level = dict; level != nullptr; level = level->nextlevel) {
+        level->lhmin = static_cast<char>(before);
+        level->rhmin = static_cast<char>(after);
+        level->clhmin = static_cast<char>(compound_left);
+        level->crhmin = static_cast<char>(compound_right);
+    }
+    h.hyphens.assign(encoded.size() + 5, '0');
+    char** rep = nullptr;
+    int* pos = nullptr;
+    int* cut = nullptr;
+    const int failed =
+        hnj_hyphen_hyphenate3(dict, encoded.c_str(), static_cast<int>(encoded.size()), h.hyphens.data(),
+                              nullptr, &rep, &pos, &cut, before, after, compound_left, compound_right);
+    free_replacements(rep, pos, cut, encoded.size());
+    if (failed != 0) {
+        return false;
+    }
+    // with UTF-8 patterns the digit array counts characters, not bytes
+    for (std::size_t i = 0; i < length; ++i) {
+        points[i] = i + 1 < length && (h.hyphens[i] & 1) != 0;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool word_points(WordHyphenator& h, const uint8_t* word, std::size_t length, int before, int after,
+                 bool* points) {
+    if (length == 0 || length > longest_word_points) {
+        return false;
+    }
+    if (exception_points(h, word, length, points)) {
+        return true;
+    }
+    if (h.patterns == nullptr) {
+        return false;
+    }
+    // libhyphen itself takes the word part by part at its apostrophes and
+    // hyphens (its first level breaks there, the file's patterns then
+    // hyphenate each part under the compound limits)
+    uint8_t folded[longest_word_points];
+    for (std::size_t i = 0; i < length; ++i) {
+        folded[i] = h.fold[word[i]];
+    }
+    if (!pattern_points(h, folded, length, before, after, points)) {
+        return false;
+    }
+    // a part the user listed takes the user's points
+    bool found[longest_word_points];
+    std::size_t start = 0;
+    while (start < length) {
+        std::size_t end = start;
+        while (end < length && !separates_parts(word[end])) {
+            ++end;
+        }
+        if (end > start && (start > 0 || end < length) &&
+            exception_points(h, folded + start, end - start, found)) {
+            for (std::size_t i = 0; i + 1 < end - start; ++i) {
+                points[start + i] = found[i];
+            }
+        }
+        start = end + 1;
+    }
+    // no point beside an apostrophe or a hyphen
+    for (std::size_t i = 0; i + 1 < length; ++i) {
+        if (separates_parts(word[i]) || separates_parts(word[i + 1])) {
+            points[i] = false;
+        }
+    }
+    return true;
+}
+
+}  // namespace components

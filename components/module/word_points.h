@@ -1,0 +1,74 @@
+// The points of a word as the module stand-in finds them: the user's
+// exceptions first, then the patterns through libhyphen (which takes a
+// word with apostrophes or hyphens part by part), case folded for the
+// look-up. Host code, on the bytes of the code page the word was typed in;
+// a word takes no allocations once the scratch space has grown.
+#pragma once
+
+#include <hyphen.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "contracts/exceptions.h"
+#include "host/codepage.h"
+
+namespace components {
+
+// The longest word the module takes (its buffer holds 49 characters).
+inline constexpr std::size_t longest_word_points = exceptions::longest_word;
+
+// The pattern file's own limits, as its keyword lines declare them (0: not
+// declared).
+struct DictionaryLimits {
+    int left = 0;
+    int right = 0;
+    int compound_left = 0;
+    int compound_right = 0;
+};
+
+enum class PatternEncoding { utf8, latin1, latin9, other };
+
+struct WordHyphenator {
+    HyphenDict* patterns = nullptr;  // not owned; may be null (exceptions only)
+    PatternEncoding encoding = PatternEncoding::other;
+    DictionaryLimits own;  // as the file declares them
+    const host::CodePage* page = &host::code_page_437();
+    std::array<uint8_t, 256> fold{};
+    std::vector<exceptions::Exception> exceptions;
+    // scratch space, kept from word to word
+    std::string encoded;
+    std::vector<char> hyphens;
+};
+
+// Sets up hyphenator for patterns (may be null), page and the limits the
+// pattern file declares.
+void prepare_hyphenator(WordHyphenator& hyphenator, HyphenDict* patterns, const host::CodePage& page,
+                        const DictionaryLimits& declared = {});
+
+// The limits a pattern file (its text) declares in its keyword lines.
+DictionaryLimits declared_limits(const std::string& text);
+
+// The encoding a pattern file names on its first line.
+PatternEncoding pattern_encoding(const std::string& name);
+
+// The points of word (length code page bytes as typed, at most
+// longest_word_points): points[i] true when the word may be divided after
+// its character i. No point lies closer than before characters to the
+// word's start or after to its end; inside a word with apostrophes or
+// hyphens no point lies beside one, and the dictionary's compound limits
+// keep the points away from them; a part that is one of the user's
+// exceptions takes its points. False when the word cannot be hyphenated (a
+// character the patterns' encoding lacks, no patterns and no exception).
+bool word_points(WordHyphenator& hyphenator, const uint8_t* word, std::size_t length, int before, int after,
+                 bool* points);
+
+// text (code page bytes) in encoding, into out; false when a character has
+// no form there or the encoding is not one of the three known.
+bool encode_for_patterns(const host::CodePage& page, PatternEncoding encoding, const uint8_t* text,
+                         std::size_t length, std::string& out);
+
+}  // namespace components

@@ -1,0 +1,41 @@
+// What the language options make of a run: the module stand-in's pattern
+// file, code page and exceptions, the resident's settings that follow the
+// language, and the code page the screen and the keys use.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "components/module/module_standin.h"
+#include "components/resident/resident_standin.h"
+#include "contracts/exceptions.h"
+#include "host/codepage.h"
+#include "launcher/options.h"
+#include "vpc/machine.h"
+
+namespace launcher {
+
+inline constexpr const char* drive_exceptions = "C:\\QUILMAR\\USDICT.EXC";
+
+struct LanguageSetup {
+    components::ModuleSettings module;
+    components::ResidentSettings resident;
+    const host::CodePage* page = &host::code_page_437();
+};
+
+// Resolves --language, --patterns, --code-page and --exceptions. Returns 0,
+// or the launcher's status with error set.
+int prepare_language(const Options& options, LanguageSetup& setup, std::string& error);
+
+// Appends the exceptions of the drive's exception file, when there is one.
+// Returns 0, or the launcher's status with error set.
+int read_drive_exceptions(const vpc::Machine& machine, LanguageSetup& setup, std::string& error);
+
+// Reads the exception file at path (UTF-8 when utf8, else bytes of page),
+// appending its words to out. False with error "NAME:LINE: why", or
+// "NAME: why" when the file cannot be read (unreadable then true).
+bool read_exception_file(const std::string& path, const std::string& name, bool utf8,
+                         const host::CodePage& page, std::vector<exceptions::Exception>& out,
+                         std::string& error, bool& unreadable);
+
+}  // namespace launcher

@@ -1,0 +1,196 @@
+// Languages, code pages and the user's exceptions through the whole run:
+// the built silbora, headless, the real system on the virtual PC; what row
+// 12 shows, the title screen, the statuses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "host/codepage.h"
+#include "launcher_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using launcher_test::copy_bundled_messages;
+using launcher_test::quoted;
+using launcher_test::read_file;
+using launcher_test::run_silbora;
+using launcher_test::ScratchDirectory;
+
+constexpr char enter = '\r';
+constexpr char escape = '\x1b';
+
+void write_file(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+std::string row(const std::string& screen, int number) {
+    std::size_t at = 0;
+    for (int i = 0; i < number; ++i) {
+        at = screen.find('\n', at) + 1;
+    }
+    return screen.substr(at, screen.find('\n', at) - at);
+}
+
+// What the program shows for word (UTF-8) after the five blanks on row 12,
+// typed in the code page of the run, and the run's outcome.
+struct Shown {
+    launcher_test::Outcome outcome;
+    std::string screen;
+    std::string result;
+};
+
+Shown type_word(const std::string& arguments, const std::string& word, int code_page) {
+    ScratchDirectory scratch;
+    std::string bytes;
+    std::string why;
+    EXPECT_TRUE(host::utf8_to_code_page(word, *host::find_code_page(code_page), bytes, why)) << why;
+    write_file(scratch.path / "keys", bytes + enter + escape);
+    Shown s;
+    s.outcome =
+        run_silbora(arguments + " --keys " + quoted((scratch.path / "keys").string()) + " --screen -");
+    s.screen = s.outcome.out;
+    const std::string line = row(s.screen, 12);
+    const std::size_t gap = line.find("     ", line.find_first_not_of(' '));
+    s.result = gap == std::string::npos ? "" : line.substr(gap + 5);
+    return s;
+}
+
+TEST(Languages, EachLanguageHyphenatesInItsCodePage) {
+    struct Case {
+        std::string arguments;
+        int code_page;
+        std::string word;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"--language en-US", 437, "hyphenation", "hy-phen-ation"},
+        {"--language en-GB", 437, "Hyphenation", "Hy-phen-a-tion"},
+        {"--language de", 850, "Silbentrennung", "Sil-ben-tren-nung"},
+        {"--language de", 850, "ÜBERGRÖSSE", "ÜBER-GRÖS-SE"},
+        {"--language de", 850, "Mitte-Links-Bündnis", "Mit-te-Links-Bünd-nis"},
+        {"--language nl", 850, "ziekenhuis", "zie-ken-huis"},
+        {"--language sv", 850, "sjukhuset", "sjuk-hu-set"},
+        {"--language es", 850, "canción", "can-ció~n"},
+        {"--language it", 437, "l'anticipazione", "l'an-ti-ci-pa-zio-ne"},
+        {"--patterns /usr/share/hyphen/hyph_de_DE.dic", 850, "Schifffahrt", "Schiff-fahrt"},
+    };
+    for (const Case& c : cases) {
+        const Shown s = type_word(c.arguments, c.word, c.code_page);
+        EXPECT_EQ(s.outcome.status, 0) << c.arguments << "\n" << s.outcome.err;
+        EXPECT_EQ(s.result, c.shown) << c.arguments;
+    }
+}
+
+TEST(Languages, TheResidentFollowsTheLanguageUnlessToldOtherwise) {
+    const Shown swedish = type_word("--language sv-SE", "Å", 850);
+    EXPECT_NE(swedish.screen.find("Swedish hyphenation dictionary (hyph_sv_SE)"), std::string::npos)
+        << swedish.screen;
+    EXPECT_NE(swedish.screen.find("Letters before a hyphen: 1    Letters after a hyphen: 2"),
+              std::string::npos);
+    const Shown told =
+        type_word("--resident min_before_hyphen=4 --language sv --resident description=Mine", "Å", 850);
+    EXPECT_NE(told.screen.find("Dictionary: Mine"), std::string::npos) << told.screen;
+    EXPECT_NE(told.screen.find("Letters before a hyphen: 4    Letters after a hyphen: 2"), std::string::npos);
+    // capitals and the apostrophe are word characters of Dutch; the
+    // default (US English) set drops the apostrophe as before
+    EXPECT_EQ(type_word("--language nl", "'S-AVONDS", 850).result, "'S-AVONDS");
+    EXPECT_EQ(row(type_word("", "don't", 437).screen, 12).find("dont"), 20u);
+}
+
+TEST(Languages, CodePagesAndLanguagesThatDoNotFitAreRefused) {
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--language de --code-page 437", 64, "code page 437 cannot show every letter of de: È Ê"},
+        {"--language xx", 64, "no pattern file for 'xx'"},
+        {"--code-page 1252", 64, "--code-page is 437 or 850"},
+        {"--language de --patterns /usr/share/hyphen/hyph_de_DE.dic", 64, "give one"},
+        {"--patterns /nonexistent.dic", 66, "/nonexistent.dic"},
+        {"--exceptions /nonexistent.exc", 66, "/nonexistent.exc: cannot be opened"},
+    };
+    for (const Case& c : cases) {
+        const auto o = run_silbora(c.arguments + " --keys /dev/null --screen /dev/null");
+        EXPECT_EQ(o.status, c.status) << c.arguments << "\n" << o.err;
+        EXPECT_NE(o.err.find(c.message), std::string::npos) << c.arguments << "\n" << o.err;
+    }
+}
+
+TEST(Languages, ListShowsWhichCodePageHoldsTheLetters) {
+    const auto o = run_silbora("--language list");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("de-DE        hyph_de_DE.dic         code page 850 shows all its letters\n"),
+              std::string::npos)
+        << o.out;
+    EXPECT_NE(o.out.find("en-GB        hyph_en_GB.dic         code page 437 shows all its letters\n"),
+              std::string::npos);
+    const auto strict = run_silbora("--language list --code-page 437");
+    EXPECT_NE(strict.out.find("code page 437 cannot show every letter of nl-NL: È Ê Ë Î Ï Û"),
+              std::string::npos)
+        << strict.out;
+}
+
+TEST(Exceptions, TheUsersWordsComeBeforeThePatterns) {
+    ScratchDirectory scratch;
+    const fs::path mine = scratch.path / "mine.exc";
+    const fs::path second = scratch.path / "second.exc";
+    write_file(mine, "# my words\nhyphe-nation\nkü-che  # a German word, in UTF-8\n");
+    write_file(second, "hy-phenation\nta-ble\n");
+    const std::string both =
+        "--exceptions " + quoted(mine.string()) + " --exceptions " + quoted(second.string());
+    EXPECT_EQ(type_word(both, "HYPHENATION", 437).result, "HYPHE-NATION");
+    EXPECT_EQ(type_word(both, "table", 437).result, "ta-ble");
+    // the resident's limits still mark the points too near an end
+    EXPECT_EQ(type_word(both + " --language de", "Küche", 850).result, "Kü-che");
+    EXPECT_EQ(type_word(both + " --resident min_before_hyphen=3", "table", 437).result, "ta~ble");
+
+    // the drive's file, in the code page, after the command line's
+    const fs::path drive = scratch.path / "drive";
+    fs::create_directories(drive / "QUILMAR");
+    copy_bundled_messages(drive);
+    fs::copy(fs::path(SILBORA_DATA) / "drive" / "QUILMAR" / "USDICT.DH1", drive / "QUILMAR" / "USDICT.DH1");
+    write_file(drive / "QUILMAR" / "USDICT.EXC", "k\x81-chen\r\nta-bl-e\r\n");
+    const std::string on_drive = "--drive " + quoted(drive.string());
+    EXPECT_EQ(type_word(on_drive, "küchen", 437).result, "kü-chen");
+    EXPECT_EQ(type_word(on_drive + " " + both, "table", 437).result, "ta-ble");
+}
+
+TEST(Exceptions, AMalformedLineStopsTheRunNamingFileAndLine) {
+    ScratchDirectory scratch;
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"ta-ble\n\nta--ble\n", ":3: two hyphens in a row"},
+        {"# long\n" + std::string(50, 'a') + "\n", ":2: a word longer than 49 characters"},
+        {"ta-ble chair\n", ":1: more than one word on the line"},
+        {"Ŋa-ble\n", ":1: 'Ŋ' (U+014A) has no code page 437 form"},
+        {"ta-\xff\n", ":1: byte 0xFF is not UTF-8"},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = scratch.path / "bad.exc";
+        write_file(file, c.text);
+        const auto o =
+            run_silbora("--exceptions " + quoted(file.string()) + " --keys /dev/null --screen /dev/null");
+        EXPECT_EQ(o.status, 67) << c.text;
+        EXPECT_NE(o.err.find(file.string() + c.message), std::string::npos) << o.err;
+    }
+    const fs::path drive = scratch.path / "drive";
+    fs::create_directories(drive / "QUILMAR");
+    copy_bundled_messages(drive);
+    write_file(drive / "QUILMAR" / "USDICT.EXC", "-ta-ble\n");
+    const auto o = run_silbora("--drive " + quoted(drive.string()) + " --keys /dev/null --screen /dev/null");
+    EXPECT_EQ(o.status, 67);
+    EXPECT_NE(o.err.find("C:\\QUILMAR\\USDICT.EXC:1: a hyphen at the start or end of the word"),
+              std::string::npos)
+        << o.err;
+}
+
+}  // namespace

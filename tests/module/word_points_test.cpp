@@ -1,0 +1,134 @@
+// The module stand-in's word hyphenation on its own: the user's
+// exceptions before the patterns, case folding, words with apostrophes and
+// hyphens, and the patterns in their own encodings and code pages.
+#include "components/module/word_points.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using components::WordHyphenator;
+
+struct DictionaryFree {
+    void operator()(HyphenDict* d) const { hnj_hyphen_free(d); }
+};
+using Dictionary = std::unique_ptr<HyphenDict, DictionaryFree>;
+
+std::vector<uint8_t> bytes_of(const host::CodePage& page, const std::string& utf8) {
+    std::string out;
+    std::string why;
+    EXPECT_TRUE(host::utf8_to_code_page(utf8, page, out, why)) << why;
+    return {out.begin(), out.end()};
+}
+
+std::string text_of(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The word as UTF-8 with '-' at every point.
+std::string shown(WordHyphenator& h, const std::string& utf8, int before, int after) {
+    const std::vector<uint8_t> word = bytes_of(*h.page, utf8);
+    bool points[components::longest_word_points] = {};
+    if (!components::word_points(h, word.data(), word.size(), before, after, points)) {
+        return "(none)";
+    }
+    std::string marked;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        marked += host::code_page_to_utf8(std::string(1, static_cast<char>(word[i])), *h.page);
+        if (points[i]) {
+            marked += '-';
+        }
+    }
+    return marked;
+}
+
+exceptions::Exception exception_of(const WordHyphenator& h, const std::string& text) {
+    exceptions::Line line{};
+    exceptions::parse_line(reinterpret_cast<const uint8_t*>(text.data()), text.size(), h.fold.data(), line);
+    EXPECT_EQ(line.kind, exceptions::LineKind::word) << text;
+    return line.exception;
+}
+
+struct Case {
+    const char* dictionary;
+    int code_page;
+    const char* word;
+    int before;
+    int after;
+    const char* expected;
+};
+
+TEST(WordPoints, FollowThePatternsOfEachLanguage) {
+    const Case cases[] = {
+        {"hyph_en_US.dic", 437, "hyphenation", 1, 1, "hy-phen-ation"},
+        {"hyph_en_US.dic", 437, "Hyphenation", 1, 1, "Hy-phen-ation"},
+        {"hyph_en_US.dic", 437, "Abby's", 1, 1, "Ab-by's"},
+        {"hyph_en_US.dic", 437, "well-known", 1, 1, "well-known"},
+        {"hyph_en_GB.dic", 437, "hyphenation", 1, 1, "hy-phen-a-tion"},
+        {"hyph_de_DE.dic", 850, "Silbentrennung", 1, 1, "Sil-ben-tren-nung"},
+        {"hyph_de_DE.dic", 850, "Schifffahrt", 2, 2, "Schiff-fahrt"},
+        {"hyph_de_DE.dic", 850, "ÜBERGRÖSSE", 2, 2, "ÜBER-GRÖS-SE"},
+        {"hyph_nl_NL.dic", 850, "ziekenhuis", 2, 2, "zie-ken-huis"},
+        {"hyph_sv_SE.dic", 850, "sjukhuset", 1, 2, "sjuk-hu-set"},
+        {"hyph_es_ES.dic", 850, "canción", 2, 2, "can-ción"},
+        {"hyph_it_IT.dic", 437, "anticipazione", 2, 2, "an-ti-ci-pa-zio-ne"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = std::string("/usr/share/hyphen/") + c.dictionary;
+        Dictionary dict(hnj_hyphen_load(path.c_str()));
+        ASSERT_NE(dict, nullptr) << c.dictionary;
+        WordHyphenator h;
+        components::prepare_hyphenator(h, dict.get(), *host::find_code_page(c.code_page),
+                                       components::declared_limits(text_of(path)));
+        EXPECT_EQ(shown(h, c.word, c.before, c.after), c.expected) << c.dictionary << " " << c.word;
+    }
+}
+
+TEST(WordPoints, TakeTheUsersExceptionsFirstWhateverTheCase) {
+    Dictionary dict(hnj_hyphen_load("/usr/share/hyphen/hyph_en_US.dic"));
+    ASSERT_NE(dict, nullptr);
+    WordHyphenator h;
+    components::prepare_hyphenator(h, dict.get(), host::code_page_437());
+    ASSERT_EQ(shown(h, "project", 1, 1), "projec-t");
+    h.exceptions = {exception_of(h, "pro-ject"), exception_of(h, "Ta-Ble"), exception_of(h, "kno-wn")};
+    EXPECT_EQ(shown(h, "project", 1, 1), "pro-ject");
+    EXPECT_EQ(shown(h, "PROJECT", 1, 1), "PRO-JECT");
+    EXPECT_EQ(shown(h, "table", 1, 1), "ta-ble");
+    // a listed part of a compound; still no point beside the hyphen
+    EXPECT_EQ(shown(h, "well-known", 1, 1), "well-kno-wn");
+    // the patterns' limits do not cut an exception's points
+    EXPECT_EQ(shown(h, "Table", 3, 3), "Ta-ble");
+    // without patterns only the exceptions answer
+    h.patterns = nullptr;
+    EXPECT_EQ(shown(h, "table", 1, 1), "ta-ble");
+    EXPECT_EQ(shown(h, "chair", 1, 1), "(none)");
+}
+
+TEST(WordPoints, WordsThePatternsEncodingCannotHoldGetNoAnswer) {
+    // the Latin-1 patterns hold no Greek
+    Dictionary dict(hnj_hyphen_load("/usr/share/hyphen/hyph_nl_NL.dic"));
+    ASSERT_NE(dict, nullptr);
+    WordHyphenator h;
+    components::prepare_hyphenator(h, dict.get(), host::code_page_437());
+    EXPECT_EQ(shown(h, "alfaα", 1, 1), "(none)");
+    using components::PatternEncoding;
+    const uint8_t e_acute_and_dotless_i[] = {0x82, 0xD5};
+    std::string latin;
+    EXPECT_FALSE(components::encode_for_patterns(host::code_page_850(), PatternEncoding::latin1,
+                                                 e_acute_and_dotless_i, 2,
+                                                 latin));  // Latin-1 lacks the dotless i
+    EXPECT_TRUE(components::encode_for_patterns(host::code_page_850(), PatternEncoding::latin9,
+                                                e_acute_and_dotless_i, 1, latin));
+    EXPECT_EQ(latin, "\xE9");
+    EXPECT_EQ(components::pattern_encoding("iso8859-15"), PatternEncoding::latin9);
+    EXPECT_EQ(components::pattern_encoding("KOI8-R"), PatternEncoding::other);
+}
+
+}  // namespace
