@@ -229,7 +229,9 @@ TEST(Terminal, SuspendAndResumeRepaintTheWholeScreen) {
         if (std::string(how) == "keyboard") {
             tmux.send("C-z");
         } else {
-            run_shell("pkill -TSTP -x silbora -t " + tmux.tty().substr(5));
+            const std::string pid = tmux.child();  // the interactive shell's one child
+            ASSERT_FALSE(pid.empty());
+            run_shell("kill -TSTP " + pid.substr(0, pid.find('\n')));
         }
         ASSERT_TRUE(tmux.wait_for("Stopped")) << how << "\n" << tmux.pane();
         EXPECT_EQ(tmux.pane().find("Word to hyphenate"), std::string::npos) << how << "\n" << tmux.pane();
