@@ -285,8 +285,8 @@ TEST(Terminal, RedirectedOutputStillDrawsOnTheTerminal) {
         ASSERT_TRUE(tmux.wait_for("hy-phen-ation")) << redirect << "\n" << tmux.pane();
         tmux.send("Escape");
         ASSERT_TRUE(tmux.wait_for("EXIT=0\nRESTORED")) << redirect << "\n" << tmux.pane();
-        // nothing of the drawing went to the file
-        EXPECT_EQ(launcher_test::read_file(out).find('\x1b'), std::string::npos) << redirect;
+        // the file has the results, nothing of the drawing
+        EXPECT_EQ(launcher_test::read_file(out), "hyphenation\thy-phen-ation\n") << redirect;
     }
 }
 
