@@ -95,6 +95,7 @@ struct TerminalFrontEnd::State {
     bool utf8 = true;
     int output_fd = STDOUT_FILENO;
     std::FILE* device = nullptr;  // /dev/tty, when standard output is no terminal
+    SCREEN* curses = nullptr;
     TerminalStyle style;
     std::string cursor_reset;
     std::vector<ExtendedKey> extended;
@@ -255,7 +256,8 @@ bool TerminalFrontEnd::start(std::string& error) {
     }
     // the handlers go in before ncurses starts, so that it leaves them alone
     take_signals(s.output_fd, "", "");
-    if (newterm(nullptr, s.device != nullptr ? s.device : stdout, stdin) == nullptr) {
+    s.curses = newterm(nullptr, s.device != nullptr ? s.device : stdout, stdin);
+    if (s.curses == nullptr) {
         release_signals();
         s.close_output();
         error = "cannot drive this terminal (TERM=" + term_name() + ")";
@@ -309,6 +311,8 @@ void TerminalFrontEnd::finish(const vpc::Machine* last_screen) {
     s.started = false;
     write_all(s.output_fd, std::string(sgr_reset) + s.cursor_reset + s.style.show_cursor);
     endwin();
+    delscreen(s.curses);  // before its output stream can be closed
+    s.curses = nullptr;
     release_signals();
     if (last_screen != nullptr) {
         if (!s.alternate_screen) {
