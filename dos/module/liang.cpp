@@ -62,7 +62,7 @@ void part_points(const Patterns& p, const uint8_t* word, uint16_t length, uint16
     const auto text_length = static_cast<uint16_t>(length + 2);
     text[0] = word_edge;
     for (uint16_t i = 0; i < length; ++i) {
-        text[i + 1] = fold_case(word[i]);
+        text[i + 1] = (p.fold != nullptr ? p.fold[word[i]] : fold_case(word[i]));
     }
     text[length + 1] = word_edge;
     for (uint16_t k = 0; k <= text_length; ++k) {
