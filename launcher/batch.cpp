@@ -34,8 +34,8 @@ constexpr uint8_t acting_keys[] = {0, 3, 8, key_enter, key_escape};
 // full by then, so the rest is cut as the field would cut it.
 constexpr std::size_t typed_limit = 1024;
 
-constexpr std::size_t read_chunk = 1 << 16;
-constexpr std::size_t output_flush = 1 << 16;
+constexpr std::size_t read_chunk = 1 << 14;
+constexpr std::size_t output_flush = 1 << 14;
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -56,11 +56,17 @@ std::string byte_name(uint8_t byte) {
 
 // One character of a word as given, and what typing it does.
 struct Typed {
-    std::string character;  // UTF-8, or \xHH for an invalid byte
-    bool typed;             // false: change holds why not
-    uint8_t code;           // typed: its code page 437 code
+    std::size_t at;      // where it starts in the word
+    std::size_t length;  // its bytes; 0 for a byte that is no UTF-8
+    bool typed;          // false: change holds why not
+    uint8_t code;        // typed: its code page 437 code
     ChangeKind change;
 };
+
+// The character as a change names it: UTF-8, or \xHH for a byte that is none.
+std::string character_text(const std::string& word, const Typed& t) {
+    return t.length == 0 ? byte_name(static_cast<uint8_t>(word[t.at])) : word.substr(t.at, t.length);
+}
 
 }  // namespace
 
@@ -160,12 +166,12 @@ void BatchRun::State::type_word(vpc::Machine& machine) {
         char32_t character = 0;
         const std::size_t length = host::decode_utf8(word, at, character);
         Typed t{};
+        t.at = at;
+        t.length = length;
         if (length == 0) {
-            t.character = byte_name(static_cast<uint8_t>(word[at]));
             t.change = ChangeKind::no_code_page_form;
             ++at;
         } else {
-            t.character = word.substr(at, length);
             at += length;
             const host::CodePage* page = host::find_code_page(machine.options.code_page);
             if (!host::to_code_page(character, page != nullptr ? *page : host::code_page_437(), t.code)) {
@@ -180,7 +186,7 @@ void BatchRun::State::type_word(vpc::Machine& machine) {
                 machine.keyboard.queue.push_back(t.code);
             }
         }
-        characters.push_back(std::move(t));
+        characters.push_back(t);
     }
     machine.keyboard.queue.push_back(key_enter);
     pending = true;
@@ -194,12 +200,13 @@ void BatchRun::State::finish_word(const vpc::Machine& machine) {
     std::size_t kept = 0;
     for (const Typed& t : characters) {
         if (!t.typed) {
-            changes.push_back(Change{t.character, t.change});
+            changes.push_back(Change{character_text(word, t), t.change});
         } else if (kept < shown.received.size() && static_cast<uint8_t>(shown.received[kept]) == t.code) {
             ++kept;
         } else {
             const bool full = kept == shown.received.size() && kept >= static_cast<std::size_t>(longest_word);
-            changes.push_back(Change{t.character, full ? ChangeKind::cut : ChangeKind::not_a_word_character});
+            changes.push_back(
+                Change{character_text(word, t), full ? ChangeKind::cut : ChangeKind::not_a_word_character});
         }
     }
     const Result result = classify(shown, options.min_word_length, marks);

@@ -18,6 +18,7 @@
 #include "components/resident/resident_standin.h"
 #include "driver/driver.h"
 #include "launcher/batch.h"
+#include "launcher/dos_session.h"
 #include "launcher/headless_run.h"
 #include "launcher/language_setup.h"
 #include "launcher/languages.h"
@@ -274,6 +275,7 @@ int run(int argc, char** argv) {
         }
         return print_keys();
     case Action::web: return serve_web(o.port);
+    case Action::dos: return run_dos_session();
     case Action::list_languages: {
         const std::string list = language_list(installed_patterns, o.code_page);
         if (list.empty()) {

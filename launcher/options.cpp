@@ -26,7 +26,7 @@ constexpr OptionName known_options[] = {
     {"--language", Takes::value},      {"--patterns", Takes::value},  {"--code-page", Takes::value},
     {"--exceptions", Takes::value},    {"--words", Takes::value},     {"--format", Takes::value},
     {"--hyphen", Takes::value},        {"--quiet", Takes::nothing},   {"--web", Takes::nothing},
-    {"--port", Takes::value},
+    {"--dos", Takes::nothing},         {"--port", Takes::value},
 };
 
 // Short spellings of long options.
@@ -184,9 +184,9 @@ bool apply(Options& o, const std::string& name, const std::string& value, std::s
         if (o.action != Action::help) {
             o.action = Action::version;
         }
-    } else if (name == "--print-keys" || name == "--web") {
+    } else if (name == "--print-keys" || name == "--web" || name == "--dos") {
         if (o.action == Action::run) {
-            o.action = name == "--web" ? Action::web : Action::print_keys;
+            o.action = name == "--web" ? Action::web : name == "--dos" ? Action::dos : Action::print_keys;
         }
     } else if (name == "--port") {
         return parse_port(value, o.port, error);
@@ -274,6 +274,7 @@ std::string usage_text() {
            "               [--words FILE|-] [--] WORD...\n"
            "       silbora --web [--port N]\n"
            "       silbora --language list [--code-page 437|850]\n"
+           "       silbora --dos\n"
            "       silbora --print-keys | --help | -h | --version\n";
 }
 
@@ -373,6 +374,9 @@ std::string help_text() {
            "                         it was built) on 127.0.0.1 with python3's http.server\n"
            "                         and prints its address; Ctrl-C stops it\n"
            "  --port N               --web: the TCP port (default 0: a free one)\n"
+           "  --dos                  runs SILBORA on DOS in DOSBox, from the DOS package\n"
+           "                         (installed, or in the build tree): RESIDENT, then\n"
+           "                         SILBORA; DOSBox closes when it ends\n"
            "  -h, --help             this text\n"
            "  --version              the version\n"
            "\n"
@@ -405,15 +409,16 @@ std::string help_text() {
            "take, such as an environment over 32 KiB or a resident segment that is not\n"
            "free, an unknown language, or one whose letters the code page cannot\n"
            "show), 65 keys ran out (headless), 66 a file or directory named on the\n"
-           "command line cannot be used (--web: the page was not built), 67 a file of\n"
-           "exceptions holds a malformed line (its file and line are named), 69 --web\n"
-           "cannot serve (no python3, the port in use), 70 machine fault, 71 the terminal\n"
-           "cannot be driven, 74 an output (screen, trace, standard output) could not be\n"
-           "written in full. A\n"
+           "command line cannot be used (--web: the page was not built; --dos: the DOS\n"
+           "package was not built), 67 a file of exceptions holds a malformed line (its\n"
+           "file and line are named), 69 --web cannot serve (no python3, the port in use)\n"
+           "or --dos has no DOSBox, 70 machine fault, 71 the terminal cannot be driven, 74\n"
+           "an output (screen, trace, standard output) could not be written in full. A\n"
            "headless run ended by a signal finishes the screen and the trace, then ends\n"
            "by that signal. A batch run ends with the program's status when the program\n"
            "cannot start (its error line goes to standard error before any word), 66\n"
-           "when the word list cannot be read, 74 when the lines cannot be written.\n";
+           "when the word list cannot be read, 74 when the lines cannot be written.\n"
+           "--dos ends with DOSBox's status.\n";
 }
 
 }  // namespace launcher

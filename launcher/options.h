@@ -19,11 +19,11 @@ constexpr int no_input = 66;        // a file or directory named on the command 
 constexpr int machine_fault = 70;   // the virtual PC stopped, or could not be set up
 constexpr int terminal_error = 71;  // the terminal could not be driven
 constexpr int bad_exceptions = 67;  // an exception file holds a malformed line
-constexpr int unavailable = 69;     // --web: cannot serve (no python3, the port in use)
+constexpr int unavailable = 69;     // --web: cannot serve (no python3, the port in use); --dos: no DOSBox
 constexpr int output_lost = 74;     // the screen, the trace or another output could not be written
 }  // namespace status
 
-enum class Action { run, help, version, print_keys, web, list_languages };
+enum class Action { run, help, version, print_keys, web, list_languages, dos };
 
 struct Options {
     Action action = Action::run;

@@ -73,9 +73,11 @@ void read_shown_word(const vpc::Memory& memory, ShownWord& word, uint16_t code_p
     // rows 12 and 13 follow each other in screen memory, two bytes a cell
     constexpr int cells = 2 * vpc::screen_columns;
     uint8_t characters[cells];
-    const uint8_t* screen = memory.run(vpc::text_segment, 0, vpc::screen_bytes);
-    for (int at = 0; at < cells; ++at) {
-        characters[at] = screen[(shown_row * vpc::screen_columns + at) * cell_bytes];
+    const uint8_t* cell = memory.run(vpc::text_segment, 0, vpc::screen_bytes) +
+                          static_cast<std::size_t>(shown_row * vpc::screen_columns * cell_bytes);
+    for (uint8_t& character : characters) {
+        character = *cell;
+        cell += cell_bytes;
     }
     int column = shown_word_column;
     // the word never holds a blank: its end is where the five spaces start

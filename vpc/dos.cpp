@@ -79,8 +79,7 @@ void dispatch(Machine& m, Registers& regs) {
 }  // namespace
 
 void install_dos(Machine& machine) {
-    machine.install_service(dos_interrupt,
-                            [](Machine& m, Registers& regs, FarAddress) { dispatch(m, regs); });
+    machine.install_builtin_service(dos_interrupt, dispatch);
     // DOS's own Ctrl-C handling: end the program
     machine.install_service(break_interrupt, [](Machine&, Registers&, FarAddress) {
         throw ProgramExit{0, true};

@@ -129,12 +129,44 @@ void Machine::set_vector(uint8_t number, FarAddress address) {
     memory.write16(platform::vector_table_segment, static_cast<uint16_t>(at + 2), address.segment);
 }
 
+bool Machine::runs_builtin(const BuiltinService& service, FarAddress target) {
+    if (service.handler == nullptr || target.segment != service.entry.segment ||
+        target.offset != service.entry.offset) {
+        return false;
+    }
+    const uint8_t* code = memory.run(target.segment, target.offset, thunk_size);
+    const CachedRoutine& cached = cache_[service.number % routine_cache_size];
+    return code != nullptr && code[0] == thunk_byte_0 && code[1] == thunk_byte_1 &&
+           code[2] == (service.number & 0xFF) && code[3] == (service.number >> 8) &&
+           code[thunk_size - 1] == retf_opcode && cached.number == service.number &&
+           cached.routine == service.routine;
+}
+
 void Machine::interrupt(uint8_t number, Registers& regs) {
     // INT pushes the flags as well; the thunk returns like IRET would, with
     // the flags the routine left (as services that return status in CF do)
     regs.sp = static_cast<uint16_t>(regs.sp - 2);
-    far_call(vector(number), regs);
+    const FarAddress target = vector(number);
+    const BuiltinService& service = builtins_[number];
+    if (runs_builtin(service, target)) {
+        // what far_call does, the routine known
+        regs.sp = static_cast<uint16_t>(regs.sp - 4);
+        memory.write16(regs.ss, regs.sp, return_thunk_offset);
+        memory.write16(regs.ss, static_cast<uint16_t>(regs.sp + 2), rom_segment);
+        service.handler(*this, regs);
+        regs.sp = static_cast<uint16_t>(regs.sp + 4);
+    } else {
+        far_call(target, regs);
+    }
     regs.sp = static_cast<uint16_t>(regs.sp + 2);
+}
+
+void Machine::install_builtin_service(uint8_t number, ServiceHandler handler) {
+    const FarAddress entry =
+        rom_thunk([handler](Machine& m, Registers& regs, FarAddress) { handler(m, regs); });
+    set_vector(number, entry);
+    const auto routine_number = memory.read16(entry.segment, static_cast<uint16_t>(entry.offset + 2));
+    builtins_[number] = BuiltinService{entry, routine_number, find_routine(routine_number), handler};
 }
 
 void Machine::install_service(uint8_t number, NativeRoutine routine) {

@@ -134,6 +134,11 @@ public:
     void interrupt(uint8_t number, Registers& regs);
     // Points vector number at a ROM thunk of routine.
     void install_service(uint8_t number, NativeRoutine routine);
+    // The same for one of the machine's own services, a plain function: an
+    // interrupt through the vector while it still points at that thunk, and
+    // the thunk is as written, calls it straight away.
+    using ServiceHandler = void (*)(Machine&, Registers&);
+    void install_builtin_service(uint8_t number, ServiceHandler handler);
 
 private:
     const NativeRoutine* find_routine(uint16_t number);
@@ -151,6 +156,15 @@ private:
     std::vector<std::unique_ptr<const NativeRoutine>> kept_routines_;
     std::map<uint16_t, const NativeRoutine*> by_number_;
     std::array<CachedRoutine, routine_cache_size> cache_{};
+    struct BuiltinService {
+        FarAddress entry{};
+        uint16_t number = 0;  // of its routine
+        const NativeRoutine* routine = nullptr;
+        ServiceHandler handler = nullptr;
+    };
+    static constexpr std::size_t vector_count = 256;
+    std::array<BuiltinService, vector_count> builtins_{};
+    bool runs_builtin(const BuiltinService& service, FarAddress target);
     uint16_t next_number_ = 0x1000;
     uint32_t next_rom_offset_ = 0x0800;  // past 0xFFFF once the ROM is full
 };

@@ -7,6 +7,10 @@
 
 namespace vpc {
 
+namespace {
+constexpr std::size_t host_page = 4096;
+}  // namespace
+
 Memory::Memory() : bytes_(static_cast<uint8_t*>(std::calloc(memory_size, 1))) {
     if (!bytes_) {
         throw std::bad_alloc();
@@ -39,7 +43,23 @@ void Memory::write_block(uint16_t segment, uint16_t offset, const void* in, std:
 
 void Memory::fill(uint16_t segment, uint16_t offset, uint8_t value, std::size_t count) {
     if (uint8_t* to = run(segment, offset, count)) {
-        std::memset(to, value, count);
+        if (value != 0) {
+            std::memset(to, value, count);
+            return;
+        }
+        // zeroes: a page that holds only zeroes already is left untouched,
+        // so that memory the host has never given out stays ungiven
+        static const uint8_t zeroes[host_page] = {};
+        while (count > 0) {
+            const auto in_page =
+                static_cast<std::size_t>(host_page - reinterpret_cast<std::uintptr_t>(to) % host_page);
+            const std::size_t part = in_page < count ? in_page : count;
+            if (std::memcmp(to, zeroes, part) != 0) {
+                std::memset(to, 0, part);
+            }
+            to += part;
+            count -= part;
+        }
         return;
     }
     for (std::size_t i = 0; i < count; ++i) {

@@ -169,7 +169,7 @@ void video_reset(Machine& m) {
 
 void install_video_bios(Machine& machine) {
     video_reset(machine);
-    machine.install_service(video_interrupt, [](Machine& m, Registers& regs, FarAddress) { bios(m, regs); });
+    machine.install_builtin_service(video_interrupt, bios);
 }
 
 }  // namespace vpc

@@ -1,8 +1,10 @@
-// Start of SILBORA.COM: the stack at the top of the program's 64 KiB
-// segment, .bss zeroed, the memory block shrunk to that segment so that
-// DOS can give out the rest (INT 21h 4Ah), constructors run, the run-time
-// started, then the program; its result is the exit code (INT 21h 4Ch).
-// Less than 64 KiB free: a line through INT 21h 09h and exit code 1.
+// Start of SILBORA.COM: the memory block checked (the PSP's word at 2 is
+// the paragraph after it), then the stack at the top of the program's
+// 64 KiB segment, .bss zeroed, the memory block shrunk to that segment so
+// that DOS can give out the rest (INT 21h 4Ah), constructors run, the
+// run-time started, then the program; its result is the exit code
+// (INT 21h 4Ch). Less than 64 KiB free: a line through INT 21h 09h, on the
+// stack DOS gave (inside the block), and exit code 1.
 #include "platform/core.h"
 
 namespace silbora {
@@ -24,12 +26,12 @@ asm(R"(
     .globl _start
 _start:
     cld
-    movl $stack_top, %esp
     movw %cs, %ax
     movw 2, %bx
     subw %ax, %bx
     cmpw $0x1000, %bx
     jb 1f
+    movl $stack_top, %esp
     movw $__bss_start, %di
     movw $__bss_end, %cx
     subw %di, %cx

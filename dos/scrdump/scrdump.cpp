@@ -1,6 +1,6 @@
 // SCRDUMP.COM: writes the 80x25 text screen of display page 0 and its
-// cursor to the file named on the command line, for the tests that run the
-// program under DOS. The file holds 2,000 character bytes, row by row, then
+// cursor to the file named on the command line (SCREEN.BIN when it names
+// none), for the tests that run the program under DOS. The file holds 2,000 character bytes, row by row, then
 // the cursor's row and column (one byte each).
 //
 // BIOS data: 0040:0050 cursor of page 0 (column, row). Screen: B800:0000.
@@ -20,6 +20,8 @@ constexpr uint16_t psp_tail = 0x81;
 constexpr uint16_t dos_create = 0x3C00;
 constexpr uint16_t dos_write = 0x4000;
 constexpr uint16_t dos_close = 0x3E00;
+// the file when the command line names none
+constexpr char default_name[] = "SCREEN.BIN";
 
 struct Dump {
     char name[128];
@@ -54,11 +56,13 @@ uint16_t dump_main() {
             dump.name[n++] = c;
         }
     }
-    dump.name[n] = '\0';
     if (n == 0) {
-        real_mode::write_out("usage: SCRDUMP FILE\r\n");
-        return 1;
+        for (const char c : default_name) {
+            dump.name[n++] = c;
+        }
+        --n;
     }
+    dump.name[n] = '\0';
     for (uint16_t i = 0; i < screen_cells; ++i) {
         dump.bytes[i] = real_mode::peek(screen_segment, static_cast<uint16_t>(i * 2));
     }

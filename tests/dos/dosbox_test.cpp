@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -93,6 +94,8 @@ struct DosRun {
     fs::path module_image;                // in place of the package's module when set
     std::optional<std::string> patterns;  // in place of the prepared patterns when set ("" none)
     int runs = 1;                         // the program run this many times in a row
+    std::vector<std::string> before;      // commands after RESIDENT, before the program
+    std::vector<std::string> after;       // commands after the screen dump
 };
 
 struct Result {
@@ -144,6 +147,7 @@ Result run_in_dosbox(const Scratch& scratch, const DosRun& run) {
         fs::copy_file(package / "SILBORA.MSG", drive / run.message_dir / "SILBORA.MSG");
     }
     write_file(drive / "KEYS.BIN", run.keys);
+    fs::copy_file(package.parent_path() / "testing" / "EATMEM.COM", drive / "EATMEM.COM");
     write_file(drive / "CLEAR.COM", dos_machine::clear_program());
 
     std::string batch = "@ECHO OFF\r\n";
@@ -152,6 +156,9 @@ Result run_in_dosbox(const Scratch& scratch, const DosRun& run) {
     }
     for (const std::string& line : run.set) {
         batch += "SET " + line + "\r\n";
+    }
+    for (const std::string& line : run.before) {
+        batch += line + "\r\n";
     }
     for (int i = 0; i < run.runs; ++i) {
         batch += "CLEAR\r\nSILBORA < KEYS.BIN\r\n";
@@ -164,6 +171,9 @@ Result run_in_dosbox(const Scratch& scratch, const DosRun& run) {
     batch += ":RC255\r\nECHO 255> RC.TXT\r\nGOTO DUMP\r\n";
     batch += ":RC1\r\nECHO 1> RC.TXT\r\n";
     batch += ":DUMP\r\nSCRDUMP SCREEN.BIN\r\n";
+    for (const std::string& line : run.after) {
+        batch += line + "\r\n";
+    }
     boot_dosbox(scratch, drive, batch);
     Result r;
     const std::string code = read_file(drive / "RC.TXT");
@@ -515,6 +525,96 @@ TEST(DosBox, DamagedPatternsAreRefusedAsMissingOnes) {
         EXPECT_EQ(r.status, exit_ok);
         EXPECT_EQ(r.screen, missing.screen);
     }
+}
+
+}  // namespace
+
+namespace {
+
+const fs::path dist = SILBORA_DOS_DIST;
+
+// The folder a DOS user gets, and the zip that holds it: exactly the files
+// its README lists, the README and the batch with DOS line ends, the README
+// within 80 columns.
+TEST(DosPackage, ZipHoldsTheUsersFolder) {
+    if (!fs::exists(SILBORA_DOS_ZIP)) {
+        GTEST_SKIP() << "the DOS package was not built";
+    }
+    Scratch scratch;
+    const std::string listing = (scratch.dir / "listing").string();
+    ASSERT_EQ(std::system(("'" SILBORA_CMAKE "' -E tar tf '" SILBORA_DOS_ZIP "' >'" + listing + "'").c_str()),
+              0);
+    std::istringstream names(read_file(listing));
+    std::vector<std::string> files;
+    for (std::string name; std::getline(names, name);) {
+        if (name.back() != '/') {
+            files.push_back(name);
+        }
+    }
+    std::sort(files.begin(), files.end());
+    const std::vector<std::string> expected = {
+        "silbora-dos/DOSBOX.CONF",        "silbora-dos/QUILMAR/EN_GB.PAT",  "silbora-dos/QUILMAR/ES.PAT",
+        "silbora-dos/QUILMAR/IT.PAT",     "silbora-dos/QUILMAR/NL.PAT",     "silbora-dos/QUILMAR/SV.PAT",
+        "silbora-dos/QUILMAR/USDICT.DH1", "silbora-dos/QUILMAR/USDICT.PAT", "silbora-dos/README.TXT",
+        "silbora-dos/RESIDENT.COM",       "silbora-dos/SILBORA.BAT",        "silbora-dos/SILBORA.COM",
+        "silbora-dos/SILBORA.MSG",
+    };
+    EXPECT_EQ(files, expected);
+    for (const std::string& name : expected) {
+        EXPECT_TRUE(fs::exists(dist.parent_path() / name)) << name;
+    }
+    for (const char* text : {"README.TXT", "SILBORA.BAT"}) {
+        std::istringstream lines(read_file(dist / text));
+        for (std::string line; std::getline(lines, line);) {
+            ASSERT_FALSE(line.empty()) << text << ": a line without CR LF";
+            EXPECT_EQ(line.back(), '\r') << text << ": " << line;
+            EXPECT_LE(line.size(), 81u) << text << ": " << line;
+        }
+    }
+}
+
+// The folder started as its README says: DOSBox on DOSBOX.CONF, in the
+// folder, mounts it, runs SILBORA.BAT, which loads RESIDENT and then runs
+// SILBORA (here SCRDUMP in its place, which keeps the screen at that
+// moment), and closes when the batch ends.
+TEST(DosPackage, ShippedConfigRunsTheBatch) {
+    SKIP_WITHOUT_DOSBOX();
+    if (machine != dos_machine::Machine::dosbox || !fs::exists(dist / "DOSBOX.CONF")) {
+        GTEST_SKIP() << "the shipped configuration is for DOSBox";
+    }
+    Scratch scratch;
+    const fs::path folder = scratch.dir / "silbora-dos";
+    fs::copy(dist, folder, fs::copy_options::recursive);
+    fs::copy_file(package / "SCRDUMP.COM", folder / "SILBORA.COM", fs::copy_options::overwrite_existing);
+    const std::string command = "cd '" + folder.string() + "' && HOME='" + scratch.dir.string() +
+                                "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 " +
+                                std::to_string(dosbox_timeout_seconds) + " dosbox -conf DOSBOX.CONF >'" +
+                                (scratch.dir / "dosbox.log").string() + "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << read_file(scratch.dir / "dosbox.log");
+    const std::string screen = screen_text(read_file(folder / "SCREEN.BIN"));
+    EXPECT_NE(screen.find("Resident dictionary installed."), std::string::npos) << screen;
+}
+
+}  // namespace
+
+namespace {
+
+// Too little memory for the program gets its own line and status 1, with
+// nothing written outside the block it was given.
+TEST(DosBox, TooLittleMemoryForTheProgram) {
+    SKIP_WITHOUT_DOSBOX();
+    if (machine == dos_machine::Machine::dosbox_x) {
+        // its shell's redirections fail in the memory left, so the batch
+        // cannot report
+        GTEST_SKIP() << "DOSBox-X's shell cannot redirect with this little memory";
+    }
+    Scratch scratch;
+    DosRun run;
+    run.keys = std::string(1, key_escape);
+    run.before = {"EATMEM 0E3A"};
+    const Result r = run_in_dosbox(scratch, run);
+    EXPECT_EQ(r.status, exit_failure);
+    EXPECT_NE(r.screen.find("Not enough memory: 64 KiB are needed."), std::string::npos) << r.screen;
 }
 
 }  // namespace

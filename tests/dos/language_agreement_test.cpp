@@ -103,7 +103,9 @@ std::vector<std::string> read_words(const Language& l, const host::CodePage& pag
 TEST(LanguageAgreement, EngineGivesLibhyphensPointsInEveryShippedLanguage) {
     const Language languages[] = {
         {"en_GB", 437, "/usr/share/dict/british-english", "UTF-8", 2, 3, 1.0},
-        {"nl_NL", 850, "/usr/share/dict/dutch", "UTF-8", 2, 2, 1.0},
+        // four words of the whole list end in digits (RTL4, vitamine B12),
+        // where libhyphen gives no point before the last letters
+        {"nl_NL", 850, "/usr/share/dict/dutch", "UTF-8", 2, 2, 0.9999},
         {"sv_SE", 850, "/usr/share/dict/swedish", "ISO8859-1", 1, 2, 1.0},
         {"es_ES", 850, "/usr/share/dict/spanish", "UTF-8", 2, 2, 1.0},
         // libhyphen loses a pattern that ends where a longer one's start
@@ -160,13 +162,13 @@ TEST(LanguageAgreement, EngineGivesLibhyphensPointsInEveryShippedLanguage) {
     }
 }
 
-// Two patterns show where libhyphen and Liang's algorithm part: in "bare"
+// A small file shows where libhyphen and Liang's algorithm part: in "bare"
 // the pattern 1r gives ba-re, but once archi1a. is there too, libhyphen's
 // automaton, walking "ar" along archi1a., no longer finds 1r. The engine
 // tries every pattern at every position.
 TEST(LanguageAgreement, LibhyphenQuirkAPatternLostAlongALongerOnesStart) {
     const std::string path = ::testing::TempDir() + "quirk.dic";
-    std::ofstream(path) << "UTF-8\nLEFTHYPHENMIN 1\nRIGHTHYPHENMIN 1\narchi1a.\n1r\n";
+    std::ofstream(path) << "UTF-8\nLEFTHYPHENMIN 1\nRIGHTHYPHENMIN 1\narchi1a.\n1r\n1d\n";
     std::string bytes;
     std::string report;
     ASSERT_TRUE(pattern_builder::prepare(path, bytes, report)) << report;
@@ -175,12 +177,17 @@ TEST(LanguageAgreement, LibhyphenQuirkAPatternLostAlongALongerOnesStart) {
     uint8_t found[4] = {};
     liang::find_points(patterns, reinterpret_cast<const uint8_t*>("bare"), 4, 1, 1, found);
     EXPECT_EQ(found[1], 1);  // ba-re
+    // both count the left limit from the first character that is no digit
+    liang::find_points(patterns, reinterpret_cast<const uint8_t*>("10de"), 4, 1, 1, found);
+    EXPECT_EQ(std::string(found, found + 4), std::string(4, '\0'));
 
     HyphenDict* dict = hnj_hyphen_load(path.c_str());
     ASSERT_NE(dict, nullptr);
     const std::array<uint8_t, 256> fold = host::fold_table(host::code_page_437());
     const Reference reference{dict, host::code_page_437(), fold};
     EXPECT_EQ(reference.points("bare", 1, 1), "0000");
+    EXPECT_EQ(reference.points("10de", 1, 1), "0000");
+    EXPECT_EQ(reference.points("a1de", 1, 1), "0100");
     hnj_hyphen_free(dict);
 }
 

@@ -288,6 +288,25 @@ TEST(Terminal, RedirectedOutputStillDrawsOnTheTerminal) {
     }
 }
 
+// In the C locale the keys are read as UTF-8 (its ASCII says nothing of the
+// bytes above), and the screen is drawn in ASCII, '?' for what it lacks.
+TEST(Terminal, CLocaleKeepsTheWholeBurst) {
+    if (!have_tmux()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    launcher_test::ScratchDirectory scratch;
+    const std::string screen = (scratch.path / "screen.txt").string();
+    TmuxSession tmux("env LANG=C LC_ALL=C " + quoted(SILBORA_BINARY) + " --screen " + quoted(screen));
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.wait_for("Word to hyphenate:")) << tmux.pane();
+    tmux.send("-l na\u00efve");  // one burst, a two-byte character inside it
+    ASSERT_TRUE(tmux.wait_for("Word to hyphenate: na?ve\n")) << tmux.pane();
+    tmux.send("Escape");
+    ASSERT_TRUE(tmux.wait_for("EXIT=0\nRESTORED")) << tmux.pane();
+    EXPECT_NE(launcher_test::read_file(screen).find("Word to hyphenate: na\u00efve\n"), std::string::npos)
+        << launcher_test::read_file(screen);
+}
+
 TEST(Terminal, TerminalWithoutCursorAddressingIsRefused) {
     if (!have_tmux()) {
         GTEST_SKIP() << "tmux is not installed";
