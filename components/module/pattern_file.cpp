@@ -104,7 +104,8 @@ bool check_pattern_shape(const std::string& bytes, std::string& why) {
         if (content_end > at && bytes[content_end - 1] == '\r') {
             --content_end;
         }
-        const std::string where = "line " + std::to_string(line_number);
+        // the line's name, made only for a message
+        const auto where = [line_number] { return "line " + std::to_string(line_number); };
         if (line_number == 1) {
             const std::string name = bytes.substr(at, content_end - at);
             if (name.empty() || name.size() > encoding_name_limit) {
@@ -120,13 +121,13 @@ bool check_pattern_shape(const std::string& bytes, std::string& why) {
             utf8 = same_letters(name, "UTF-8");
         } else {
             if (content_end - at > line_limit) {
-                why = where + " is longer than " + std::to_string(line_limit) + " bytes";
+                why = where() + " is longer than " + std::to_string(line_limit) + " bytes";
                 return false;
             }
             for (std::size_t i = at; i < content_end;) {
                 const auto c = static_cast<uint8_t>(bytes[i]);
                 if ((c < first_printable && c != tab && c != carriage_return) || c == delete_code) {
-                    why = where + " holds a control code";
+                    why = where() + " holds a control code";
                     return false;
                 }
                 if (c >= '0' && c <= '9') {
@@ -134,7 +135,7 @@ bool check_pattern_shape(const std::string& bytes, std::string& why) {
                 }
                 const std::size_t length = utf8 ? utf8_length(bytes, i, content_end) : 1;
                 if (length == 0) {
-                    why = where + " is not UTF-8";
+                    why = where() + " is not UTF-8";
                     return false;
                 }
                 i += length;
@@ -181,6 +182,7 @@ bool read_pattern_file(const vpc::Machine& machine, const std::string& name, std
         return false;
     }
     bytes.clear();
+    bytes.reserve(static_cast<std::size_t>(info.st_size) + read_chunk);
     for (;;) {
         const std::size_t at = bytes.size();
         bytes.resize(at + read_chunk);

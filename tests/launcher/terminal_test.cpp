@@ -229,7 +229,9 @@ TEST(Terminal, SuspendAndResumeRepaintTheWholeScreen) {
         if (std::string(how) == "keyboard") {
             tmux.send("C-z");
         } else {
-            run_shell("pkill -TSTP -x silbora -t " + tmux.tty().substr(5));
+            const std::string pid = tmux.child();  // the interactive shell's one child
+            ASSERT_FALSE(pid.empty());
+            run_shell("kill -TSTP " + pid.substr(0, pid.find('\n')));
         }
         ASSERT_TRUE(tmux.wait_for("Stopped")) << how << "\n" << tmux.pane();
         EXPECT_EQ(tmux.pane().find("Word to hyphenate"), std::string::npos) << how << "\n" << tmux.pane();
@@ -283,8 +285,8 @@ TEST(Terminal, RedirectedOutputStillDrawsOnTheTerminal) {
         ASSERT_TRUE(tmux.wait_for("hy-phen-ation")) << redirect << "\n" << tmux.pane();
         tmux.send("Escape");
         ASSERT_TRUE(tmux.wait_for("EXIT=0\nRESTORED")) << redirect << "\n" << tmux.pane();
-        // nothing of the drawing went to the file
-        EXPECT_EQ(launcher_test::read_file(out).find('\x1b'), std::string::npos) << redirect;
+        // the file has the results, nothing of the drawing
+        EXPECT_EQ(launcher_test::read_file(out), "hyphenation\thy-phen-ation\n") << redirect;
     }
 }
 
