@@ -553,9 +553,11 @@ TEST(DosPackage, ZipHoldsTheUsersFolder) {
     }
     std::sort(files.begin(), files.end());
     const std::vector<std::string> expected = {
-        "silbora-dos/DOSBOX.CONF", "silbora-dos/QUILMAR/USDICT.DH1", "silbora-dos/QUILMAR/USDICT.PAT",
-        "silbora-dos/README.TXT",  "silbora-dos/RESIDENT.COM",       "silbora-dos/SILBORA.BAT",
-        "silbora-dos/SILBORA.COM", "silbora-dos/SILBORA.MSG",
+        "silbora-dos/DOSBOX.CONF",        "silbora-dos/QUILMAR/EN_GB.PAT",  "silbora-dos/QUILMAR/ES.PAT",
+        "silbora-dos/QUILMAR/IT.PAT",     "silbora-dos/QUILMAR/NL.PAT",     "silbora-dos/QUILMAR/SV.PAT",
+        "silbora-dos/QUILMAR/USDICT.DH1", "silbora-dos/QUILMAR/USDICT.PAT", "silbora-dos/README.TXT",
+        "silbora-dos/RESIDENT.COM",       "silbora-dos/SILBORA.BAT",        "silbora-dos/SILBORA.COM",
+        "silbora-dos/SILBORA.MSG",
     };
     EXPECT_EQ(files, expected);
     for (const std::string& name : expected) {
