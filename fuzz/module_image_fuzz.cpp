@@ -167,12 +167,14 @@ bool hyphenate(vpc::Machine& m, uint16_t segment, const std::string& word) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(readability-identifier-naming): the fuzzer's entry
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     bench();
     std::atexit(remove_drive);
     return 0;
 }
 
+// NOLINTNEXTLINE(readability-identifier-naming): the fuzzer's entry
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size < 1) {
         return 0;
@@ -181,7 +183,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (end_of_name == nullptr || static_cast<std::size_t>(end_of_name - data - 1) > name_limit) {
         return 0;
     }
-    const std::string name(reinterpret_cast<const char*>(data + 1), static_cast<std::size_t>(end_of_name - data - 1));
+    const std::string name(reinterpret_cast<const char*>(data + 1),
+                           static_cast<std::size_t>(end_of_name - data - 1));
     const uint8_t* file = end_of_name + 1;
     const std::size_t file_size = size - static_cast<std::size_t>(file - data);
     const bool wrote = (data[0] & write_file_bit) != 0;

@@ -40,6 +40,7 @@ uint8_t fetch(const liang::Patterns& patterns, uint32_t offset) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(readability-identifier-naming): the fuzzer's entry
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size < 1) {
         return 0;

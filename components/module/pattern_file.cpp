@@ -3,6 +3,7 @@
 // fstat, read through the descriptor that was checked, then their shape.
 #include "components/module/pattern_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,6 +86,45 @@ std::size_t utf8_length(const std::string& text, std::size_t at, std::size_t end
         return 0;  // an overlong form, a surrogate, or past Unicode
     }
     return length;
+}
+
+// The regular file open on fd, at most the cap, read whole, then its shape.
+bool read_checked(int fd, std::string& bytes, std::string& why) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        why = "it is not a regular file";
+        return false;
+    }
+    if (static_cast<uint64_t>(info.st_size) > pattern_file_cap) {
+        why = "it is larger than " + std::to_string(pattern_file_cap >> 20) + " MiB";
+        return false;
+    }
+    bytes.clear();
+    bytes.reserve(static_cast<std::size_t>(info.st_size) + read_chunk);
+    for (;;) {
+        const std::size_t at = bytes.size();
+        bytes.resize(at + read_chunk);
+        const ssize_t got = ::read(fd, bytes.data() + at, read_chunk);
+        if (got < 0 && errno == EINTR) {
+            bytes.resize(at);
+            continue;
+        }
+        if (got < 0) {
+            bytes.clear();
+            why = "it cannot be read";
+            return false;
+        }
+        bytes.resize(at + static_cast<std::size_t>(got));
+        if (got == 0) {
+            break;
+        }
+        if (bytes.size() > pattern_file_cap) {
+            bytes.clear();
+            why = "it is larger than " + std::to_string(pattern_file_cap >> 20) + " MiB";
+            return false;
+        }
+    }
+    return check_pattern_shape(bytes, why);
 }
 
 }  // namespace
@@ -172,41 +212,16 @@ bool read_pattern_file(const vpc::Machine& machine, const std::string& name, std
         why = "no such file there";
         return false;
     }
-    struct stat info {};
-    if (fstat(opened.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        why = "it is not a regular file";
+    return read_checked(opened.get(), bytes, why);
+}
+
+bool read_chosen_pattern_file(const std::string& path, std::string& bytes, std::string& why) {
+    const vpc::HostFd opened(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!opened.valid()) {
+        why = "no such file";
         return false;
     }
-    if (static_cast<uint64_t>(info.st_size) > pattern_file_cap) {
-        why = "it is larger than " + std::to_string(pattern_file_cap >> 20) + " MiB";
-        return false;
-    }
-    bytes.clear();
-    bytes.reserve(static_cast<std::size_t>(info.st_size) + read_chunk);
-    for (;;) {
-        const std::size_t at = bytes.size();
-        bytes.resize(at + read_chunk);
-        const ssize_t got = ::read(opened.get(), bytes.data() + at, read_chunk);
-        if (got < 0 && errno == EINTR) {
-            bytes.resize(at);
-            continue;
-        }
-        if (got < 0) {
-            bytes.clear();
-            why = "it cannot be read";
-            return false;
-        }
-        bytes.resize(at + static_cast<std::size_t>(got));
-        if (got == 0) {
-            break;
-        }
-        if (bytes.size() > pattern_file_cap) {
-            bytes.clear();
-            why = "it is larger than " + std::to_string(pattern_file_cap >> 20) + " MiB";
-            return false;
-        }
-    }
-    return check_pattern_shape(bytes, why);
+    return read_checked(opened.get(), bytes, why);
 }
 
 }  // namespace components

@@ -10,9 +10,11 @@
 // failed.
 //
 // The emulator itself traps now and then (a WebAssembly RuntimeError:
-// "unreachable", "null function or function signature mismatch"), which
-// no DOS program can cause; such a run is made again in a fresh process,
-// at most three times in all, each trap reported on standard error.
+// "unreachable", "null function or function signature mismatch"), a
+// fault of the emulator, not of the DOS program; such a run is made again
+// in a fresh process, at most six times in all, each trap reported on
+// standard error. (Seen with a program whose standard output the shell
+// redirected to a file: about one run in three traps, more under load.)
 //
 // The end of the batch is seen as a file it leaves, through the file tree:
 // asking this build for a file that does not exist yet never answers.
@@ -24,7 +26,7 @@ import { createRequire } from "node:module";
 
 const done_file = "DONE.TXT";
 const poll_ms = 50;
-const attempts = 3;
+const attempts = 6;
 const exit_trapped = 3;
 const attempt_flag = "--attempt";
 
