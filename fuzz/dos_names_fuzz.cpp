@@ -138,12 +138,14 @@ int lowest_free_descriptor() {
 
 }  // namespace
 
+// NOLINTNEXTLINE(readability-identifier-naming): the fuzzer's entry
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     tree();
     std::atexit(remove_tree);
     return 0;
 }
 
+// NOLINTNEXTLINE(readability-identifier-naming): the fuzzer's entry
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size < 1 || size > name_limit + 1) {
         return 0;

@@ -103,6 +103,7 @@ void check_characters(const std::vector<char>& value) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(readability-identifier-naming): the fuzzer's entry
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const char* text = reinterpret_cast<const char*>(data);
     const char* equals = static_cast<const char*>(std::memchr(text, '=', size));

@@ -394,6 +394,11 @@ std::string help_text() {
            "  module F word_length=N ax=N a far call into the hyphenation module: the\n"
            "                              function code, the request's word_length and\n"
            "                              the AX it returned\n"
+           "  module patterns refused: FILE: WHY\n"
+           "                              the pattern file the module's image names is\n"
+           "                              not used (not a regular file on drive C: or in\n"
+           "                              /usr/share/hyphen, over 16 MiB, or not shaped\n"
+           "                              as patterns); words then get no result\n"
            "  open NAME -> HANDLE         a DOS file opened\n"
            "  overlay NAME at segment N   a file loaded as an overlay\n"
            "  break                       Ctrl-C read from the keyboard\n"
@@ -418,7 +423,11 @@ std::string help_text() {
            "by that signal. A batch run ends with the program's status when the program\n"
            "cannot start (its error line goes to standard error before any word), 66\n"
            "when the word list cannot be read, 74 when the lines cannot be written.\n"
-           "--dos ends with DOSBox's status.\n";
+           "--dos ends with DOSBox's status.\n"
+           "\n"
+           "Signals: a headless run ended by SIGINT, SIGTERM, SIGHUP, SIGQUIT or SIGPIPE\n"
+           "first gives the program Esc, so that it gives the resident its limits back;\n"
+           "the trace then ends with 'signal N' and 'resident holds'.\n";
 }
 
 }  // namespace launcher

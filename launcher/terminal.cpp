@@ -87,6 +87,25 @@ bool no_colour() {
     return value != nullptr && value[0] != '\0';
 }
 
+// The screen's rows in the terminal's charset, trailing blanks and blank
+// rows at the end left out.
+std::string screen_lines(const ScreenImage& screen, const TerminalStyle& style) {
+    std::string text;
+    std::size_t kept = 0;  // the length up to the last row that is not blank
+    for (int row = 0; row < vpc::screen_rows; ++row) {
+        int end = vpc::screen_columns;
+        while (end > 0 && (screen.character(row, end - 1) == ' ' || screen.character(row, end - 1) == 0)) {
+            --end;
+        }
+        for (int column = 0; column < end; ++column) {
+            text += style.glyphs[screen.character(row, column)];
+        }
+        text += '\n';
+        kept = end > 0 ? text.size() : kept;
+    }
+    return text.substr(0, kept);
+}
+
 }  // namespace
 
 struct TerminalFrontEnd::State {
@@ -95,6 +114,7 @@ struct TerminalFrontEnd::State {
     bool utf8 = true;
     int output_fd = STDOUT_FILENO;
     std::FILE* device = nullptr;  // /dev/tty, when standard output is no terminal
+    SCREEN* curses = nullptr;
     TerminalStyle style;
     std::string cursor_reset;
     std::vector<ExtendedKey> extended;
@@ -255,7 +275,8 @@ bool TerminalFrontEnd::start(std::string& error) {
     }
     // the handlers go in before ncurses starts, so that it leaves them alone
     take_signals(s.output_fd, "", "");
-    if (newterm(nullptr, s.device != nullptr ? s.device : stdout, stdin) == nullptr) {
+    s.curses = newterm(nullptr, s.device != nullptr ? s.device : stdout, stdin);
+    if (s.curses == nullptr) {
         release_signals();
         s.close_output();
         error = "cannot drive this terminal (TERM=" + term_name() + ")";
@@ -309,6 +330,8 @@ void TerminalFrontEnd::finish(const vpc::Machine* last_screen) {
     s.started = false;
     write_all(s.output_fd, std::string(sgr_reset) + s.cursor_reset + s.style.show_cursor);
     endwin();
+    delscreen(s.curses);  // before its output stream can be closed
+    s.curses = nullptr;
     release_signals();
     if (last_screen != nullptr) {
         if (!s.alternate_screen) {
@@ -316,12 +339,8 @@ void TerminalFrontEnd::finish(const vpc::Machine* last_screen) {
             write_all(s.output_fd, "\x1b[" + std::to_string(s.rows) + ";1H\n");
         } else {
             // the terminal is back at its own screen: show what the program showed
-            std::string text = screen_text(capture_screen(*last_screen));
-            text.erase(text.rfind("cursor "));
-            while (text.size() >= 2 && text[text.size() - 1] == '\n' && text[text.size() - 2] == '\n') {
-                text.pop_back();
-            }
-            if (text != "\n") {
+            const std::string text = screen_lines(capture_screen(*last_screen), s.style);
+            if (!text.empty()) {
                 write_all(s.output_fd, text);
             }
         }

@@ -14,9 +14,9 @@ mode=${1:-test}
 
 # configuring finds GoogleTest even when only the program is built
 run_packages=(cmake g++ make libgtest-dev libgmock-dev libncurses-dev libhyphen-dev hyphen-en-us)
-# man-db for the manual's test; the pattern files of the languages the
-# tests hyphenate
-test_packages=(wamerican tmux dosbox nodejs npm chromium python3 man-db
+# man-db for the manual's test, locales for the tests that make a Latin-1
+# locale; the pattern files of the languages the tests hyphenate
+test_packages=(wamerican tmux dosbox nodejs npm chromium python3 man-db locales
                hyphen-en-gb hyphen-de hyphen-nl hyphen-sv hyphen-es hyphen-it)
 ci_packages=(clang libclang-rt-14-dev)
 

@@ -123,7 +123,7 @@
       status.textContent = "The PC has stopped. Reload the page to start it again.";
     });
     pass_keys(ci);
-    status.textContent = "Running. Click the screen if it does not take your keys.";
+    status.textContent = "Running.";
     window.silbora = ci;
   }
 

@@ -31,9 +31,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,24 +89,6 @@ namespace {
 // Control codes (the result's marks among them) are not word characters.
 bool can_handle(uint8_t c) { return c >= 0x20 && c != 0x7F; }
 
-// A pattern file the launcher named: a regular file under the cap, with a
-// pattern file's shape.
-bool read_chosen_file(const std::string& path, std::string& bytes, std::string& why) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error) ||
-        std::filesystem::file_size(path, error) > pattern_file_cap) {
-        why = "not a regular file under 16 MiB";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
-        why = "cannot be read";
-        return false;
-    }
-    return check_pattern_shape(bytes, why);
-}
-
 // Loads the pattern file the image (or the launcher) names, once it has passed the checks,
 // from the bytes that were checked. A refusal is kept for the end of the
 // run and traced.
@@ -125,7 +104,7 @@ bool load_patterns(Machine& machine, InstalledModule& state, uint16_t segment) {
                                  : machine.memory.read_text(segment, image_pattern_path, pattern_path_limit);
     std::string bytes;
     std::string why;
-    if (chosen ? read_chosen_file(path, bytes, why) : read_pattern_file(machine, path, bytes, why)) {
+    if (chosen ? read_chosen_pattern_file(path, bytes, why) : read_pattern_file(machine, path, bytes, why)) {
         FILE* in = fmemopen(bytes.data(), bytes.size(), "r");
         if (in != nullptr) {
             state.patterns.reset(hnj_hyphen_load_file(in));

@@ -3,6 +3,7 @@
 // fstat, read through the descriptor that was checked, then their shape.
 #include "components/module/pattern_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,6 +88,45 @@ std::size_t utf8_length(const std::string& text, std::size_t at, std::size_t end
     return length;
 }
 
+// The regular file open on fd, at most the cap, read whole, then its shape.
+bool read_checked(int fd, std::string& bytes, std::string& why) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        why = "it is not a regular file";
+        return false;
+    }
+    if (static_cast<uint64_t>(info.st_size) > pattern_file_cap) {
+        why = "it is larger than " + std::to_string(pattern_file_cap >> 20) + " MiB";
+        return false;
+    }
+    bytes.clear();
+    bytes.reserve(static_cast<std::size_t>(info.st_size) + read_chunk);
+    for (;;) {
+        const std::size_t at = bytes.size();
+        bytes.resize(at + read_chunk);
+        const ssize_t got = ::read(fd, bytes.data() + at, read_chunk);
+        if (got < 0 && errno == EINTR) {
+            bytes.resize(at);
+            continue;
+        }
+        if (got < 0) {
+            bytes.clear();
+            why = "it cannot be read";
+            return false;
+        }
+        bytes.resize(at + static_cast<std::size_t>(got));
+        if (got == 0) {
+            break;
+        }
+        if (bytes.size() > pattern_file_cap) {
+            bytes.clear();
+            why = "it is larger than " + std::to_string(pattern_file_cap >> 20) + " MiB";
+            return false;
+        }
+    }
+    return check_pattern_shape(bytes, why);
+}
+
 }  // namespace
 
 bool check_pattern_shape(const std::string& bytes, std::string& why) {
@@ -104,7 +144,8 @@ bool check_pattern_shape(const std::string& bytes, std::string& why) {
         if (content_end > at && bytes[content_end - 1] == '\r') {
             --content_end;
         }
-        const std::string where = "line " + std::to_string(line_number);
+        // the line's name, made only for a message
+        const auto where = [line_number] { return "line " + std::to_string(line_number); };
         if (line_number == 1) {
             const std::string name = bytes.substr(at, content_end - at);
             if (name.empty() || name.size() > encoding_name_limit) {
@@ -120,13 +161,13 @@ bool check_pattern_shape(const std::string& bytes, std::string& why) {
             utf8 = same_letters(name, "UTF-8");
         } else {
             if (content_end - at > line_limit) {
-                why = where + " is longer than " + std::to_string(line_limit) + " bytes";
+                why = where() + " is longer than " + std::to_string(line_limit) + " bytes";
                 return false;
             }
             for (std::size_t i = at; i < content_end;) {
                 const auto c = static_cast<uint8_t>(bytes[i]);
                 if ((c < first_printable && c != tab && c != carriage_return) || c == delete_code) {
-                    why = where + " holds a control code";
+                    why = where() + " holds a control code";
                     return false;
                 }
                 if (c >= '0' && c <= '9') {
@@ -134,7 +175,7 @@ bool check_pattern_shape(const std::string& bytes, std::string& why) {
                 }
                 const std::size_t length = utf8 ? utf8_length(bytes, i, content_end) : 1;
                 if (length == 0) {
-                    why = where + " is not UTF-8";
+                    why = where() + " is not UTF-8";
                     return false;
                 }
                 i += length;
@@ -171,40 +212,16 @@ bool read_pattern_file(const vpc::Machine& machine, const std::string& name, std
         why = "no such file there";
         return false;
     }
-    struct stat info {};
-    if (fstat(opened.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        why = "it is not a regular file";
+    return read_checked(opened.get(), bytes, why);
+}
+
+bool read_chosen_pattern_file(const std::string& path, std::string& bytes, std::string& why) {
+    const vpc::HostFd opened(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!opened.valid()) {
+        why = "no such file";
         return false;
     }
-    if (static_cast<uint64_t>(info.st_size) > pattern_file_cap) {
-        why = "it is larger than " + std::to_string(pattern_file_cap >> 20) + " MiB";
-        return false;
-    }
-    bytes.clear();
-    for (;;) {
-        const std::size_t at = bytes.size();
-        bytes.resize(at + read_chunk);
-        const ssize_t got = ::read(opened.get(), bytes.data() + at, read_chunk);
-        if (got < 0 && errno == EINTR) {
-            bytes.resize(at);
-            continue;
-        }
-        if (got < 0) {
-            bytes.clear();
-            why = "it cannot be read";
-            return false;
-        }
-        bytes.resize(at + static_cast<std::size_t>(got));
-        if (got == 0) {
-            break;
-        }
-        if (bytes.size() > pattern_file_cap) {
-            bytes.clear();
-            why = "it is larger than " + std::to_string(pattern_file_cap >> 20) + " MiB";
-            return false;
-        }
-    }
-    return check_pattern_shape(bytes, why);
+    return read_checked(opened.get(), bytes, why);
 }
 
 }  // namespace components

@@ -22,6 +22,11 @@ constexpr std::size_t pattern_file_cap = std::size_t{16} << 20;  // 16 MiB
 bool read_pattern_file(const vpc::Machine& machine, const std::string& name, std::string& bytes,
                        std::string& why);
 
+// Reads a pattern file the user named on the command line: anywhere, but
+// a regular file no larger than the cap, read through the descriptor that
+// was checked, and with a pattern file's shape. False with why set.
+bool read_chosen_pattern_file(const std::string& path, std::string& bytes, std::string& why);
+
 // Whether bytes have a pattern file's shape: a first line naming the
 // encoding (up to 19 letters, digits and -_.:), then lines of at most 98
 // bytes with no control codes but tabs and carriage returns, valid UTF-8

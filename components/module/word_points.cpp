@@ -1,10 +1,12 @@
 // The module stand-in's hyphenation of one word (see word_points.h).
 #include "components/module/word_points.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace components {
 
@@ -99,10 +101,9 @@ void prepare_hyphenator(WordHyphenator& h, HyphenDict* patterns, const host::Cod
 }
 
 DictionaryLimits declared_limits(const std::string& text) {
+    // read by hand: a stream for each of the file's thousands of lines
+    // would cost more than loading the patterns
     DictionaryLimits limits;
-    std::istringstream in(text);
-    std::string line;
-    std::getline(in, line);  // the encoding
     struct Keyword {
         const char* name;
         int DictionaryLimits::*field;
@@ -113,16 +114,38 @@ DictionaryLimits declared_limits(const std::string& text) {
         {"COMPOUNDLEFTHYPHENMIN", &DictionaryLimits::compound_left},
         {"COMPOUNDRIGHTHYPHENMIN", &DictionaryLimits::compound_right},
     };
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string keyword;
-        int value = 0;
-        words >> keyword;
+    const auto is_blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
+    std::size_t at = text.find('\n');  // past the encoding's line
+    while (at != std::string::npos && at < text.size()) {
+        ++at;
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        while (at < end && is_blank(text[at])) {
+            ++at;
+        }
+        const std::size_t word_start = at;
+        while (at < end && !is_blank(text[at])) {
+            ++at;
+        }
+        const std::string_view keyword(text.data() + word_start, at - word_start);
         for (const Keyword& k : keywords) {
-            if (keyword == k.name && (words >> value) && value > 0) {
-                limits.*(k.field) = value;
+            if (keyword.empty() || keyword[0] != k.name[0] || keyword != k.name) {
+                continue;
+            }
+            while (at < end && is_blank(text[at])) {
+                ++at;
+            }
+            const bool negative = at < end && text[at] == '-';
+            at += at < end && (text[at] == '-' || text[at] == '+') ? 1 : 0;
+            long value = 0;
+            std::size_t digits = 0;
+            for (; at < end && text[at] >= '0' && text[at] <= '9' && digits < 10; ++at, ++digits) {
+                value = value * 10 + (text[at] - '0');
+            }
+            if (digits > 0 && digits < 10 && !negative && value > 0) {
+                limits.*(k.field) = static_cast<int>(value);
             }
         }
+        at = end;
     }
     return limits;
 }

@@ -62,7 +62,7 @@ void part_points(const Patterns& p, const uint8_t* word, uint16_t length, uint16
     const auto text_length = static_cast<uint16_t>(length + 2);
     text[0] = word_edge;
     for (uint16_t i = 0; i < length; ++i) {
-        text[i + 1] = fold_case(word[i]);
+        text[i + 1] = (p.fold != nullptr ? p.fold[word[i]] : fold_case(word[i]));
     }
     text[length + 1] = word_edge;
     for (uint16_t k = 0; k <= text_length; ++k) {
@@ -82,6 +82,9 @@ void part_points(const Patterns& p, const uint8_t* word, uint16_t length, uint16
             }
             uint32_t at = pool + values - 1;
             const uint8_t count = p.fetch(p, at++);
+            if (uint32_t{values} + 2U * count > p.pool_size) {
+                continue;  // a list that runs past the pool: the checksum cannot tell
+            }
             for (uint8_t v = 0; v < count; ++v) {
                 const uint8_t position = p.fetch(p, at++);
                 const uint8_t digit = p.fetch(p, at++);
@@ -173,12 +176,19 @@ bool find_points(const Patterns& p, const uint8_t* word, uint16_t length, uint16
     if (length > longest_word) {
         return false;
     }
+    // as libhyphen: the left limit counts from the first character that is
+    // no digit ("10de" has no point at 1 and 1)
+    uint16_t leading_digits = 0;
+    while (leading_digits < length && word[leading_digits] >= '0' && word[leading_digits] <= '9') {
+        ++leading_digits;
+    }
     // each part between apostrophes and hyphens is a word of its own, with
     // the same limits at its ends; no point next to a separator
     uint16_t start = 0;
     for (uint16_t i = 0; i <= length; ++i) {
         if (i == length || is_separator(word[i])) {
-            part_points(p, word + start, static_cast<uint16_t>(i - start), before, after,
+            part_points(p, word + start, static_cast<uint16_t>(i - start),
+                        start == 0 ? static_cast<uint16_t>(before + leading_digits) : before, after,
                         static_cast<uint16_t>(length - i), start == 0, points + start);
             if (i < length) {
                 points[i] = 0;

@@ -42,6 +42,9 @@ struct Patterns {
     void* context;
     uint16_t node_count;
     uint16_t pool_size;
+    // the 256-byte case folding of the code page the words come in; null:
+    // code page 437's (fold_case)
+    const uint8_t* fold = nullptr;
 };
 
 // What the check of a prepared file found.

@@ -1,9 +1,12 @@
-// Builds the prepared pattern file of the real-mode module from a UTF-8
-// .dic file of Liang patterns: patterns in code page 437 in a sorted trie,
-// in the layout that dos/module/liang.h describes. Patterns with a
-// character that code page 437 lacks (the ligatures) can never match a
-// word typed in code page 437 and are left out.
+// Builds the prepared pattern file of the real-mode module from a .dic
+// file of Liang patterns in any encoding (its first line names it):
+// patterns in the words' code page (437 or 850) in a sorted trie, in the
+// layout that dos/module/liang.h describes. Patterns with a character that
+// the code page lacks (the ligatures, letters of other alphabets) can never
+// match a word typed in it and are left out.
 #include "pattern_builder.h"
+
+#include <iconv.h>
 
 #include <cstdint>
 #include <fstream>
@@ -53,9 +56,53 @@ void put_long(std::string& out, uint32_t value) {
     put_word(out, value >> 16);
 }
 
+std::string upper_ascii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return text;
+}
+
 }  // namespace
 
-bool prepare(const std::string& input, std::string& out, std::string& report) {
+bool line_to_utf8(const std::string& encoding, std::string_view line, std::string& utf8) {
+    const std::string name = upper_ascii(encoding);
+    if (name == "UTF-8" || name == "UTF8") {
+        utf8.assign(line);
+        return true;
+    }
+    if (name == "ISO8859-1" || name == "ISO-8859-1") {
+        utf8.clear();
+        for (char c : line) {
+            host::append_utf8(utf8, static_cast<unsigned char>(c));
+        }
+        return true;
+    }
+    iconv_t cd = iconv_open("UTF-8", encoding.c_str());
+    // iconv's failure value is (iconv_t)-1
+    if (cd == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
+        return false;
+    }
+    std::string in(line);
+    std::string buffer(in.size() * 4 + 4, '\0');
+    char* src = in.data();
+    std::size_t src_left = in.size();
+    char* dst = buffer.data();
+    std::size_t dst_left = buffer.size();
+    const bool ok = iconv(cd, &src, &src_left, &dst, &dst_left) != static_cast<std::size_t>(-1);
+    iconv_close(cd);
+    utf8.assign(buffer.data(), dst);
+    return ok;
+}
+
+bool prepare(const std::string& input, std::string& out, std::string& report, int code_page) {
+    const host::CodePage* page = host::find_code_page(code_page);
+    if (page == nullptr) {
+        report = "code page " + std::to_string(code_page) + " is neither 437 nor 850";
+        return false;
+    }
     std::ifstream in(input);
     if (!in) {
         report = "cannot read " + input;
@@ -67,6 +114,7 @@ bool prepare(const std::string& input, std::string& out, std::string& report) {
     int dropped = 0;
     int kept = 0;
     std::string line;
+    std::string encoding;
     bool first = true;
     while (std::getline(in, line)) {
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
@@ -74,6 +122,7 @@ bool prepare(const std::string& input, std::string& out, std::string& report) {
         }
         if (first) {
             first = false;  // the encoding line
+            encoding = line;
             continue;
         }
         if (line.empty() || line[0] == '%' || line[0] == '#') {
@@ -99,7 +148,13 @@ bool prepare(const std::string& input, std::string& out, std::string& report) {
         }
         std::string bytes;
         std::string unconverted;
-        if (!host::utf8_to_code_page(keyword, host::code_page_437(), bytes, unconverted)) {
+        std::string utf8;
+        if (!line_to_utf8(encoding, keyword, utf8)) {
+            report = input;
+            report.append(": a pattern not in ").append(encoding).append(": ").append(keyword);
+            return false;
+        }
+        if (!host::utf8_to_code_page(utf8, *page, bytes, unconverted)) {
             ++dropped;
             continue;
         }

@@ -1,27 +1,37 @@
-// Prepares a hyphenation pattern dictionary for the real-mode module.
+// Prepares a hyphenation pattern dictionary for the real-mode module, for
+// words typed in code page 437 (the default) or 850.
 //
-//   silbora_prepare_patterns INPUT.dic OUTPUT
+//   silbora_prepare_patterns [--code-page 437|850] INPUT.dic OUTPUT
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "pattern_builder.h"
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s INPUT.dic OUTPUT\n", argv[0]);
+    int code_page = 437;
+    int first = 1;
+    if (argc == 5 && std::string(argv[1]) == "--code-page") {
+        code_page = std::atoi(argv[2]);
+        first = 3;
+    }
+    if (argc != first + 2) {
+        std::fprintf(stderr, "usage: %s [--code-page 437|850] INPUT.dic OUTPUT\n", argv[0]);
         return 2;
     }
+    const char* input = argv[first];
+    const char* output = argv[first + 1];
     std::string out;
     std::string report;
-    if (!pattern_builder::prepare(argv[1], out, report)) {
+    if (!pattern_builder::prepare(input, out, report, code_page)) {
         std::fprintf(stderr, "%s: %s\n", argv[0], report.c_str());
         return 1;
     }
-    std::ofstream file(argv[2], std::ios::binary);
+    std::ofstream file(output, std::ios::binary);
     file.write(out.data(), static_cast<std::streamsize>(out.size()));
     if (!file) {
-        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
+        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], output);
         return 1;
     }
     std::fprintf(stderr, "%s: %s\n", argv[0], report.c_str());

@@ -3,6 +3,8 @@
 // pattern file is malformed, and the terminal library keeps its screen
 // records when a terminal cannot be set up; neither is this program's
 // leak, and without these a run that ends well would end with status 1.
+// The names are the sanitizer run-time's.
+// NOLINTBEGIN(bugprone-reserved-identifier, readability-identifier-naming)
 extern "C" const char* __lsan_default_suppressions();
 
 extern "C" const char* __lsan_default_suppressions() {
@@ -16,3 +18,4 @@ extern "C" const char* __lsan_default_suppressions() {
 extern "C" const char* __lsan_default_options();
 
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+// NOLINTEND(bugprone-reserved-identifier, readability-identifier-naming)

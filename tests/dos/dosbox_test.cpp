@@ -99,6 +99,7 @@ struct DosRun {
     std::vector<std::string> before;      // commands after RESIDENT, before the program
     std::vector<std::string> after;       // commands after the screen dump
     std::vector<std::string> outputs;     // files the commands write, read back
+    std::string exceptions;               // QUILMAR\USDICT.EXC when not empty
 };
 
 struct Result {
@@ -145,6 +146,9 @@ Result run_in_dosbox(const Scratch& scratch, const DosRun& run) {
     if (run.module) {
         fs::copy_file(run.module_image.empty() ? package / "QUILMAR/USDICT.DH1" : run.module_image,
                       drive / "QUILMAR/USDICT.DH1");
+    }
+    if (!run.exceptions.empty()) {
+        write_file(drive / "QUILMAR/USDICT.EXC", run.exceptions);
     }
     if (run.message_dir != "-") {
         fs::create_directories(drive / run.message_dir);
@@ -250,6 +254,27 @@ TEST(DosBox, SessionWithSeveralWords) {
     const Result r = run_in_dosbox(scratch, run);
     EXPECT_EQ(r.status, exit_ok);
     expect_host_screen("session", r.screen);
+}
+
+// The module's exception file: a malformed line is skipped, the lines
+// after it still count, for a whole word and for a part of one.
+TEST(DosBox, ExceptionsBesideTheModuleSkipAMalformedLine) {
+    SKIP_WITHOUT_DOSBOX();
+    struct Case {
+        std::string word;
+        std::string shown;
+    };
+    const Case cases[] = {{"well-known", "well-kno~wn"}, {"Table", "Ta-ble"}, {"project", "projec~t"}};
+    for (const Case& c : cases) {
+        Scratch scratch;
+        DosRun run;
+        run.resident_settings = "characters=A-Za-z\\-";
+        run.exceptions = "ta--ble\r\n-pro-ject\r\nkno-wn\r\nta-ble\r\n";
+        run.keys = enter(c.word) + key_escape;
+        const Result r = run_in_dosbox(scratch, run);
+        EXPECT_EQ(r.status, exit_ok);
+        EXPECT_NE(r.screen.find(c.word + "     " + c.shown + "\n"), std::string::npos) << r.screen;
+    }
 }
 
 TEST(DosBox, WordsTheLoopOrTheModuleRefuse) {
@@ -393,6 +418,7 @@ struct CrossCase {
     std::string keys;
     std::vector<std::string> resident;  // FIELD=VALUE, description last
     bool module = true;
+    std::string exceptions = {};  // QUILMAR\USDICT.EXC on both drives when not empty
 };
 
 // gtest prints a case by its name
@@ -428,11 +454,18 @@ std::string host_screen(const Scratch& scratch, const CrossCase& c) {
     for (const std::string& setting : c.resident) {
         command.append(" --resident ").append(quoted(setting));
     }
-    if (!c.module) {
+    if (!c.module || !c.exceptions.empty()) {
         // the same drive as the DOS one, but for the module
         const fs::path drive = scratch.dir / "host-drive";
         fs::create_directories(drive / "QUILMAR");
         fs::copy_file(package / "SILBORA.MSG", drive / "SILBORA.MSG");
+        if (c.module) {
+            fs::copy_file(fs::path(SILBORA_DATA) / "drive" / "QUILMAR" / "USDICT.DH1",
+                          drive / "QUILMAR" / "USDICT.DH1");
+        }
+        if (!c.exceptions.empty()) {
+            write_file(drive / "QUILMAR" / "USDICT.EXC", c.exceptions);
+        }
         command.append(" --drive ").append(quoted(drive.string()));
     }
     command.append(" --keys ").append(quoted(keys.string()));
@@ -451,6 +484,7 @@ TEST_P(BothMachines, ShowTheSameScreen) {
     DosRun run;
     run.keys = c.keys;
     run.module = c.module;
+    run.exceptions = c.exceptions;
     for (const std::string& setting : c.resident) {
         run.resident_settings += setting + " ";
     }
@@ -489,7 +523,14 @@ INSTANTIATE_TEST_SUITE_P(
                   enter("hyphenation") + enter("representation") + key_escape,
                   {"min_before_hyphen=4", "min_after_hyphen=5"}},
         // no module: the error line, the resident's limits back, exit 1
-        CrossCase{"missing_module", enter("word") + key_escape, {}, false}),
+        CrossCase{"missing_module", enter("word") + key_escape, {}, false},
+        // the user's exceptions beside the module, whatever the case typed,
+        // for a word and for a part of one
+        CrossCase{"exceptions",
+                  enter("project") + enter("well-known") + enter("TABLE") + key_escape,
+                  {"characters=A-Za-z\\-"},
+                  true,
+                  "# my words\r\npro-ject\r\nTa-ble  # a comment\r\nkno-wn\r\n\x1A"}),
     [](const ::testing::TestParamInfo<CrossCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
@@ -566,9 +607,11 @@ TEST(DosPackage, ZipHoldsTheUsersFolder) {
     }
     std::sort(files.begin(), files.end());
     const std::vector<std::string> expected = {
-        "silbora-dos/DOSBOX.CONF", "silbora-dos/QUILMAR/USDICT.DH1", "silbora-dos/QUILMAR/USDICT.PAT",
-        "silbora-dos/README.TXT",  "silbora-dos/RESIDENT.COM",       "silbora-dos/SILBORA.BAT",
-        "silbora-dos/SILBORA.COM", "silbora-dos/SILBORA.MSG",
+        "silbora-dos/DOSBOX.CONF",        "silbora-dos/QUILMAR/EN_GB.PAT",  "silbora-dos/QUILMAR/ES.PAT",
+        "silbora-dos/QUILMAR/IT.PAT",     "silbora-dos/QUILMAR/NL.PAT",     "silbora-dos/QUILMAR/SV.PAT",
+        "silbora-dos/QUILMAR/USDICT.DH1", "silbora-dos/QUILMAR/USDICT.PAT", "silbora-dos/README.TXT",
+        "silbora-dos/RESIDENT.COM",       "silbora-dos/SILBORA.BAT",        "silbora-dos/SILBORA.COM",
+        "silbora-dos/SILBORA.MSG",
     };
     EXPECT_EQ(files, expected);
     for (const std::string& name : expected) {

@@ -9,16 +9,29 @@
 // Exit status: 0 the batch ended, 1 it did not end in time or the machine
 // failed.
 //
+// The emulator itself traps now and then (a WebAssembly RuntimeError:
+// "unreachable", "null function or function signature mismatch"), a
+// fault of the emulator, not of the DOS program; such a run is made again
+// in a fresh process, at most six times in all, each trap reported on
+// standard error. (Seen with a program whose standard output the shell
+// redirected to a file: about one run in three traps, more under load.)
+//
 // The end of the batch is seen as a file it leaves, through the file tree:
 // asking this build for a file that does not exist yet never answers.
 
+import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { createRequire } from "node:module";
 
-const [node_modules, config, drive, timeout_seconds, ...wanted] = process.argv.slice(2);
 const done_file = "DONE.TXT";
 const poll_ms = 50;
+const attempts = 6;
+const exit_trapped = 3;
+const attempt_flag = "--attempt";
+
+const one_attempt = process.argv[2] === attempt_flag;
+const [node_modules, config, drive, timeout_seconds, ...wanted] = process.argv.slice(one_attempt ? 3 : 2);
 
 const autoexec = "[autoexec]\n@echo off\nmount c .\nc:\nCALL RUN.BAT\nECHO done> " + done_file + "\n";
 
@@ -78,10 +91,39 @@ async function main() {
   await ci.exit();
 }
 
-main().then(
-  () => process.exit(0),
-  (error) => {
-    console.error(error.stack || String(error));
-    process.exit(1);
-  },
-);
+function trapped(error) {
+  return error instanceof WebAssembly.RuntimeError;
+}
+
+function report(error) {
+  const lines = String(error.stack || error).split("\n");
+  console.error(lines.slice(0, 4).join("\n"));
+}
+
+if (one_attempt) {
+  // the trap comes from the emulator's own callbacks, outside main()
+  process.on("uncaughtException", (error) => {
+    report(error);
+    process.exit(trapped(error) ? exit_trapped : 1);
+  });
+  main().then(
+    () => process.exit(0),
+    (error) => {
+      report(error);
+      process.exit(trapped(error) ? exit_trapped : 1);
+    },
+  );
+} else {
+  let status = 1;
+  for (let attempt = 1; attempt <= attempts; ++attempt) {
+    const run = spawnSync(process.execPath, [process.argv[1], attempt_flag, ...process.argv.slice(2)], {
+      stdio: "inherit",
+    });
+    status = run.status === null ? 1 : run.status;
+    if (status !== exit_trapped) {
+      break;
+    }
+    console.error("DOSBox-X trapped (attempt " + attempt + " of " + attempts + ")");
+  }
+  process.exit(status === exit_trapped ? 1 : status);
+}

@@ -125,7 +125,7 @@ TEST(Batch, LinesShowWhatTheScreenShowsForTheSameWords) {
         if (!c.shown.empty()) {
             EXPECT_EQ(shown, c.shown) << c.word;
         }
-        const std::string line = lines[i];
+        const std::string& line = lines[i];
         EXPECT_EQ(line.substr(0, line.find('\t', c.word.size() + 1)), c.word + "\t" + shown);
     }
 }

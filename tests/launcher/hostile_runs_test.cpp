@@ -177,6 +177,7 @@ TEST(HostileRuns, ASignalFinishesTheOutputsAndEndsTheRunByIt) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             std::vector<char*> argv;
+            argv.reserve(arguments.size() + 1);
             for (const std::string& a : arguments) {
                 argv.push_back(const_cast<char*>(a.c_str()));
             }

@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "launcher/options.h"
+#include "launcher_test_support.h"
 
 namespace {
 
@@ -89,6 +93,37 @@ TEST(DecodeReports, TheLocalesOwnCharset) {
         EXPECT_EQ(shown(decode_reports(bytes("Caf\xc3\xa9\xff!"), false)), "C a f U+00E9 !FF !");
     }
     std::setlocale(LC_CTYPE, before.c_str());
+}
+
+// A Latin-1 locale, made for the test where the C library's locale
+// sources are installed: the charset that is neither UTF-8 nor ASCII.
+TEST(DecodeReports, ALatin1Locale) {
+    launcher_test::ScratchDirectory locales;
+    const std::string name = "fr_FR.ISO-8859-1";
+    if (launcher_test::run_shell("localedef -i fr_FR -f ISO-8859-1 " +
+                                 launcher_test::quoted((locales.path / name).string()))
+            .status != 0) {
+        GTEST_SKIP() << "localedef cannot make " << name;
+    }
+    const std::string before = std::setlocale(LC_CTYPE, nullptr);
+    setenv("LOCPATH", locales.path.c_str(), 1);
+    ASSERT_NE(std::setlocale(LC_CTYPE, name.c_str()), nullptr);
+    EXPECT_FALSE(launcher::input_is_utf8());
+    // keys: Latin-1 bytes; a byte Latin-1 has no character for does not occur
+    EXPECT_EQ(shown(decode_reports(bytes("Caf\xe9 \xdf"), launcher::input_is_utf8())),
+              "C a f U+00E9   U+00DF");
+    // the screen: Latin-1 where it has the glyph, '?' for the rest
+    launcher::TerminalStyle style;
+    launcher::set_locale_glyphs(style, launcher::locale_is_utf8());
+    EXPECT_EQ(style.glyphs[0x82], "\xe9");
+    EXPECT_EQ(style.glyphs[0xE1], "\xdf");
+    EXPECT_EQ(style.glyphs[0xC9], "?");
+    // command-line texts
+    const launcher::ParseResult r = launcher::parse_options({"--resident", "description=Caf\xe9"});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.options.resident_settings.description, "Caf\x82");
+    std::setlocale(LC_CTYPE, before.c_str());
+    unsetenv("LOCPATH");
 }
 
 }  // namespace

@@ -229,7 +229,9 @@ TEST(Terminal, SuspendAndResumeRepaintTheWholeScreen) {
         if (std::string(how) == "keyboard") {
             tmux.send("C-z");
         } else {
-            run_shell("pkill -TSTP -x silbora -t " + tmux.tty().substr(5));
+            const std::string pid = tmux.child();  // the interactive shell's one child
+            ASSERT_FALSE(pid.empty());
+            run_shell("kill -TSTP " + pid.substr(0, pid.find('\n')));
         }
         ASSERT_TRUE(tmux.wait_for("Stopped")) << how << "\n" << tmux.pane();
         EXPECT_EQ(tmux.pane().find("Word to hyphenate"), std::string::npos) << how << "\n" << tmux.pane();
@@ -283,8 +285,8 @@ TEST(Terminal, RedirectedOutputStillDrawsOnTheTerminal) {
         ASSERT_TRUE(tmux.wait_for("hy-phen-ation")) << redirect << "\n" << tmux.pane();
         tmux.send("Escape");
         ASSERT_TRUE(tmux.wait_for("EXIT=0\nRESTORED")) << redirect << "\n" << tmux.pane();
-        // nothing of the drawing went to the file
-        EXPECT_EQ(launcher_test::read_file(out).find('\x1b'), std::string::npos) << redirect;
+        // the file has the results, nothing of the drawing
+        EXPECT_EQ(launcher_test::read_file(out), "hyphenation\thy-phen-ation\n") << redirect;
     }
 }
 
@@ -304,6 +306,29 @@ TEST(Terminal, CLocaleKeepsTheWholeBurst) {
     tmux.send("Escape");
     ASSERT_TRUE(tmux.wait_for("EXIT=0\nRESTORED")) << tmux.pane();
     EXPECT_NE(launcher_test::read_file(screen).find("Word to hyphenate: na\u00efve\n"), std::string::npos)
+        << launcher_test::read_file(screen);
+}
+
+// In a Latin-1 locale (made for the test) the keys are Latin-1 bytes.
+TEST(Terminal, Latin1LocaleTypesLatin1) {
+    if (!have_tmux()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    launcher_test::ScratchDirectory scratch;
+    const std::string name = "fr_FR.ISO-8859-1";
+    if (run_shell("localedef -i fr_FR -f ISO-8859-1 " + quoted((scratch.path / name).string())).status != 0) {
+        GTEST_SKIP() << "localedef cannot make " << name;
+    }
+    const std::string screen = (scratch.path / "screen.txt").string();
+    TmuxSession tmux("env LOCPATH=" + quoted(scratch.path.string()) + " LANG=" + name + " LC_ALL=" + name +
+                     " " + quoted(SILBORA_BINARY) + " --screen " + quoted(screen));
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.wait_for("Word to hyphenate:")) << tmux.pane();
+    tmux.send("-H 63 61 66 e9 73");  // "cafés" in Latin-1
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    tmux.send("Escape");
+    ASSERT_TRUE(tmux.wait_for("EXIT=0\nRESTORED")) << tmux.pane();
+    EXPECT_NE(launcher_test::read_file(screen).find("Word to hyphenate: caf\u00e9s\n"), std::string::npos)
         << launcher_test::read_file(screen);
 }
 

@@ -159,6 +159,27 @@ TEST(PatternFile, OnlyCheckedFilesOnTheDriveOrInTheSystemFolderAreLoaded) {
     }
 }
 
+// A file the user chose may lie anywhere, but is checked as much.
+TEST(PatternFile, AChosenFileIsCheckedToo) {
+    Drive drive;
+    const std::pair<fs::path, const char*> cases[] = {
+        {drive.base / "outside" / "small.dic", nullptr},
+        {drive.root / "FIFO", "regular file"},  // opened without waiting
+        {drive.root / "BIG.DIC", "16 MiB"},
+        {"/etc/passwd", "encoding"},
+        {drive.root / "NONE.DIC", "no such file"},
+    };
+    for (const auto& [path, says] : cases) {
+        SCOPED_TRACE(path);
+        std::string bytes;
+        std::string why;
+        EXPECT_EQ(components::read_chosen_pattern_file(path.string(), bytes, why), says == nullptr);
+        if (says != nullptr) {
+            EXPECT_NE(why.find(says), std::string::npos) << why;
+        }
+    }
+}
+
 TEST(PatternFile, ShapeOfEverySystemDictionaryAndOfBadOnes) {
     std::string why;
     int checked = 0;

@@ -1,0 +1,240 @@
+// Fuzz target for the module stand-in's image and the pattern file it
+// names, through libhyphen, on one virtual PC put back to its first state
+// before each input. The drive is made once: PAT/ (where the input's file
+// goes), LINK.DIC -> the system's en_US patterns (outside the drive),
+// FIFO, and INNER -> PAT.
+//   byte 0   bit 0: the rest after the name is written as PAT/FUZZ.DIC
+//            (else no file is written and the name is all there is);
+//            bit 1: the current directory is \PAT
+//   then     the name the image carries, up to a zero byte (at most 255)
+//   the rest the pattern file's bytes
+// It starts the module (function 1), hyphenates two words (function 0) and
+// releases it (function 4). Beyond the sanitizers' checks (a leak inside
+// libhyphen counts: the shape check is to keep malformed files from it) it
+// stops on: patterns loaded from anything but a regular file on the drive
+// or in the system's folder, a refusal without its reason, a word that
+// gets no result from loaded patterns, a result that is not the word with
+// marks in at most 50 bytes.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "components/module/module_standin.h"
+#include "components/module/pattern_file.h"
+#include "components/native_ids.h"
+#include "contracts/module.h"
+#include "vpc/dos_names.h"
+#include "vpc/machine.h"
+#include "vpc/snapshot.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace exchange = contracts::module;
+using platform::FarAddress;
+using platform::Registers;
+
+constexpr uint8_t write_file_bit = 0x01;
+constexpr uint8_t in_pat_bit = 0x02;
+constexpr std::size_t name_limit = 255;
+constexpr uint16_t image_name_at = 8;
+constexpr uint16_t request_at = 0x0100;
+constexpr uint16_t word_at = 0x0120;
+constexpr uint16_t result_at = 0x0160;
+constexpr uint16_t stack_top = 0x1F00;
+constexpr std::size_t guard_bytes = 16;
+constexpr uint8_t guard = 0xA5;
+constexpr const char* words[] = {"hyphenation", "Representation"};
+
+[[noreturn]] void fail(const std::string& why) {
+    std::fprintf(stderr, "module_image_fuzz: %s\n", why.c_str());
+    std::abort();
+}
+
+fs::path temporary_folder() {
+    std::error_code ec;
+    return fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+}
+
+struct Bench {
+    fs::path base;
+    vpc::Machine machine;
+    std::shared_ptr<const components::InstalledModule> module;
+    uint16_t segment = 0;
+    std::unique_ptr<vpc::MachineSnapshot> fresh;
+};
+
+Bench& bench() {
+    static Bench* b = [] {
+        auto* made = new Bench;
+        std::string pattern = (temporary_folder() / "silbora-module-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            fail("no temporary directory");
+        }
+        made->base = fs::canonical(pattern);
+        fs::create_directories(made->base / "PAT");
+        fs::create_symlink(fs::path(components::system_pattern_folder) / "hyph_en_US.dic",
+                           made->base / "LINK.DIC");
+        fs::create_directory_symlink("PAT", made->base / "INNER");
+        if (mkfifo((made->base / "FIFO").c_str(), 0600) != 0) {
+            fail("cannot make the FIFO");
+        }
+        std::string error;
+        if (!vpc::mount_drive(made->machine, made->base.string(), error) ||
+            !vpc::load_program(made->machine, {})) {
+            fail("the machine does not start");
+        }
+        made->module = components::install_hyphen_module(made->machine);
+        uint16_t largest = 0;
+        made->segment = made->machine.dos_memory.allocate(exchange::module_paragraphs, largest);
+        made->fresh = std::make_unique<vpc::MachineSnapshot>(made->machine);
+        return made;
+    }();
+    return *b;
+}
+
+void remove_drive() {
+    std::error_code ec;
+    fs::remove_all(bench().base, ec);
+}
+
+void write_pattern_file(const uint8_t* bytes, std::size_t size) {
+    const std::string name = (bench().base / "PAT" / "FUZZ.DIC").string();
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        fail("cannot write the pattern file");
+    }
+    while (size > 0) {
+        const ssize_t put = write(fd, bytes, size);
+        if (put <= 0) {
+            fail("cannot write the pattern file");
+        }
+        bytes += put;
+        size -= static_cast<std::size_t>(put);
+    }
+    close(fd);
+}
+
+uint16_t call(vpc::Machine& m, uint16_t segment, uint16_t function) {
+    Registers regs{};
+    regs.cx = function;
+    regs.es = segment;
+    regs.bx = request_at;
+    regs.ss = segment;
+    regs.sp = stack_top;
+    m.far_call(FarAddress{0, segment}, regs);
+    return regs.ax;
+}
+
+// Function 0 for word: false for no result; a result is checked.
+bool hyphenate(vpc::Machine& m, uint16_t segment, const std::string& word) {
+    m.memory.write_block(segment, word_at, word.data(), word.size());
+    m.memory.write16(segment, request_at, static_cast<uint16_t>(word.size()));
+    m.memory.fill(segment, result_at, guard, exchange::buffer_size + guard_bytes);
+    const uint16_t ax = call(m, segment, exchange::function_hyphenate);
+    for (std::size_t i = 0; i < guard_bytes; ++i) {
+        if (m.memory.read8(segment, static_cast<uint16_t>(result_at + exchange::buffer_size + i)) != guard) {
+            fail("written past the result buffer");
+        }
+    }
+    if (ax != exchange::answer_done) {
+        return false;
+    }
+    const std::string result = m.memory.read_text(segment, result_at, exchange::buffer_size);
+    if (result.size() >= exchange::buffer_size) {
+        fail("a result with no terminator within 50 bytes");
+    }
+    std::string unmarked;
+    for (char c : result) {
+        if (c != static_cast<char>(exchange::mark_hyphen)) {
+            unmarked.push_back(c);
+        }
+    }
+    if (unmarked != word) {
+        fail("a result that is not the word");
+    }
+    return true;
+}
+
+}  // namespace
+
+// NOLINTNEXTLINE(readability-identifier-naming): the fuzzer's entry
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    bench();
+    std::atexit(remove_drive);
+    return 0;
+}
+
+// NOLINTNEXTLINE(readability-identifier-naming): the fuzzer's entry
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    if (size < 1) {
+        return 0;
+    }
+    const auto* end_of_name = static_cast<const uint8_t*>(std::memchr(data + 1, 0, size - 1));
+    if (end_of_name == nullptr || static_cast<std::size_t>(end_of_name - data - 1) > name_limit) {
+        return 0;
+    }
+    const std::string name(reinterpret_cast<const char*>(data + 1),
+                           static_cast<std::size_t>(end_of_name - data - 1));
+    const uint8_t* file = end_of_name + 1;
+    const std::size_t file_size = size - static_cast<std::size_t>(file - data);
+    const bool wrote = (data[0] & write_file_bit) != 0;
+    if (wrote) {
+        write_pattern_file(file, file_size);
+    } else {
+        std::error_code ec;
+        fs::remove(bench().base / "PAT" / "FUZZ.DIC", ec);
+    }
+
+    Bench& b = bench();
+    vpc::Machine& m = b.machine;
+    b.fresh->restore(m);
+    if ((data[0] & in_pat_bit) != 0) {
+        m.dos_files.current_directory = "\\PAT";
+    }
+    const uint8_t thunk[] = {vpc::thunk_byte_0, vpc::thunk_byte_1,
+                             static_cast<uint8_t>(components::hyphen_module_routine & 0xFF),
+                             static_cast<uint8_t>(components::hyphen_module_routine >> 8), vpc::retf_opcode};
+    m.memory.fill(b.segment, 0, 0, image_name_at);
+    m.memory.write_block(b.segment, 0, thunk, sizeof thunk);
+    m.memory.write_block(b.segment, image_name_at, name.c_str(), name.size() + 1);
+    m.memory.write16(b.segment, request_at + exchange::request_word_offset, word_at);
+    m.memory.write16(b.segment, request_at + exchange::request_word_segment, b.segment);
+    m.memory.write16(b.segment, request_at + exchange::request_result_offset, result_at);
+    m.memory.write16(b.segment, request_at + exchange::request_result_segment, b.segment);
+    try {
+        call(m, b.segment, exchange::function_start);  // 0 in any case: no resident
+        const std::string problem = components::patterns_problem(*b.module);
+        bool any = false;
+        for (const char* word : words) {
+            any = hyphenate(m, b.segment, word) || any;
+        }
+        if (problem.empty() != any) {
+            fail(problem.empty() ? "loaded patterns give no result" : "refused patterns give a result");
+        }
+        if (!problem.empty() && problem.find(": ") == std::string::npos) {
+            fail("a refusal without its reason");
+        }
+        if (problem.empty()) {
+            // what loaded is a checked file on the drive or in the system's folder
+            std::string bytes;
+            std::string why;
+            if (!components::read_pattern_file(m, name, bytes, why)) {
+                fail("patterns loaded from a file that is refused: " + why);
+            }
+        }
+        call(m, b.segment, exchange::function_finish);
+    } catch (const vpc::MachineFault& fault) {
+        fail(fault.what());
+    }
+    return 0;
+}

@@ -1,0 +1,194 @@
+// The real-mode module's pattern engine against libhyphen for every
+// language the DOS package ships besides US English: each Debian pattern
+// file prepared for its code page, a word list of the language, the points
+// compared at the working limits (1 and 1) and at the file's own. A sample
+// of each list here; SILBORA_FULL_AGREEMENT=1 takes every word.
+#include <gtest/gtest.h>
+#include <hyphen.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/codepage.h"
+#include "module/liang.h"
+#include "tools/pattern_builder.h"
+
+namespace {
+
+constexpr std::size_t sample_size = 4000;
+
+uint8_t fetch_from_string(const liang::Patterns& p, uint32_t offset) {
+    const auto& bytes = *static_cast<const std::string*>(p.context);
+    return offset < bytes.size() ? static_cast<uint8_t>(bytes[offset]) : 0;
+}
+
+struct Language {
+    const char* code;
+    int code_page;
+    const char* word_list;
+    const char* list_encoding;
+    int left;  // the file's own limits
+    int right;
+    double least_agreement;  // 1: every word (see the quirk below for Italian)
+};
+
+// The points as a text of '0' and '1', one per character.
+using Points = std::string;
+
+struct Reference {
+    HyphenDict* dict;
+    const host::CodePage& page;
+    const std::array<uint8_t, 256>& fold;
+
+    Points points(const std::string& word, int before, int after) const {
+        for (HyphenDict* d = dict; d != nullptr; d = d->nextlevel) {
+            d->lhmin = static_cast<char>(std::min<int>(d->lhmin, before));
+            d->rhmin = static_cast<char>(std::min<int>(d->rhmin, after));
+            d->clhmin = static_cast<char>(std::min<int>(d->clhmin, before));
+            d->crhmin = static_cast<char>(std::min<int>(d->crhmin, after));
+        }
+        std::string encoded;
+        for (char c : word) {
+            const char32_t u = host::text_character(page, fold[static_cast<uint8_t>(c)]);
+            if (dict->utf8 != 0) {
+                host::append_utf8(encoded, u);
+            } else {
+                encoded.push_back(static_cast<char>(u));  // Latin-1: the code page's letters are all in it
+            }
+        }
+        std::vector<char> hyphens(encoded.size() + 5);
+        char** rep = nullptr;
+        int* pos = nullptr;
+        int* cut = nullptr;
+        hnj_hyphen_hyphenate3(dict, encoded.c_str(), static_cast<int>(encoded.size()), hyphens.data(),
+                              nullptr, &rep, &pos, &cut, before, after, before, after);
+        Points text;
+        for (std::size_t i = 0; i < word.size(); ++i) {
+            text.push_back(i + 1 < word.size() && (hyphens[i] & 1) != 0 ? '1' : '0');
+        }
+        return text;
+    }
+};
+
+// The words of the list that the code page holds, as its bytes.
+std::vector<std::string> read_words(const Language& l, const host::CodePage& page, bool full) {
+    std::ifstream in(l.word_list, std::ios::binary);
+    std::vector<std::string> all;
+    for (std::string line; std::getline(in, line);) {
+        std::string utf8;
+        std::string bytes;
+        std::string why;
+        if (pattern_builder::line_to_utf8(l.list_encoding, line, utf8) &&
+            host::utf8_to_code_page(utf8, page, bytes, why) && !bytes.empty() &&
+            bytes.size() <= liang::longest_word) {
+            all.push_back(bytes);
+        }
+    }
+    if (full || all.size() <= sample_size) {
+        return all;
+    }
+    std::vector<std::string> sample;
+    const std::size_t step = all.size() / sample_size;
+    for (std::size_t i = 0; i < all.size(); i += step) {
+        sample.push_back(all[i]);
+    }
+    return sample;
+}
+
+TEST(LanguageAgreement, EngineGivesLibhyphensPointsInEveryShippedLanguage) {
+    const Language languages[] = {
+        {"en_GB", 437, "/usr/share/dict/british-english", "UTF-8", 2, 3, 1.0},
+        // four words of the whole list end in digits (RTL4, vitamine B12),
+        // where libhyphen gives no point before the last letters
+        {"nl_NL", 850, "/usr/share/dict/dutch", "UTF-8", 2, 2, 0.9999},
+        {"sv_SE", 850, "/usr/share/dict/swedish", "ISO8859-1", 1, 2, 1.0},
+        {"es_ES", 850, "/usr/share/dict/spanish", "UTF-8", 2, 2, 1.0},
+        // libhyphen loses a pattern that ends where a longer one's start
+        // runs (LibhyphenQuirk below), and the Italian file has many such
+        {"it_IT", 437, "/usr/share/dict/italian", "UTF-8", 2, 2, 0.88},
+    };
+    const char* full_run = std::getenv("SILBORA_FULL_AGREEMENT");
+    const bool full = full_run != nullptr && std::string(full_run) == "1";
+    for (const Language& l : languages) {
+        const std::string dictionary = std::string("/usr/share/hyphen/hyph_") + l.code + ".dic";
+        if (!std::ifstream(dictionary) || !std::ifstream(l.word_list)) {
+            std::printf("%s: %s or %s not installed, skipped\n", l.code, dictionary.c_str(), l.word_list);
+            continue;
+        }
+        const host::CodePage& page = *host::find_code_page(l.code_page);
+        const std::array<uint8_t, 256> fold = host::fold_table(page);
+        std::string bytes;
+        std::string report;
+        ASSERT_TRUE(pattern_builder::prepare(dictionary, bytes, report, l.code_page)) << report;
+        liang::Patterns patterns{fetch_from_string, &bytes, 0, 0, fold.data()};
+        ASSERT_TRUE(liang::open_patterns(patterns, static_cast<uint32_t>(bytes.size()))) << l.code;
+        HyphenDict* dict = hnj_hyphen_load(dictionary.c_str());
+        ASSERT_NE(dict, nullptr) << dictionary;
+        const Reference reference{dict, page, fold};
+
+        const std::vector<std::string> words = read_words(l, page, full);
+        EXPECT_GT(words.size(), 1000u) << l.code;
+        for (const auto& limits : {std::array<int, 2>{1, 1}, std::array<int, 2>{l.left, l.right}}) {
+            std::size_t agree = 0;
+            int shown = 0;
+            for (const std::string& w : words) {
+                std::vector<uint8_t> found(w.size());
+                liang::find_points(patterns, reinterpret_cast<const uint8_t*>(w.data()),
+                                   static_cast<uint16_t>(w.size()), static_cast<uint16_t>(limits[0]),
+                                   static_cast<uint16_t>(limits[1]), found.data());
+                Points mine;
+                for (uint8_t p : found) {
+                    mine.push_back(p != 0 ? '1' : '0');
+                }
+                const Points theirs = reference.points(w, limits[0], limits[1]);
+                if (mine == theirs) {
+                    ++agree;
+                } else if (l.least_agreement == 1.0 && shown++ < 5) {
+                    ADD_FAILURE() << l.code << " " << host::code_page_to_utf8(w, page) << " at " << limits[0]
+                                  << "/" << limits[1] << ": engine " << mine << ", libhyphen " << theirs;
+                }
+            }
+            std::printf("%s at %d/%d: %zu of %zu words agree (%s)\n", l.code, limits[0], limits[1], agree,
+                        words.size(), report.c_str());
+            EXPECT_GE(static_cast<double>(agree), l.least_agreement * static_cast<double>(words.size()))
+                << l.code;
+        }
+        hnj_hyphen_free(dict);
+    }
+}
+
+// A small file shows where libhyphen and Liang's algorithm part: in "bare"
+// the pattern 1r gives ba-re, but once archi1a. is there too, libhyphen's
+// automaton, walking "ar" along archi1a., no longer finds 1r. The engine
+// tries every pattern at every position.
+TEST(LanguageAgreement, LibhyphenQuirkAPatternLostAlongALongerOnesStart) {
+    const std::string path = ::testing::TempDir() + "quirk.dic";
+    std::ofstream(path) << "UTF-8\nLEFTHYPHENMIN 1\nRIGHTHYPHENMIN 1\narchi1a.\n1r\n1d\n";
+    std::string bytes;
+    std::string report;
+    ASSERT_TRUE(pattern_builder::prepare(path, bytes, report)) << report;
+    liang::Patterns patterns{fetch_from_string, &bytes, 0, 0};
+    ASSERT_TRUE(liang::open_patterns(patterns, static_cast<uint32_t>(bytes.size())));
+    uint8_t found[4] = {};
+    liang::find_points(patterns, reinterpret_cast<const uint8_t*>("bare"), 4, 1, 1, found);
+    EXPECT_EQ(found[1], 1);  // ba-re
+    // both count the left limit from the first character that is no digit
+    liang::find_points(patterns, reinterpret_cast<const uint8_t*>("10de"), 4, 1, 1, found);
+    EXPECT_EQ(std::string(found, found + 4), std::string(4, '\0'));
+
+    HyphenDict* dict = hnj_hyphen_load(path.c_str());
+    ASSERT_NE(dict, nullptr);
+    const std::array<uint8_t, 256> fold = host::fold_table(host::code_page_437());
+    const Reference reference{dict, host::code_page_437(), fold};
+    EXPECT_EQ(reference.points("bare", 1, 1), "0000");
+    EXPECT_EQ(reference.points("10de", 1, 1), "0000");
+    EXPECT_EQ(reference.points("a1de", 1, 1), "0100");
+    hnj_hyphen_free(dict);
+}
+
+}  // namespace
