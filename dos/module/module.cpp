@@ -391,6 +391,9 @@ uint16_t hyphenate() {
 uint16_t serve(uint16_t function) {
     switch (function) {
     case exchange::function_start:
+        // DOS loads the image over whatever the memory held: the module's
+        // state starts from nothing here, not from a zeroed .bss
+        module = Module{};
         module.state = load_patterns();
         load_exceptions();
         read_limits();
