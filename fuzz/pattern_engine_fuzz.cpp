@@ -1,6 +1,9 @@
 // Fuzz target for the real-mode module's pattern engine over a prepared
 // pattern file that may be anything:
-//   byte 0   word length, byte % 64 (the engine's longest word and more)
+//   byte 0   bits 0-6: word length, % 72 (past the engine's longest word);
+//            bit 7: the header's size and checksum kept as they come (else
+//            they are made right, so that a file damaged in ways they
+//            cannot see reaches the engine)
 //   then     the word's bytes, the left and the right limit (a byte each)
 //   the rest the prepared file, read through the engine's fetch routine
 // Stops on: a read outside the file, a point that is neither 0 nor 1 or
@@ -11,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "module/liang.h"
 
@@ -18,7 +22,28 @@ namespace {
 
 constexpr std::size_t result_capacity = 50;  // the module's result buffer
 constexpr uint8_t mark = 0x16;
-constexpr uint16_t length_range = 64;
+constexpr uint16_t length_range = 72;
+constexpr uint8_t keep_header_bit = 0x80;
+constexpr uint8_t length_bits = 0x7F;
+
+void put_long(std::vector<uint8_t>& bytes, std::size_t at, uint32_t value) {
+    for (std::size_t i = 0; i < 4; ++i) {
+        bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    }
+}
+
+// The size and checksum fields of a prepared file made to agree with it.
+void make_header_right(std::vector<uint8_t>& bytes) {
+    if (bytes.size() < liang::header_size) {
+        return;
+    }
+    put_long(bytes, liang::header_file_size, static_cast<uint32_t>(bytes.size()));
+    uint32_t crc = liang::crc_start;
+    for (std::size_t i = liang::header_size; i < bytes.size(); ++i) {
+        crc = liang::crc_update(crc, bytes[i]);
+    }
+    put_long(bytes, liang::header_checksum, liang::crc_finish(crc));
+}
 
 [[noreturn]] void fail(const char* why) {
     std::fprintf(stderr, "pattern_engine_fuzz: %s\n", why);
@@ -45,14 +70,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size < 1) {
         return 0;
     }
-    const uint16_t length = data[0] % length_range;
+    const uint16_t length = (data[0] & length_bits) % length_range;
     if (size < 1u + length + 2u) {
         return 0;
     }
     const uint8_t* word = data + 1;
     const uint16_t before = data[1 + length];
     const uint16_t after = data[2 + length];
-    File file{data + 3 + length, size - 3 - length};
+    std::vector<uint8_t> bytes(data + 3 + length, data + size);
+    if ((data[0] & keep_header_bit) == 0) {
+        make_header_right(bytes);
+    }
+    File file{bytes.data(), bytes.size()};
     liang::Patterns patterns{fetch, &file, 0, 0};
     if (!liang::open_patterns(patterns, static_cast<uint32_t>(file.size))) {
         return 0;

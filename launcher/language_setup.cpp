@@ -22,6 +22,12 @@ bool line_in_page(const std::string& line, bool utf8, const host::CodePage& page
     return host::utf8_to_code_page(line, page, bytes, why);
 }
 
+std::string resident_error(const std::string& field, const std::string& value, const std::string& why) {
+    std::string text = "--resident ";
+    text.append(field).append("=").append(value).append(": ").append(why);
+    return text;
+}
+
 }  // namespace
 
 bool read_exception_file(const std::string& path, const std::string& name, bool utf8,
@@ -55,14 +61,19 @@ bool read_exception_file(const std::string& path, const std::string& name, bool 
         std::string bytes;
         std::string why;
         if (!line_in_page(text.substr(start, size), utf8, page, bytes, why)) {
-            error = name + ":" + std::to_string(number) + ": " + why;
+            error = name;
+            error.append(":").append(std::to_string(number)).append(": ").append(why);
             return false;
         }
         exceptions::Line line{};
         exceptions::parse_line(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), fold.data(),
                                line);
         if (line.kind == exceptions::LineKind::malformed) {
-            error = name + ":" + std::to_string(number) + ": " + exceptions::describe(line.error);
+            error = name;
+            error.append(":")
+                .append(std::to_string(number))
+                .append(": ")
+                .append(exceptions::describe(line.error));
             return false;
         }
         if (line.kind == exceptions::LineKind::word) {
@@ -108,11 +119,11 @@ int prepare_language(const Options& o, LanguageSetup& setup, std::string& error)
         std::string text = value;
         if ((field == "description" || field == "characters") &&
             !host::utf8_to_code_page(value, *setup.page, text, error)) {
-            error = "--resident " + field + "=" + value + ": " + error;
+            error = resident_error(field, value, error);
             return status::usage;
         }
         if (!components::apply_resident_setting(settings, field, text, error)) {
-            error = "--resident " + field + "=" + value + ": " + error;
+            error = resident_error(field, value, error);
             return status::usage;
         }
     }
@@ -120,7 +131,7 @@ int prepare_language(const Options& o, LanguageSetup& setup, std::string& error)
     for (const std::string& file : o.exceptions) {
         bool unreadable = false;
         if (!read_exception_file(file, file, true, *setup.page, setup.module.exceptions, error, unreadable)) {
-            error = "--exceptions " + error;
+            error.insert(0, "--exceptions ");
             return unreadable ? status::no_input : status::bad_exceptions;
         }
     }

@@ -108,7 +108,8 @@ bool decode(const std::string& encoding, const std::string& text, std::u32string
         return true;
     }
     iconv_t cd = iconv_open("UTF-32LE", encoding.c_str());
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
+    // iconv's failure value is (iconv_t)-1
+    if (cd == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
         return false;
     }
     std::string in = text;

@@ -82,6 +82,9 @@ void part_points(const Patterns& p, const uint8_t* word, uint16_t length, uint16
             }
             uint32_t at = pool + values - 1;
             const uint8_t count = p.fetch(p, at++);
+            if (uint32_t{values} + 2U * count > p.pool_size) {
+                continue;  // a list that runs past the pool: the checksum cannot tell
+            }
             for (uint8_t v = 0; v < count; ++v) {
                 const uint8_t position = p.fetch(p, at++);
                 const uint8_t digit = p.fetch(p, at++);

@@ -15,7 +15,12 @@
 //      between two characters at each point, then 0, never more than 50
 //      bytes; AX = 1, or 0 with no result (no patterns, a word longer than
 //      49 characters, a marked word that would not fit)
-//   4  finish: gives the patterns' memory back
+//   4  finish: gives the patterns' and the exceptions' memory back
+//
+// The user's exceptions, \QUILMAR\USDICT.EXC beside the module (read at
+// function 1 when present, at most 32 KiB), come before the patterns: a
+// word listed there, or a part of a word between apostrophes and hyphens,
+// takes the points written in it. A malformed line is skipped.
 //
 // INT 21h: 3Dh open, 3Eh close, 3Fh read, 42h seek, 48h/49h memory.
 #include "contracts/module.h"
@@ -25,6 +30,7 @@
 
 #include "common/far_entry.h"
 #include "common/real_mode.h"
+#include "contracts/exceptions.h"
 #include "contracts/resident.h"
 #include "liang.h"
 
@@ -68,6 +74,12 @@ constexpr uint16_t chunk_paragraphs = dos_chunk / real_mode::paragraph_size;
 constexpr uint32_t largest_patterns = 0x9FFF0;
 
 constexpr const char patterns_path[] = "\\QUILMAR\\USDICT.PAT";
+constexpr const char exceptions_path[] = "\\QUILMAR\\USDICT.EXC";
+constexpr uint16_t largest_exceptions = 0x8000;
+// room for a word of 49 letters with its 48 points and blanks around it;
+// the rest of a longer line can only be a comment, or make it malformed
+constexpr uint16_t longest_exception_line = 100;
+constexpr uint16_t fold_size = 256;
 
 struct Module {
     liang::Patterns patterns;
@@ -79,6 +91,12 @@ struct Module {
     uint8_t word[longest_word];
     uint8_t points[longest_word];
     uint8_t result[result_capacity];
+    bool exceptions_loaded;
+    uint16_t exceptions_segment;
+    uint16_t exceptions_size;
+    uint8_t fold[fold_size];
+    uint8_t line_text[longest_exception_line];
+    exceptions::Line line;
 };
 
 }  // namespace
@@ -175,6 +193,15 @@ void read_limits() {
     }
 }
 
+// The size of the open file handle (a seek to its end), and back to its start.
+uint32_t file_size(uint16_t handle) {
+    uint16_t ax = dos_seek_end;
+    uint16_t dx = 0;
+    asm volatile("int $0x21" : "+a"(ax), "+d"(dx) : "b"(handle), "c"(0) : "cc", "memory");
+    real_mode::dos(dos_seek_start, handle, 0, 0);
+    return (uint32_t{dx} << 16) | ax;
+}
+
 // Reads the prepared patterns into memory of their own; the state they
 // are in after it.
 uint16_t load_patterns() {
@@ -186,12 +213,7 @@ uint16_t load_patterns() {
     if (carry) {
         return exchange::patterns_missing;
     }
-    // the size: a seek to the end gives it in DX:AX
-    uint16_t ax = dos_seek_end;
-    uint16_t dx = 0;
-    asm volatile("int $0x21" : "+a"(ax), "+d"(dx) : "b"(handle), "c"(0) : "cc", "memory");
-    const uint32_t size = (uint32_t{dx} << 16) | ax;
-    real_mode::dos(dos_seek_start, handle, 0, 0);
+    const uint32_t size = file_size(handle);
     if (size < liang::header_size || size > largest_patterns) {
         real_mode::dos(dos_close, handle, 0, 0);
         return exchange::patterns_damaged;
@@ -231,6 +253,114 @@ uint16_t load_patterns() {
     return exchange::patterns_loaded;
 }
 
+// Reads the user's exception file, when there is one, into memory of its own.
+void load_exceptions() {
+    for (uint16_t c = 0; c < fold_size; ++c) {
+        module.fold[c] = liang::fold_case(static_cast<uint8_t>(c));
+    }
+    if (module.exceptions_loaded) {
+        return;
+    }
+    bool carry = false;
+    const uint16_t handle =
+        real_mode::dos(dos_open_read, 0, 0, real_mode::near_offset(exceptions_path), carry);
+    if (carry) {
+        return;
+    }
+    const uint32_t size = file_size(handle);
+    uint16_t segment = 0;
+    if (size > 0 && size <= largest_exceptions) {
+        const auto paragraphs =
+            static_cast<uint16_t>((size + real_mode::paragraph_size - 1) / real_mode::paragraph_size);
+        segment = real_mode::dos(dos_allocate, paragraphs, 0, 0, carry);
+    }
+    if (segment != 0 && !carry) {
+        if (dos_read_far(handle, segment, static_cast<uint16_t>(size)) == size) {
+            module.exceptions_segment = segment;
+            module.exceptions_size = static_cast<uint16_t>(size);
+            module.exceptions_loaded = true;
+        } else {
+            module_free(segment);
+        }
+    }
+    real_mode::dos(dos_close, handle, 0, 0);
+}
+
+// The user's points for word (length characters), into found; false when
+// no line of the file lists it.
+bool exception_points(const uint8_t* word, uint16_t length, uint8_t* found) {
+    if (!module.exceptions_loaded) {
+        return false;
+    }
+    const uint16_t segment = module.exceptions_segment;
+    uint16_t at = 0;
+    while (at < module.exceptions_size) {
+        uint16_t size = 0;
+        bool cut = false;
+        while (at < module.exceptions_size) {
+            const uint8_t c = peek(segment, at);
+            if (c == exceptions::end_of_file) {
+                return false;
+            }
+            ++at;
+            if (c == '\n') {
+                break;
+            }
+            if (size < longest_exception_line) {
+                module.line_text[size++] = c;
+            } else {
+                cut = true;
+            }
+        }
+        if (size > 0 && module.line_text[size - 1] == '\r') {
+            --size;
+        }
+        exceptions::parse_line(module.line_text, size, module.fold, module.line);
+        // cut before a comment began: the word runs on past the buffer
+        bool commented = false;
+        for (uint16_t k = 0; k < size && !commented; ++k) {
+            commented = module.line_text[k] == exceptions::comment_mark;
+        }
+        if (cut && !commented) {
+            continue;
+        }
+        if (module.line.kind == exceptions::LineKind::word &&
+            exceptions::match(module.line.exception, word, length, module.fold, found)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The points of the word in module.word: the user's for the word or its
+// parts, the patterns' for the rest.
+bool word_points(uint16_t length) {
+    if (exception_points(module.word, length, module.points)) {
+        return true;
+    }
+    if (!liang::find_points(module.patterns, module.word, length, module.before, module.after,
+                            module.points)) {
+        return false;
+    }
+    uint16_t start = 0;
+    for (uint16_t i = 0; i <= length; ++i) {
+        if (i < length && module.word[i] != '\'' && module.word[i] != '-') {
+            continue;
+        }
+        const auto part = static_cast<uint16_t>(i - start);
+        // the result buffer is free until the word is marked
+        uint8_t* found = module.result;
+        if (part > 0 && part < length && exception_points(module.word + start, part, found)) {
+            // no point at the part's end: beside the separator
+            for (uint16_t k = 0; k + 1 < part; ++k) {
+                module.points[start + k] = found[k];
+            }
+        }
+        start = static_cast<uint16_t>(i + 1);
+    }
+    return true;
+}
+
 uint16_t hyphenate() {
     const uint16_t rs = far_entry_es;
     const uint16_t ro = far_entry_bx;
@@ -245,8 +375,7 @@ uint16_t hyphenate() {
     for (uint16_t i = 0; i < length; ++i) {
         module.word[i] = peek(word_segment, static_cast<uint16_t>(word_offset + i));
     }
-    if (!liang::find_points(module.patterns, module.word, length, module.before, module.after,
-                            module.points)) {
+    if (!word_points(length)) {
         return exchange::answer_none;
     }
     const uint16_t written = liang::mark_points(module.word, length, module.points, exchange::mark_hyphen,
@@ -262,7 +391,11 @@ uint16_t hyphenate() {
 uint16_t serve(uint16_t function) {
     switch (function) {
     case exchange::function_start:
+        // DOS loads the image over whatever the memory held: the module's
+        // state starts from nothing here, not from a zeroed .bss
+        module = Module{};
         module.state = load_patterns();
+        load_exceptions();
         read_limits();
         return exchange::answer_done;
     case exchange::function_restart:
@@ -274,6 +407,10 @@ uint16_t serve(uint16_t function) {
         if (module.loaded) {
             module_free(module.patterns_segment);
             module.loaded = false;
+        }
+        if (module.exceptions_loaded) {
+            module_free(module.exceptions_segment);
+            module.exceptions_loaded = false;
         }
         return exchange::answer_done;
     default: return exchange::answer_none;

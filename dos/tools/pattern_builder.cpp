@@ -81,7 +81,8 @@ bool line_to_utf8(const std::string& encoding, std::string_view line, std::strin
         return true;
     }
     iconv_t cd = iconv_open("UTF-8", encoding.c_str());
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
+    // iconv's failure value is (iconv_t)-1
+    if (cd == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
         return false;
     }
     std::string in(line);
@@ -149,7 +150,8 @@ bool prepare(const std::string& input, std::string& out, std::string& report, in
         std::string unconverted;
         std::string utf8;
         if (!line_to_utf8(encoding, keyword, utf8)) {
-            report = input + ": a pattern not in " + encoding + ": " + keyword;
+            report = input;
+            report.append(": a pattern not in ").append(encoding).append(": ").append(keyword);
             return false;
         }
         if (!host::utf8_to_code_page(utf8, *page, bytes, unconverted)) {

@@ -221,4 +221,44 @@ TEST(PatternEngine, RefusesWhatIsNotAGoodPreparedFile) {
     }
 }
 
+// A file whose checksum is right but whose value list runs past the end of
+// the pool: the engine reads nothing outside the file.
+TEST(PatternEngine, AValueListPastThePoolIsNotRead) {
+    struct File {
+        std::string bytes;
+        bool outside = false;
+    };
+    const auto fetch = [](const liang::Patterns& p, uint32_t offset) -> uint8_t {
+        auto& file = *static_cast<File*>(p.context);
+        if (offset >= file.bytes.size()) {
+            file.outside = true;
+            return 0;
+        }
+        return static_cast<uint8_t>(file.bytes[offset]);
+    };
+    // the root, with one child '.' whose values are the pool's only byte:
+    // a count of 5 pairs that are not there
+    const uint8_t nodes_and_pool[] = {0, 1, 1, 0, 0, 0, '.', 0, 0, 0, 1, 0, 5};
+    std::string bytes = std::string("SLP2") + '\x02' + '\x03' + std::string("\x02\x00\x01\x00", 4);
+    bytes += std::string(8, '\0');
+    bytes.append(reinterpret_cast<const char*>(nodes_and_pool), sizeof nodes_and_pool);
+    uint32_t crc = liang::crc_start;
+    for (std::size_t i = liang::header_size; i < bytes.size(); ++i) {
+        crc = liang::crc_update(crc, static_cast<uint8_t>(bytes[i]));
+    }
+    crc = liang::crc_finish(crc);
+    const auto size = static_cast<uint32_t>(bytes.size());
+    for (int i = 0; i < 4; ++i) {
+        bytes[liang::header_file_size + i] = static_cast<char>(size >> (8 * i));
+        bytes[liang::header_checksum + i] = static_cast<char>(crc >> (8 * i));
+    }
+    File file{bytes};
+    liang::Patterns patterns{fetch, &file, 0, 0};
+    ASSERT_TRUE(liang::open_patterns(patterns, size));
+    uint8_t points[1] = {0xEE};
+    EXPECT_TRUE(liang::find_points(patterns, reinterpret_cast<const uint8_t*>("a"), 1, 1, 1, points));
+    EXPECT_FALSE(file.outside);
+    EXPECT_EQ(points[0], 0);
+}
+
 }  // namespace

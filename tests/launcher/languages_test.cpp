@@ -85,6 +85,16 @@ TEST(Languages, EachLanguageHyphenatesInItsCodePage) {
     }
 }
 
+TEST(Languages, BatchRunsTypeAndShowTheWordsInTheRunsCodePage) {
+    const auto o = run_silbora("--language de Küche ÜBERGRÖSSE Ærø");
+    EXPECT_EQ(o.status, 0) << o.err;
+    // Æ and ø are in code page 850, and no letters of German
+    EXPECT_EQ(o.out,
+              "Küche\tKü-che\nÜBERGRÖSSE\tÜBER-GRÖS-SE\n"
+              "Ærø\tThe word is too short.\tchanged on input: not word characters \"Æø\"\n")
+        << o.err;
+}
+
 TEST(Languages, TheResidentFollowsTheLanguageUnlessToldOtherwise) {
     const Shown swedish = type_word("--language sv-SE", "Å", 850);
     EXPECT_NE(swedish.screen.find("Swedish hyphenation dictionary (hyph_sv_SE)"), std::string::npos)
