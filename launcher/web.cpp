@@ -151,6 +151,9 @@ int serve_web(uint16_t port) {
         if (getppid() != parent) {
             _exit(exec_failed);
         }
+        // the server's banner and request log are messages: standard
+        // output holds only the address
+        dup2(STDERR_FILENO, STDOUT_FILENO);
         std::vector<char*> argv;
         argv.reserve(command.size() + 1);
         for (const std::string& argument : command) {
