@@ -1,5 +1,8 @@
 /* Link map of the resident dictionary: a .COM program that keeps its
-   code, data, .bss and its own stack resident, up to resident_end. */
+   code, data, .bss and its own stack resident, up to resident_end. The
+   code and constants that only the start needs (the command line, the
+   loaded copy, the patterns check) lie after resident_end and are not
+   kept. */
 OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
 ENTRY(_start)
@@ -12,15 +15,16 @@ SECTIONS
     .text : {
         KEEP(*(.startup))
         KEEP(*(.far_entry))
-        *(.text .text.*)
+        *(EXCLUDE_FILE(*command_line_cpp.o *installed_cpp.o *pattern_check_cpp.o) .text EXCLUDE_FILE(*command_line_cpp.o *installed_cpp.o *pattern_check_cpp.o) .text.*)
     }
-    .rodata : { *(.rodata .rodata.*) }
+    .rodata : {
+        *(EXCLUDE_FILE(*command_line_cpp.o *installed_cpp.o *pattern_check_cpp.o) .rodata EXCLUDE_FILE(*command_line_cpp.o *installed_cpp.o *pattern_check_cpp.o) .rodata.*)
+    }
     .data : {
         . = ALIGN(16);
         KEEP(*(.data.marker))
         *(.data .data.*)
     }
-    __image_end = .;
     .bss (NOLOAD) : {
         __bss_start = .;
         *(.bss .bss.*)
@@ -32,7 +36,13 @@ SECTIONS
     resident_stack_top = . - 4;
     far_entry_stack_top = resident_stack_top;
     resident_end = .;
+    .transient : {
+        *command_line_cpp.o(.text .text.* .rodata .rodata.*)
+        *installed_cpp.o(.text .text.* .rodata .rodata.*)
+        *pattern_check_cpp.o(.text .text.* .rodata .rodata.*)
+    }
+    __image_end = .;
     /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.init_array*) }
 }
 
-ASSERT(resident_end <= 0xFFF0, "the resident does not fit its segment")
+ASSERT(__image_end <= 0xFFF0, "the resident does not fit its segment")

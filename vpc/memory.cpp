@@ -20,6 +20,9 @@ Memory::Memory() : bytes_(static_cast<uint8_t*>(std::calloc(memory_size, 1))) {
 void Memory::Release::operator()(uint8_t* bytes) const { std::free(bytes); }
 
 void Memory::read_block(uint16_t segment, uint16_t offset, void* out, std::size_t count) const {
+    if (count == 0) {
+        return;  // the host pointer may be null then
+    }
     auto* p = static_cast<uint8_t*>(out);
     if (const uint8_t* from = run(segment, offset, count)) {
         std::memmove(p, from, count);
@@ -31,6 +34,9 @@ void Memory::read_block(uint16_t segment, uint16_t offset, void* out, std::size_
 }
 
 void Memory::write_block(uint16_t segment, uint16_t offset, const void* in, std::size_t count) {
+    if (count == 0) {
+        return;  // the host pointer may be null then
+    }
     const auto* p = static_cast<const uint8_t*>(in);
     if (uint8_t* to = run(segment, offset, count)) {
         std::memmove(to, p, count);
@@ -42,6 +48,9 @@ void Memory::write_block(uint16_t segment, uint16_t offset, const void* in, std:
 }
 
 void Memory::fill(uint16_t segment, uint16_t offset, uint8_t value, std::size_t count) {
+    if (count == 0) {
+        return;  // the host pointer may be null then
+    }
     if (uint8_t* to = run(segment, offset, count)) {
         if (value != 0) {
             std::memset(to, value, count);

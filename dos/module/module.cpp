@@ -411,6 +411,9 @@ uint16_t hyphenate() {
 uint16_t serve(uint16_t function) {
     switch (function) {
     case exchange::function_start:
+        // DOS loads the image over whatever the memory held: the module's
+        // state starts from nothing here, not from a zeroed .bss
+        module = Module{};
         set_code_page();
         module.state = load_patterns();
         load_exceptions();

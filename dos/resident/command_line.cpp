@@ -1,4 +1,5 @@
-// RESIDENT.COM's command line: FIELD=VALUE settings separated by blanks,
+// RESIDENT.COM's command line: a switch (/?, /T, /U) alone, or FIELD=VALUE
+// settings separated by blanks,
 // read from the command tail in the PSP (its length at 80h, the text from
 // 81h, ended by a carriage return) with the resident settings grammar.
 // description= takes the rest of the line but for its trailing blanks;
@@ -76,11 +77,10 @@ bool apply(Resident& r, grammar::Field field, grammar::Text value) {
     return false;
 }
 
-}  // namespace
-
-bool read_settings(Resident& r) {
+// The command tail, terminated, and its length.
+const char* command_tail(uint16_t& length) {
     const uint16_t ds = real_mode::code_segment();
-    uint16_t length = real_mode::peek(ds, psp_tail_length);
+    length = real_mode::peek(ds, psp_tail_length);
     if (length > longest_tail) {
         length = longest_tail;
     }
@@ -89,6 +89,65 @@ bool read_settings(Resident& r) {
         tail[i] = static_cast<char>(real_mode::peek(ds, static_cast<uint16_t>(psp_tail + i)));
     }
     tail[length] = '\0';
+    return tail;
+}
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+Switch read_switch() {
+    uint16_t length = 0;
+    const char* tail = command_tail(length);
+    uint16_t at = 0;
+    while (at < length && is_blank(tail[at])) {
+        ++at;
+    }
+    if (at >= length || tail[at] != '/') {
+        return Switch::none;
+    }
+    uint16_t end = static_cast<uint16_t>(at + 2);
+    while (end < length && is_blank(tail[end])) {
+        ++end;
+    }
+    if (at + 1 < length && (end >= length || tail[end] == carriage_return)) {
+        switch (upper(tail[at + 1])) {
+        case '?': return Switch::usage;
+        case 'U': return Switch::unload;
+        case 'T': return Switch::test;
+        default: break;
+        }
+    }
+    fail("a switch is /?, /T or /U, alone; RESIDENT /? tells more");
+    return Switch::bad;
+}
+
+void write_usage() {
+    real_mode::write_out(
+        "RESIDENT: the resident dictionary of SILBORA.\r\n"
+        "\r\n"
+        "  RESIDENT [FIELD=VALUE]...  loads it with these settings, or changes the\r\n"
+        "                             settings of the copy loaded already\r\n"
+        "  RESIDENT /T                tells whether the module can load its patterns\r\n"
+        "  RESIDENT /U                unloads it\r\n"
+        "  RESIDENT /?                this text\r\n"
+        "\r\n"
+        "Fields (default):\r\n"
+        "  min_word_length=N     shortest word that is hyphenated (5)\r\n"
+        "  min_before_hyphen=N   least letters before a hyphen (2)\r\n"
+        "  min_after_hyphen=N    least letters after a hyphen (3)\r\n"
+        "  status=N              -1: the dictionary cannot serve (0)\r\n"
+        "  option_1=N            dictionary switch 1, 0 off (0)\r\n"
+        "  option_2=N            dictionary switch 2, 0 off (0)\r\n"
+        "  characters=SET        word characters: X-Y ranges, \\xHH, \\\\ and \\-\r\n"
+        "                        (A-Za-z\\x80-\\x9A\\xA0-\\xA5)\r\n"
+        "  description=TEXT      the dictionary's name: the rest of the line\r\n"
+        "N is decimal or 0x hexadecimal, -32768 to 65535.\r\n");
+}
+
+bool read_settings(Resident& r) {
+    uint16_t length = 0;
+    const char* tail = command_tail(length);
     uint16_t at = 0;
     while (at < length) {
         while (at < length && is_blank(tail[at])) {
@@ -102,7 +161,7 @@ bool read_settings(Resident& r) {
             ++at;
         }
         if (at >= length || tail[at] != '=') {
-            fail("a setting is FIELD=VALUE");
+            fail("a setting is FIELD=VALUE; RESIDENT /? lists the fields");
             return false;
         }
         const grammar::Field field = grammar::field_named(grammar::Text{tail + name, std::size_t{at} - name});

@@ -52,6 +52,7 @@ extern "C" {
 [[gnu::section(".data.marker")]] alignas(real_mode::paragraph_size) constinit layout::Marker resident_marker =
     make_marker();
 Resident resident;
+uint8_t resident_exit_code;  // when resident_main keeps nothing resident
 uint16_t resident_main();
 extern char resident_stack_top[];
 extern char resident_end[];
@@ -76,7 +77,8 @@ _start:
     movw %ax, %dx
     movw $0x3100, %ax
     int $0x21
-1:  movw $0x4C01, %ax
+1:  movb resident_exit_code, %al
+    movb $0x4C, %ah
     int $0x21
 )");
 
@@ -128,19 +130,39 @@ void fail(const char* text) {
 }  // namespace resident_program
 
 // The far entry's work: the code in AH, the block at DS:BX, the buffer at
-// DS:SI.
+// DS:SI; for our own codes the settings record at DS:SI, its size in CX.
 void far_entry_serve() {
+    const auto record = reinterpret_cast<uint8_t*>(&resident);
+    const bool whole_record = far_entry_cx == sizeof resident;
     switch (static_cast<uint8_t>(far_entry_ax >> function_shift)) {
     case layout::function_read_parameters: fill_parameters(far_entry_ds, far_entry_bx); break;
     case layout::function_write_parameters: take_parameters(far_entry_ds, far_entry_bx); break;
     case layout::function_read_table: fill_table(far_entry_ds, far_entry_si); break;
     case layout::function_code_3: far_entry_answer_ax = layout::version; break;
+    case layout::function_give_settings:
+        for (uint16_t i = 0; whole_record && i < sizeof resident; ++i) {
+            poke(far_entry_ds, at(far_entry_si, i), record[i]);
+        }
+        far_entry_answer_carry = whole_record ? 0 : 1;
+        break;
+    case layout::function_take_settings:
+        for (uint16_t i = 0; whole_record && i < sizeof resident; ++i) {
+            record[i] = real_mode::peek(far_entry_ds, at(far_entry_si, i));
+        }
+        far_entry_answer_carry = whole_record ? 0 : 1;
+        break;
     default: far_entry_answer_carry = 1; break;
     }
 }
 
-// Returns the paragraphs to keep, or 0 to exit with code 1.
-uint16_t resident_main() {
+namespace {
+
+using resident_program::exit_failure;
+using resident_program::exit_success;
+
+// Loads this copy, or changes the settings of the one loaded before it;
+// the paragraphs to keep resident, or 0 with resident_exit_code set.
+uint16_t install() {
     resident.min_word_length = grammar::default_min_word_length;
     resident.min_before_hyphen = grammar::default_min_before_hyphen;
     resident.min_after_hyphen = grammar::default_min_after_hyphen;
@@ -148,12 +170,57 @@ uint16_t resident_main() {
         resident.description[i] = grammar::default_description[i];
     }
     grammar::parse_characters(grammar::text_of(grammar::default_characters), resident.characters);
+    resident_exit_code = exit_failure;
+    resident_program::Installed installed{};
+    const bool loaded = resident_program::find_installed(installed);
+    if (loaded && !resident_program::give_settings(installed, resident)) {
+        resident_program::fail("a resident dictionary of another kind is loaded; RESIDENT /U removes it");
+        return 0;
+    }
     if (!resident_program::read_settings(resident)) {
         return 0;
     }
+    if (loaded) {
+        resident_program::take_settings(installed, resident);
+        real_mode::write_out("Resident dictionary already loaded: its settings changed.\r\n");
+        resident_exit_code = exit_success;
+        return 0;
+    }
+    resident_program::release_environment();
+    constexpr char signature_start = layout::signature_at(0);
+    resident_marker.signature[0] = signature_start;
     resident_marker.entry_offset = real_mode::near_offset(reinterpret_cast<const void*>(&far_entry));
     resident_marker.entry_segment = real_mode::code_segment();
     real_mode::write_out("Resident dictionary installed.\r\n");
     const uint32_t end = reinterpret_cast<uintptr_t>(resident_end);
     return static_cast<uint16_t>((end + real_mode::paragraph_size - 1) / real_mode::paragraph_size);
+}
+
+}  // namespace
+
+// Returns the paragraphs to keep resident, or 0 to exit with
+// resident_exit_code.
+uint16_t resident_main() {
+    // not a marker until this copy stays resident: no scan, ours or the
+    // module's, may take it for one before
+    resident_marker.signature[0] = 0;
+    resident_program::Installed installed{};
+    switch (resident_program::read_switch()) {
+    case resident_program::Switch::usage:
+        resident_program::write_usage();
+        resident_exit_code = exit_success;
+        return 0;
+    case resident_program::Switch::unload:
+        if (!resident_program::find_installed(installed)) {
+            resident_program::fail("no resident dictionary is loaded");
+            resident_exit_code = exit_failure;
+            return 0;
+        }
+        resident_exit_code = resident_program::unload(installed);
+        return 0;
+    case resident_program::Switch::test: resident_exit_code = resident_program::check_patterns(); return 0;
+    case resident_program::Switch::bad: resident_exit_code = exit_failure; return 0;
+    case resident_program::Switch::none: break;
+    }
+    return install();
 }

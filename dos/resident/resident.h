@@ -1,4 +1,7 @@
-// RESIDENT.COM's state, shared by its far entry and its command line.
+// RESIDENT.COM's state and its parts: the far entry and the start
+// (resident.cpp), the command line (command_line.cpp), the copy loaded
+// before it (installed.cpp) and the check of the module's patterns
+// (pattern_check.cpp).
 #pragma once
 
 #include <cstdint>
@@ -9,7 +12,8 @@
 namespace resident_program {
 
 // What the resident serves: its settings, and the limits it was last
-// handed (code 1).
+// handed (code 1). A second RESIDENT exchanges this record whole with the
+// loaded copy.
 struct Resident {
     int16_t min_word_length;
     int16_t min_before_hyphen;
@@ -21,11 +25,54 @@ struct Resident {
     contracts::settings::CharacterSet characters;
 };
 
+constexpr uint8_t exit_success = 0;
+constexpr uint8_t exit_failure = 1;
+
 // Writes "RESIDENT: text" and a line end to standard output.
 void fail(const char* text);
 
-// Reads the settings on the command line into resident over the defaults
+// ---- the command line
+
+enum class Switch : uint8_t { none, usage, unload, test, bad };
+
+// The switch that is the command line's only word (/?, /U, /T), none when
+// it starts with no switch; bad, with a message written, for anything else
+// that starts with '/'.
+Switch read_switch();
+
+// Reads the settings on the command line into resident over the values
 // already there; false, with a message written, when one is not understood.
 bool read_settings(Resident& resident);
+
+void write_usage();
+
+// ---- the copy loaded before this one
+
+struct Installed {
+    uint16_t marker_segment;
+    uint16_t entry_offset;
+    uint16_t entry_segment;  // its code segment, which is its PSP
+};
+
+// The lowest marker in memory with an entry; false when there is none.
+bool find_installed(Installed& installed);
+
+// The loaded copy's settings into resident; false when it refuses.
+bool give_settings(const Installed& installed, Resident& resident);
+// resident's settings into the loaded copy; false when it refuses.
+bool take_settings(const Installed& installed, const Resident& resident);
+
+// Removes the loaded copy, unless an interrupt vector points into it; the
+// exit code.
+uint8_t unload(const Installed& installed);
+
+// Gives this program's environment block back to DOS.
+void release_environment();
+
+// ---- the module's patterns
+
+// Loads the hyphenation module as the program does, asks it how its
+// patterns stand and says so; the exit code (success: they load).
+uint8_t check_patterns();
 
 }  // namespace resident_program

@@ -6,9 +6,9 @@
 // ones, so that both machines are held to one standard. The same cases run
 // on DOSBox-X too (dos_machine.h; ctest lists them as dosbox_x.*).
 //
-// Not here: Ctrl-C. DOSBox never raises interrupt 23h for it (neither from
-// a redirected input nor from the keyboard), so the break path is tested
-// on the virtual PC only.
+// Ctrl-C too: DOS raises interrupt 23h for a Ctrl-C byte that the key read
+// (INT 21h 08h) takes from the redirected input, so the program's break
+// routine is tested here as on the virtual PC.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -33,6 +34,7 @@ namespace fs = std::filesystem;
 
 constexpr char key_enter = 13;
 constexpr char key_escape = 27;
+constexpr char key_ctrl_c = 3;
 constexpr int exit_ok = 0;
 constexpr int exit_failure = 1;
 constexpr int exit_no_resident = 255;
@@ -96,12 +98,14 @@ struct DosRun {
     int runs = 1;                         // the program run this many times in a row
     std::vector<std::string> before;      // commands after RESIDENT, before the program
     std::vector<std::string> after;       // commands after the screen dump
+    std::vector<std::string> outputs;     // files the commands write, read back
     std::string exceptions;               // QUILMAR\USDICT.EXC when not empty
 };
 
 struct Result {
     int status = -1;
-    std::string screen;  // as the host's screen files give it
+    std::string screen;                        // as the host's screen files give it
+    std::map<std::string, std::string> files;  // the run's outputs, by name
 };
 
 // The dump as text: rows without trailing blanks, then the cursor.
@@ -151,7 +155,9 @@ Result run_in_dosbox(const Scratch& scratch, const DosRun& run) {
         fs::copy_file(package / "SILBORA.MSG", drive / run.message_dir / "SILBORA.MSG");
     }
     write_file(drive / "KEYS.BIN", run.keys);
-    fs::copy_file(package.parent_path() / "testing" / "EATMEM.COM", drive / "EATMEM.COM");
+    for (const char* tool : {"EATMEM.COM", "RESPROBE.COM"}) {
+        fs::copy_file(package.parent_path() / "testing" / tool, drive / tool);
+    }
     write_file(drive / "CLEAR.COM", dos_machine::clear_program());
 
     std::string batch = "@ECHO OFF\r\n";
@@ -178,11 +184,18 @@ Result run_in_dosbox(const Scratch& scratch, const DosRun& run) {
     for (const std::string& line : run.after) {
         batch += line + "\r\n";
     }
-    boot_dosbox(scratch, drive, batch);
+    std::string results = "RC.TXT SCREEN.BIN";
+    for (const std::string& name : run.outputs) {
+        results += " " + name;
+    }
+    boot_dosbox(scratch, drive, batch, results);
     Result r;
     const std::string code = read_file(drive / "RC.TXT");
     r.status = code.empty() ? -1 : std::atoi(code.c_str());
     r.screen = screen_text(read_file(drive / "SCREEN.BIN"));
+    for (const std::string& name : run.outputs) {
+        r.files[name] = read_file(drive / name);
+    }
     return r;
 }
 
@@ -656,6 +669,139 @@ TEST(DosBox, TooLittleMemoryForTheProgram) {
     const Result r = run_in_dosbox(scratch, run);
     EXPECT_EQ(r.status, exit_failure);
     EXPECT_NE(r.screen.find("Not enough memory: 64 KiB are needed."), std::string::npos) << r.screen;
+}
+
+}  // namespace
+
+namespace {
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// A second RESIDENT changes the loaded copy's settings in place and says
+// so; there is one copy, with one memory block (its environment given
+// back), and /U removes it, after which a scan finds none.
+TEST(DosBox, SecondResidentChangesTheFirstInPlace) {
+    SKIP_WITHOUT_DOSBOX();
+    if (machine == dos_machine::Machine::dosbox_x) {
+        GTEST_SKIP() << "DOSBox-X's WebAssembly build traps in this run (each step alone runs)";
+    }
+    Scratch scratch;
+    DosRun run;
+    run.keys = std::string(1, key_escape);
+    run.resident_settings = "min_word_length=3";
+    run.before = {"RESIDENT min_before_hyphen=4 description=Changed > SECOND.TXT",
+                  "RESPROBE BLOCKS > BLOCKS.TXT"};
+    run.after = {"RESIDENT /U > UNLOAD.TXT", "RESIDENT /U > AGAIN.TXT", "RESPROBE BLOCKS > GONE.TXT"};
+    run.outputs = {"SECOND.TXT", "BLOCKS.TXT", "UNLOAD.TXT", "AGAIN.TXT", "GONE.TXT"};
+    const Result r = run_in_dosbox(scratch, run);
+    EXPECT_EQ(r.status, exit_ok);
+    EXPECT_TRUE(has(r.screen, "Dictionary: Changed")) << r.screen;
+    EXPECT_TRUE(has(r.screen, "Shortest word: 3    Letters before a hyphen: 4    Letters after a hyphen: 3"))
+        << r.screen;
+    EXPECT_EQ(r.files.at("SECOND.TXT"), "Resident dictionary already loaded: its settings changed.\r\n");
+    EXPECT_EQ(r.files.at("BLOCKS.TXT"), "blocks 1\r\n");
+    EXPECT_EQ(r.files.at("UNLOAD.TXT"), "Resident dictionary unloaded.\r\n");
+    EXPECT_EQ(r.files.at("AGAIN.TXT"), "RESIDENT: no resident dictionary is loaded\r\n");
+    EXPECT_EQ(r.files.at("GONE.TXT"), "no resident\r\n");
+}
+
+// After /U the program runs as without a resident; with a vector pointing
+// into the resident, /U refuses and says which.
+TEST(DosBox, UnloadUnlessSomethingPointsIntoIt) {
+    SKIP_WITHOUT_DOSBOX();
+    Scratch scratch;
+    DosRun run;
+    run.keys = std::string(1, key_escape);
+    run.before = {"RESIDENT /U > UNLOAD.TXT"};
+    run.outputs = {"UNLOAD.TXT"};
+    Result r = run_in_dosbox(scratch, run);
+    EXPECT_EQ(r.status, exit_no_resident);
+    expect_host_screen("no_resident", r.screen);
+
+    Scratch second;
+    run.keys = enter("hyphenation") + key_escape;
+    run.before = {"RESPROBE HOOK", "RESIDENT /U > UNLOAD.TXT"};
+    r = run_in_dosbox(second, run);
+    EXPECT_EQ(r.status, exit_ok);
+    EXPECT_EQ(r.files.at("UNLOAD.TXT"), "RESIDENT: not unloaded: interrupt 61h points into it\r\n");
+    EXPECT_TRUE(has(r.screen, "hy-phen-ation")) << r.screen;
+}
+
+// /? lists every field; a word that is not a setting points to /?.
+TEST(DosBox, ResidentUsageAndRefusals) {
+    SKIP_WITHOUT_DOSBOX();
+    Scratch scratch;
+    DosRun run;
+    run.keys = std::string(1, key_escape);
+    run.before = {"RESIDENT /? > USAGE.TXT", "RESIDENT bogus > BOGUS.TXT", "RESIDENT /X > SWITCH.TXT"};
+    run.outputs = {"USAGE.TXT", "BOGUS.TXT", "SWITCH.TXT"};
+    const Result r = run_in_dosbox(scratch, run);
+    EXPECT_EQ(r.status, exit_ok);
+    for (const char* field : {"min_word_length=", "min_before_hyphen=", "min_after_hyphen=", "status=",
+                              "option_1=", "option_2=", "characters=", "description=", "/T", "/U"}) {
+        EXPECT_TRUE(has(r.files.at("USAGE.TXT"), field)) << field;
+    }
+    EXPECT_EQ(r.files.at("BOGUS.TXT"),
+              "RESIDENT: a setting is FIELD=VALUE; RESIDENT /? lists the fields\r\n");
+    EXPECT_EQ(r.files.at("SWITCH.TXT"),
+              "RESIDENT: a switch is /?, /T or /U, alone; RESIDENT /? tells more\r\n");
+}
+
+// RESIDENT /T says why words get no result: patterns missing, damaged, or
+// no memory for them (the program itself still runs in that memory).
+TEST(DosBox, ResidentTellsHowThePatternsStand) {
+    SKIP_WITHOUT_DOSBOX();
+    if (machine == dos_machine::Machine::dosbox_x) {
+        GTEST_SKIP() << "DOSBox-X's WebAssembly build traps in this run (each step alone runs)";
+    }
+    const std::string good = read_file(package / "QUILMAR/USDICT.PAT");
+    std::string damaged = good;
+    damaged[good.size() / 3] = static_cast<char>(damaged[good.size() / 3] ^ 0x10);
+    struct Case {
+        const char* name;
+        std::optional<std::string> patterns;
+        std::vector<std::string> before;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"good", std::nullopt, {}, "RESIDENT: the module's patterns load.\r\n"},
+        {"missing", "", {}, "RESIDENT: the module's patterns are missing (\\QUILMAR\\USDICT.PAT).\r\n"},
+        {"damaged", damaged, {}, "RESIDENT: the module's patterns are damaged: get a good USDICT.PAT.\r\n"},
+        {"no memory",
+         std::nullopt,
+         {"EATMEM 1300"},
+         "RESIDENT: there is not enough memory for the module's patterns.\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch scratch;
+        DosRun run;
+        run.keys = enter("hyphenation") + key_escape;
+        run.patterns = c.patterns;
+        run.before = c.before;
+        run.before.emplace_back("RESIDENT /T > CHECK.TXT");
+        run.outputs = {"CHECK.TXT"};
+        const Result r = run_in_dosbox(scratch, run);
+        EXPECT_EQ(r.status, exit_ok);
+        EXPECT_TRUE(has(r.files.at("CHECK.TXT"), c.says)) << r.files.at("CHECK.TXT");
+        EXPECT_EQ(has(r.screen, "hy-phen-ation"), std::string(c.name) == "good") << r.screen;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl-C while a word is typed: the program's routine keeps the run going,
+// the edit goes on, Esc drops the half-typed word, as on the virtual PC.
+TEST(DosBox, CtrlCWhileTypingIsHarmless) {
+    SKIP_WITHOUT_DOSBOX();
+    Scratch scratch;
+    DosRun run;
+    run.keys = std::string("hyph") + key_ctrl_c + enter("enation") + "exam" + key_escape;
+    const Result r = run_in_dosbox(scratch, run);
+    EXPECT_EQ(r.status, exit_ok);
+    expect_host_screen("break_and_esc", r.screen);
 }
 
 }  // namespace

@@ -80,6 +80,13 @@ constexpr uint8_t function_code_3 = 3;            // ours answer their version i
 constexpr unsigned function_shift = 8;            // the code travels in AH
 constexpr uint16_t version = 0x0100;
 
+// Our residents' own functions, which the program never calls: a second
+// RESIDENT reads and changes the settings of the copy that is loaded,
+// handing its settings record at DS:SI with the record's size in CX (the
+// copy refuses, with the carry flag, a size that is not its own).
+constexpr uint8_t function_give_settings = 0x80;
+constexpr uint8_t function_take_settings = 0x81;
+
 // ---- the parameter block: 512 bytes, words little-endian
 
 constexpr uint16_t block_size = 512;

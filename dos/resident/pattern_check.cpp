@@ -1,0 +1,142 @@
+// RESIDENT /T: why every word might get no result. Loads the hyphenation
+// module as the program does (its memory from DOS, INT 21h 4B03h), calls
+// its functions 1 and 3 with a request of its own, says how its patterns
+// stand from function 3's answer, calls function 4 and gives the memory
+// back.
+//
+// INT 21h: 4Ah shrink this program's block, 48h/49h memory, 4B03h load an
+// overlay.
+#include "common/real_mode.h"
+#include "contracts/module.h"
+#include "resident/resident.h"
+
+extern "C" {
+// the end of the whole image, the start's own code included
+// NOLINTNEXTLINE(bugprone-reserved-identifier, readability-identifier-naming)
+extern char __image_end[];
+// the far call into the module at segment:0000 with CX = function, ES:BX =
+// request; every register but AX kept, the stack too
+uint16_t module_call(uint16_t segment, uint16_t function, const void* request);
+}
+
+asm(R"(
+    .text
+    .globl module_call
+module_call:
+    pushal
+    pushw %ds
+    pushw %es
+    movl %esp, %ebp
+    movw 40(%ebp), %ax
+    movw %ax, %cs:module_target+2
+    movw 44(%ebp), %cx
+    movw 48(%ebp), %bx
+    movw %ds, %ax
+    movw %ax, %es
+    movw %ss, %cs:module_caller_ss
+    movl %esp, %cs:module_caller_esp
+    lcallw *%cs:module_target
+    cli
+    movw %cs:module_caller_ss, %ss
+    movl %cs:module_caller_esp, %esp
+    sti
+    movw %ax, %cs:module_answer
+    popw %es
+    popw %ds
+    popal
+    movzwl %cs:module_answer, %eax
+    retl
+module_target:
+    .word 0, 0
+module_caller_ss:
+    .word 0
+module_caller_esp:
+    .long 0
+module_answer:
+    .word 0
+)");
+
+namespace resident_program {
+
+namespace {
+
+namespace exchange = contracts::module;
+
+constexpr uint16_t dos_shrink = 0x4A00;
+constexpr uint16_t dos_allocate = 0x4800;
+constexpr uint16_t dos_free = 0x4900;
+constexpr uint16_t dos_load_overlay = 0x4B03;
+constexpr uint16_t patterns_word_length = 0;
+
+struct Overlay {
+    uint16_t load_segment;
+    uint16_t relocation;
+};
+
+struct Check {
+    Overlay overlay;
+    exchange::Request request;
+    char word[exchange::buffer_size];
+    char result[exchange::buffer_size];
+};
+
+Check check;
+
+// INT 21h with ES = segment, AX and BX; carry into failed.
+uint16_t dos_es(uint16_t ax, uint16_t bx, uint16_t segment, bool& failed) {
+    uint8_t carry = 0;
+    asm volatile("pushw %%es\n\tmovw %w3, %%es\n\tint $0x21\n\tsetc %1\n\tpopw %%es"
+                 : "+a"(ax), "=qm"(carry), "+b"(bx)
+                 : "r"(segment)
+                 : "cc", "memory");
+    failed = carry != 0;
+    return ax;
+}
+
+void say(const char* text) {
+    real_mode::write_out("RESIDENT: ");
+    real_mode::write_out(text);
+    real_mode::write_out("\r\n");
+}
+
+}  // namespace
+
+uint8_t check_patterns() {
+    bool failed = false;
+    const uint16_t cs = real_mode::code_segment();
+    const auto own =
+        static_cast<uint16_t>((reinterpret_cast<uintptr_t>(__image_end) + real_mode::paragraph_size - 1) /
+                              real_mode::paragraph_size);
+    dos_es(dos_shrink, own, cs, failed);
+    const uint16_t segment = real_mode::dos(dos_allocate, exchange::module_paragraphs, 0, 0, failed);
+    if (failed) {
+        say("no memory for the hyphenation module (8 KB)");
+        return exit_failure;
+    }
+    check.overlay = Overlay{segment, segment};
+    real_mode::dos(dos_load_overlay, real_mode::near_offset(&check.overlay), 0,
+                   real_mode::near_offset(exchange::module_path), failed);
+    if (failed) {
+        dos_es(dos_free, 0, segment, failed);
+        say("the hyphenation module \\QUILMAR\\USDICT.DH1 cannot be loaded");
+        return exit_failure;
+    }
+    check.request = exchange::Request{patterns_word_length, real_mode::near_offset(check.word), cs,
+                                      real_mode::near_offset(check.result), cs};
+    module_call(segment, exchange::function_start, &check.request);
+    const uint16_t state = module_call(segment, exchange::function_restart, &check.request);
+    module_call(segment, exchange::function_finish, &check.request);
+    dos_es(dos_free, 0, segment, failed);
+    switch (state) {
+    case exchange::patterns_loaded: say("the module's patterns load."); return exit_success;
+    case exchange::patterns_missing: say("the module's patterns are missing (\\QUILMAR\\USDICT.PAT)."); break;
+    case exchange::patterns_unreadable: say("the module's patterns cannot be read whole."); break;
+    case exchange::patterns_damaged: say("the module's patterns are damaged: get a good USDICT.PAT."); break;
+    case exchange::patterns_no_memory: say("there is not enough memory for the module's patterns."); break;
+    default: say("the module does not say how its patterns stand."); break;
+    }
+    say("every word gets \"No hyphenation found.\"");
+    return exit_failure;
+}
+
+}  // namespace resident_program
