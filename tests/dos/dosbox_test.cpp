@@ -824,7 +824,8 @@ TEST(DosBox, ResidentWarnsWhenThePatternsWouldNotFit) {
         const Result r = run_in_dosbox(scratch, run);
         EXPECT_EQ(r.status, exit_ok);
         EXPECT_TRUE(has(r.files.at("LOAD.TXT"), "Resident dictionary installed.")) << r.files.at("LOAD.TXT");
-        EXPECT_EQ(has(r.files.at("LOAD.TXT"), warning), std::string(left) == "2400") << r.files.at("LOAD.TXT");
+        EXPECT_EQ(has(r.files.at("LOAD.TXT"), warning), std::string(left) == "2400")
+            << r.files.at("LOAD.TXT");
     }
 }
 
