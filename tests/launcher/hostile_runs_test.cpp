@@ -171,6 +171,8 @@ TEST(HostileRuns, ASignalFinishesTheOutputsAndEndsTheRunByIt) {
         SCOPED_TRACE(number);
         const fs::path screen = scratch.path / "screen";
         const fs::path trace = scratch.path / "trace";
+        fs::remove(screen);
+        fs::remove(trace);  // a trace that grows is this run's: its handlers are in place
         const std::vector<std::string> arguments = {SILBORA_BINARY,  "--keys",  keys.string(), "--screen",
                                                     screen.string(), "--trace", trace.string()};
         const pid_t child = fork();
@@ -188,7 +190,7 @@ TEST(HostileRuns, ASignalFinishesTheOutputsAndEndsTheRunByIt) {
             _exit(127);
         }
         // until the run is well under way: the trace has grown
-        for (int i = 0; i < 200 && (!fs::exists(trace) || fs::file_size(trace) == 0); ++i) {
+        for (int i = 0; i < 1000 && (!fs::exists(trace) || fs::file_size(trace) == 0); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
