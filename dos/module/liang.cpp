@@ -171,6 +171,24 @@ uint8_t fold_case(uint8_t c) {
     return c;
 }
 
+void fold_table(uint16_t code_page, uint8_t* table) {
+    for (uint16_t c = 0; c < fold_table_size; ++c) {
+        table[c] = fold_case(static_cast<uint8_t>(c));
+    }
+    if (code_page != code_page_850) {
+        return;
+    }
+    // the capitals code page 850 holds beyond code page 437's
+    constexpr uint16_t pairs = 22;
+    static const uint8_t capitals[pairs] = {0x9D, 0xB5, 0xB6, 0xB7, 0xC7, 0xD1, 0xD2, 0xD3, 0xD4, 0xD6, 0xD7,
+                                            0xD8, 0xDE, 0xE0, 0xE2, 0xE3, 0xE5, 0xE8, 0xE9, 0xEA, 0xEB, 0xED};
+    static const uint8_t smalls[pairs] = {0x9B, 0xA0, 0x83, 0x85, 0xC6, 0xD0, 0x88, 0x89, 0x8A, 0xA1, 0x8C,
+                                          0x8B, 0x8D, 0xA2, 0x93, 0x95, 0xE4, 0xE7, 0xA3, 0x96, 0x97, 0xEC};
+    for (uint16_t i = 0; i < pairs; ++i) {
+        table[capitals[i]] = smalls[i];
+    }
+}
+
 bool find_points(const Patterns& p, const uint8_t* word, uint16_t length, uint16_t before, uint16_t after,
                  uint8_t* points) {
     if (length > longest_word) {

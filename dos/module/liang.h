@@ -71,6 +71,14 @@ constexpr uint32_t crc_finish(uint32_t crc) { return ~crc; }
 // The lower-case form of a code page 437 letter; other codes unchanged.
 uint8_t fold_case(uint8_t c);
 
+constexpr uint16_t code_page_437 = 437;
+constexpr uint16_t code_page_850 = 850;
+constexpr uint16_t fold_table_size = 256;
+
+// The lower-case form of every code in code_page (850, or else 437) into
+// table (fold_table_size bytes), for Patterns::fold.
+void fold_table(uint16_t code_page, uint8_t* table);
+
 // Hyphenation points of word (length characters, code page 437): sets
 // points[i] to 1 when the word may be broken after its character i, else 0
 // (length bytes). No point leaves fewer than before characters in front or

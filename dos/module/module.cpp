@@ -22,7 +22,8 @@
 // word listed there, or a part of a word between apostrophes and hyphens,
 // takes the points written in it. A malformed line is skipped.
 //
-// INT 21h: 3Dh open, 3Eh close, 3Fh read, 42h seek, 48h/49h memory.
+// INT 21h: 3Dh open, 3Eh close, 3Fh read, 42h seek, 48h/49h memory, 6601h
+// the active code page (words are folded in it: 437 or 850).
 #include "contracts/module.h"
 
 #include <cstddef>
@@ -79,7 +80,8 @@ constexpr uint16_t largest_exceptions = 0x8000;
 // room for a word of 49 letters with its 48 points and blanks around it;
 // the rest of a longer line can only be a comment, or make it malformed
 constexpr uint16_t longest_exception_line = 100;
-constexpr uint16_t fold_size = 256;
+constexpr uint16_t fold_size = liang::fold_table_size;
+constexpr uint16_t dos_get_code_page = 0x6601;
 
 struct Module {
     liang::Patterns patterns;
@@ -95,16 +97,26 @@ struct Module {
     uint16_t exceptions_segment;
     uint16_t exceptions_size;
     uint8_t fold[fold_size];
-    uint8_t line_text[longest_exception_line];
-    exceptions::Line line;
 };
+
+// The resident's parameter block is needed only while the resident fills
+// it (functions 1 and 3); a word's look-up in the exceptions (function 0)
+// uses the same bytes.
+union Scratch {
+    uint8_t resident_block[contracts::resident::block_size];
+    struct {
+        uint8_t text[longest_exception_line];
+        exceptions::Line parsed;
+    } line;
+};
+static_assert(sizeof(Scratch) == contracts::resident::block_size);
 
 }  // namespace
 
 extern "C" {
 Module module;
-uint8_t module_block[contracts::resident::block_size];  // the resident's parameter block
-uint16_t resident_far[2];                               // offset, segment
+Scratch module_block;      // the resident's parameter block, or a line of exceptions
+uint16_t resident_far[2];  // offset, segment
 uint16_t dos_read_far(uint16_t handle, uint16_t segment, uint16_t count);
 void call_resident();
 void module_free(uint16_t segment);
@@ -181,10 +193,11 @@ void read_limits() {
             resident_far[0] = peek16(s, resident::marker_entry_offset);
             resident_far[1] = peek16(s, resident::marker_entry_segment);
             call_resident();
-            module.before = static_cast<uint16_t>(clamp_limit(
-                peek16(ds, real_mode::near_offset(module_block) + resident::block_min_before_hyphen)));
-            module.after = static_cast<uint16_t>(clamp_limit(
-                peek16(ds, real_mode::near_offset(module_block) + resident::block_min_after_hyphen)));
+            module.before = static_cast<uint16_t>(
+                clamp_limit(peek16(ds, real_mode::near_offset(module_block.resident_block) +
+                                           resident::block_min_before_hyphen)));
+            module.after = static_cast<uint16_t>(clamp_limit(peek16(
+                ds, real_mode::near_offset(module_block.resident_block) + resident::block_min_after_hyphen)));
             return;
         }
         if (s == resident::last_scanned_segment) {
@@ -238,7 +251,7 @@ uint16_t load_patterns() {
     }
     real_mode::dos(dos_close, handle, 0, 0);
     module.patterns_segment = segment;
-    module.patterns = liang::Patterns{fetch_far, &module.patterns_segment, 0, 0};
+    module.patterns = liang::Patterns{fetch_far, &module.patterns_segment, 0, 0, module.fold};
     if (done != size) {
         module_free(segment);
         return exchange::patterns_unreadable;
@@ -253,11 +266,18 @@ uint16_t load_patterns() {
     return exchange::patterns_loaded;
 }
 
+// Words are folded for the look-up in DOS's active code page (INT 21h
+// 6601h; 437 when DOS cannot tell).
+void set_code_page() {
+    uint16_t ax = dos_get_code_page;
+    uint16_t bx = 0;
+    uint16_t failed = 0;  // FFFFh when the carry came back set
+    asm volatile("int $0x21\n\tsbb %%cx, %%cx" : "+a"(ax), "=b"(bx), "=c"(failed) : : "dx", "cc", "memory");
+    liang::fold_table(failed != 0 ? liang::code_page_437 : bx, module.fold);
+}
+
 // Reads the user's exception file, when there is one, into memory of its own.
 void load_exceptions() {
-    for (uint16_t c = 0; c < fold_size; ++c) {
-        module.fold[c] = liang::fold_case(static_cast<uint8_t>(c));
-    }
     if (module.exceptions_loaded) {
         return;
     }
@@ -307,25 +327,25 @@ bool exception_points(const uint8_t* word, uint16_t length, uint8_t* found) {
                 break;
             }
             if (size < longest_exception_line) {
-                module.line_text[size++] = c;
+                module_block.line.text[size++] = c;
             } else {
                 cut = true;
             }
         }
-        if (size > 0 && module.line_text[size - 1] == '\r') {
+        if (size > 0 && module_block.line.text[size - 1] == '\r') {
             --size;
         }
-        exceptions::parse_line(module.line_text, size, module.fold, module.line);
+        exceptions::parse_line(module_block.line.text, size, module.fold, module_block.line.parsed);
         // cut before a comment began: the word runs on past the buffer
         bool commented = false;
         for (uint16_t k = 0; k < size && !commented; ++k) {
-            commented = module.line_text[k] == exceptions::comment_mark;
+            commented = module_block.line.text[k] == exceptions::comment_mark;
         }
         if (cut && !commented) {
             continue;
         }
-        if (module.line.kind == exceptions::LineKind::word &&
-            exceptions::match(module.line.exception, word, length, module.fold, found)) {
+        if (module_block.line.parsed.kind == exceptions::LineKind::word &&
+            exceptions::match(module_block.line.parsed.exception, word, length, module.fold, found)) {
             return true;
         }
     }
@@ -394,6 +414,7 @@ uint16_t serve(uint16_t function) {
         // DOS loads the image over whatever the memory held: the module's
         // state starts from nothing here, not from a zeroed .bss
         module = Module{};
+        set_code_page();
         module.state = load_patterns();
         load_exceptions();
         read_limits();

@@ -162,6 +162,19 @@ TEST(LanguageAgreement, EngineGivesLibhyphensPointsInEveryShippedLanguage) {
     }
 }
 
+// The module's folding, for the code page DOS says is active, is the
+// host's for the same code page.
+TEST(LanguageAgreement, ModuleFoldsCaseAsTheHostDoes) {
+    for (const int code_page : {437, 850}) {
+        uint8_t table[liang::fold_table_size];
+        liang::fold_table(static_cast<uint16_t>(code_page), table);
+        const std::array<uint8_t, 256> host_table = host::fold_table(*host::find_code_page(code_page));
+        for (unsigned c = 0; c < liang::fold_table_size; ++c) {
+            EXPECT_EQ(table[c], host_table[c]) << code_page << " " << c;
+        }
+    }
+}
+
 // A small file shows where libhyphen and Liang's algorithm part: in "bare"
 // the pattern 1r gives ba-re, but once archi1a. is there too, libhyphen's
 // automaton, walking "ar" along archi1a., no longer finds 1r. The engine
