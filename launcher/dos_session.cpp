@@ -41,7 +41,7 @@ std::string find_in_path(const std::string& name) {
         if (end == std::string::npos) {
             end = dirs.size();
         }
-        const std::string candidate = (end > start ? dirs.substr(start, end - start) : ".") + "/" + name;
+        std::string candidate = (end > start ? dirs.substr(start, end - start) : ".") + "/" + name;
         if (access(candidate.c_str(), X_OK) == 0) {
             return candidate;
         }

@@ -44,6 +44,12 @@ Machine::Machine(const MachineOptions& opts) : options(opts) {
 }
 
 void Machine::set_routine(uint16_t number, NativeRoutine routine) {
+    // a built-in service whose number is taken over is one no longer
+    for (BuiltinService& service : builtins_) {
+        if (service.handler != nullptr && service.number == number) {
+            service.handler = nullptr;
+        }
+    }
     kept_routines_.push_back(std::make_unique<const NativeRoutine>(std::move(routine)));
     by_number_[number] = kept_routines_.back().get();
     cache_[number % routine_cache_size] = CachedRoutine{number, kept_routines_.back().get()};
@@ -119,8 +125,9 @@ void Machine::far_call(FarAddress target, Registers& regs) {
 
 FarAddress Machine::vector(uint8_t number) const {
     const auto at = static_cast<uint16_t>(number * platform::vector_bytes);
-    return FarAddress{memory.read16(platform::vector_table_segment, at),
-                      memory.read16(platform::vector_table_segment, static_cast<uint16_t>(at + 2))};
+    // the table is one run at the bottom of memory; its words little-endian
+    const uint8_t* v = memory.run(platform::vector_table_segment, at, platform::vector_bytes);
+    return FarAddress{static_cast<uint16_t>(v[0] | (v[1] << 8)), static_cast<uint16_t>(v[2] | (v[3] << 8))};
 }
 
 void Machine::set_vector(uint8_t number, FarAddress address) {
@@ -130,16 +137,10 @@ void Machine::set_vector(uint8_t number, FarAddress address) {
 }
 
 bool Machine::runs_builtin(const BuiltinService& service, FarAddress target) {
-    if (service.handler == nullptr || target.segment != service.entry.segment ||
-        target.offset != service.entry.offset) {
-        return false;
-    }
-    const uint8_t* code = memory.run(target.segment, target.offset, thunk_size);
-    const CachedRoutine& cached = cache_[service.number % routine_cache_size];
-    return code != nullptr && code[0] == thunk_byte_0 && code[1] == thunk_byte_1 &&
-           code[2] == (service.number & 0xFF) && code[3] == (service.number >> 8) &&
-           code[thunk_size - 1] == retf_opcode && cached.number == service.number &&
-           cached.routine == service.routine;
+    // the vector still points at the service's own thunk; that thunk is
+    // taken as ROM is, whatever a program may have written over it
+    return service.handler != nullptr && target.segment == service.entry.segment &&
+           target.offset == service.entry.offset;
 }
 
 void Machine::interrupt(uint8_t number, Registers& regs) {
@@ -149,10 +150,17 @@ void Machine::interrupt(uint8_t number, Registers& regs) {
     const FarAddress target = vector(number);
     const BuiltinService& service = builtins_[number];
     if (runs_builtin(service, target)) {
-        // what far_call does, the routine known
+        // what far_call does, the routine known: the return address pushed
         regs.sp = static_cast<uint16_t>(regs.sp - 4);
-        memory.write16(regs.ss, regs.sp, return_thunk_offset);
-        memory.write16(regs.ss, static_cast<uint16_t>(regs.sp + 2), rom_segment);
+        if (uint8_t* stack = memory.run(regs.ss, regs.sp, 4)) {
+            stack[0] = static_cast<uint8_t>(return_thunk_offset & 0xFF);
+            stack[1] = static_cast<uint8_t>(return_thunk_offset >> 8);
+            stack[2] = static_cast<uint8_t>(rom_segment & 0xFF);
+            stack[3] = static_cast<uint8_t>(rom_segment >> 8);
+        } else {
+            memory.write16(regs.ss, regs.sp, return_thunk_offset);
+            memory.write16(regs.ss, static_cast<uint16_t>(regs.sp + 2), rom_segment);
+        }
         service.handler(*this, regs);
         regs.sp = static_cast<uint16_t>(regs.sp + 4);
     } else {
@@ -166,7 +174,7 @@ void Machine::install_builtin_service(uint8_t number, ServiceHandler handler) {
         rom_thunk([handler](Machine& m, Registers& regs, FarAddress) { handler(m, regs); });
     set_vector(number, entry);
     const auto routine_number = memory.read16(entry.segment, static_cast<uint16_t>(entry.offset + 2));
-    builtins_[number] = BuiltinService{entry, routine_number, find_routine(routine_number), handler};
+    builtins_[number] = BuiltinService{entry, routine_number, handler};
 }
 
 void Machine::install_service(uint8_t number, NativeRoutine routine) {

@@ -135,8 +135,10 @@ public:
     // Points vector number at a ROM thunk of routine.
     void install_service(uint8_t number, NativeRoutine routine);
     // The same for one of the machine's own services, a plain function: an
-    // interrupt through the vector while it still points at that thunk, and
-    // the thunk is as written, calls it straight away.
+    // interrupt through the vector while it still points at that thunk
+    // calls it straight away (the thunk is taken as ROM: bytes a program
+    // writes over it change nothing), until its routine number is
+    // registered again.
     using ServiceHandler = void (*)(Machine&, Registers&);
     void install_builtin_service(uint8_t number, ServiceHandler handler);
 
@@ -159,7 +161,6 @@ private:
     struct BuiltinService {
         FarAddress entry{};
         uint16_t number = 0;  // of its routine
-        const NativeRoutine* routine = nullptr;
         ServiceHandler handler = nullptr;
     };
     static constexpr std::size_t vector_count = 256;

@@ -137,8 +137,11 @@ void video_teletype(Machine& m, uint8_t character) {
     case carriage_return: column = 0; break;
     case line_feed: ++row; break;
     default: {
+        // the character goes in, the cell keeps its attribute
         const uint32_t at = cell_offset(row, column);
-        put_cell(m, at, character, attribute_at(m, at));
+        if (at + 1 < screen_bytes) {
+            m.memory.write8(text_segment, static_cast<uint16_t>(at), character);
+        }
         if (++column >= screen_columns) {
             column = 0;
             ++row;

@@ -67,6 +67,15 @@ constexpr uint16_t dos_allocate = 0x4800;
 constexpr uint16_t dos_free = 0x4900;
 constexpr uint16_t dos_load_overlay = 0x4B03;
 constexpr uint16_t patterns_word_length = 0;
+constexpr uint16_t dos_open_read = 0x3D00;
+constexpr uint16_t dos_close = 0x3E00;
+constexpr uint16_t dos_seek_end = 0x4202;
+constexpr uint16_t psp_block_end = 2;
+constexpr uint16_t psp_environment = 0x2C;
+constexpr uint16_t arena_size = 3;
+constexpr uint16_t arena_headers = 4;            // one before each block below
+constexpr uint16_t program_paragraphs = 0x1000;  // SILBORA's 64 KiB
+constexpr const char patterns_path[] = "\\QUILMAR\\USDICT.PAT";
 
 struct Overlay {
     uint16_t load_segment;
@@ -137,6 +146,31 @@ uint8_t check_patterns() {
     }
     say("every word gets \"No hyphenation found.\"");
     return exit_failure;
+}
+
+void warn_if_memory_short(uint16_t kept) {
+    bool failed = false;
+    const uint16_t handle =
+        real_mode::dos(dos_open_read, 0, 0, real_mode::near_offset(patterns_path), failed);
+    if (failed) {
+        return;  // RESIDENT /T tells about missing patterns
+    }
+    uint16_t ax = dos_seek_end;
+    uint16_t dx = 0;
+    asm volatile("int $0x21" : "+a"(ax), "+d"(dx) : "b"(handle), "c"(0) : "cc", "memory");
+    real_mode::dos(dos_close, handle, 0, 0);
+    const uint32_t patterns = ((uint32_t{dx} << 16) | ax) / real_mode::paragraph_size + 1;
+    const uint16_t cs = real_mode::code_segment();
+    const uint16_t block = real_mode::peek16(cs, psp_block_end) - cs;
+    const uint32_t free_after = block > kept + arena_headers ? block - kept - arena_headers : 0;
+    const uint32_t environment =
+        real_mode::peek16(static_cast<uint16_t>(real_mode::peek16(cs, psp_environment) - 1), arena_size);
+    const uint32_t needed =
+        program_paragraphs + exchange::module_paragraphs + patterns + environment + arena_headers;
+    if (free_after < needed) {
+        say("too little memory is left for SILBORA with the module's patterns: words would get");
+        say("\"No hyphenation found.\" (RESIDENT /T tells when it is enough)");
+    }
 }
 
 }  // namespace resident_program

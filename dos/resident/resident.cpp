@@ -199,14 +199,17 @@ uint16_t install() {
         resident_exit_code = exit_success;
         return 0;
     }
+    const uint32_t end = reinterpret_cast<uintptr_t>(resident_end);
+    const auto kept =
+        static_cast<uint16_t>((end + real_mode::paragraph_size - 1) / real_mode::paragraph_size);
+    resident_program::warn_if_memory_short(kept);
     resident_program::release_environment();
     constexpr char signature_start = layout::signature_at(0);
     resident_marker.signature[0] = signature_start;
     resident_marker.entry_offset = real_mode::near_offset(reinterpret_cast<const void*>(&far_entry));
     resident_marker.entry_segment = real_mode::code_segment();
     real_mode::write_out("Resident dictionary installed.\r\n");
-    const uint32_t end = reinterpret_cast<uintptr_t>(resident_end);
-    return static_cast<uint16_t>((end + real_mode::paragraph_size - 1) / real_mode::paragraph_size);
+    return kept;
 }
 
 }  // namespace

@@ -76,4 +76,8 @@ void release_environment();
 // patterns stand and says so; the exit code (success: they load).
 uint8_t check_patterns();
 
+// Says so when the memory left free after kept paragraphs stay resident
+// cannot hold the program, the module and its patterns.
+void warn_if_memory_short(uint16_t kept);
+
 }  // namespace resident_program

@@ -835,3 +835,28 @@ TEST(DosBox, CtrlCWhileTypingIsHarmless) {
 }
 
 }  // namespace
+
+namespace {
+
+// RESIDENT, loaded with too little memory left for the program with the
+// module's patterns, says so; with enough it says nothing of it.
+TEST(DosBox, ResidentWarnsWhenThePatternsWouldNotFit) {
+    SKIP_WITHOUT_DOSBOX();
+    const std::string warning = "RESIDENT: too little memory is left for SILBORA with the module's patterns";
+    for (const char* left : {"2400", "3000"}) {
+        SCOPED_TRACE(left);
+        Scratch scratch;
+        DosRun run;
+        run.keys = std::string(1, key_escape);
+        run.resident = false;
+        run.before = {std::string("EATMEM ") + left, "RESIDENT > LOAD.TXT"};
+        run.outputs = {"LOAD.TXT"};
+        const Result r = run_in_dosbox(scratch, run);
+        EXPECT_EQ(r.status, exit_ok);
+        EXPECT_TRUE(has(r.files.at("LOAD.TXT"), "Resident dictionary installed.")) << r.files.at("LOAD.TXT");
+        EXPECT_EQ(has(r.files.at("LOAD.TXT"), warning), std::string(left) == "2400")
+            << r.files.at("LOAD.TXT");
+    }
+}
+
+}  // namespace
