@@ -27,7 +27,7 @@ constexpr int first_printable = 0x20;
 constexpr int delete_character = 0x7F;
 constexpr const char* heading =
     "Each key: what the terminal reports, then what DOS reads. Ctrl-D ends.\n"
-    "Ctrl-L (repaint) and Ctrl-Z (suspend) are the terminal front end's own in a session.\n\n";
+    "In a session, Ctrl-L (repaint) and Ctrl-Z (suspend) are the front end's own.\n\n";
 
 std::string reported(const TerminalKey& key) {
     char text[32];
