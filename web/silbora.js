@@ -98,7 +98,43 @@
     });
   }
 
+  // The language picked (?language=CODE): its LANGUAGE.BAT beside the
+  // bundle, which the machine's start runs before SILBORA.BAT. The list
+  // (languages.js) comes from the build; US English needs no batch.
+  const languages = window.silbora_languages || [];
+  const picked = new URLSearchParams(window.location.search).get("language");
+  const language = languages.find((l) => l.code === picked) || null;
+
+  function language_files() {
+    if (language === null) {
+      return [];
+    }
+    const bytes = Uint8Array.from(language.batch, (c) => c.charCodeAt(0));
+    return [{ path: "LANGUAGE.BAT", contents: bytes }];
+  }
+
+  function offer_languages() {
+    const select = document.getElementById("language");
+    for (const l of languages) {
+      const option = document.createElement("option");
+      option.value = l.code;
+      option.textContent = l.name;
+      select.appendChild(option);
+    }
+    select.value = language === null ? "" : language.code;
+    select.addEventListener("change", () => {
+      const url = new URL(window.location.href);
+      if (select.value === "") {
+        url.searchParams.delete("language");
+      } else {
+        url.searchParams.set("language", select.value);
+      }
+      window.location.assign(url.href);
+    });
+  }
+
   async function start() {
+    offer_languages();
     canvas.focus();
     emulators.pathPrefix = new URL(".", document.baseURI).href;
     const response = await fetch(bundle_file);
@@ -106,7 +142,7 @@
       throw new Error(bundle_file + ": " + response.status + " " + response.statusText);
     }
     const bundle = new Uint8Array(await response.arrayBuffer());
-    const ci = await emulators.dosboxWorker(bundle);
+    const ci = await emulators.dosboxWorker([bundle, ...language_files()]);
     const events = ci.events();
     events.onFrameSize((width, height) => {
       canvas.width = width;

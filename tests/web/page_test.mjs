@@ -107,11 +107,11 @@ function screen_text(dump) {
   return text + "cursor " + dump[dump_size - 2] + " " + dump[dump_size - 1] + "\n";
 }
 
-function launcher_screen(keys) {
+function launcher_screen(keys, options) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "silbora-page-"));
   const key_file = path.join(dir, "keys");
   fs.writeFileSync(key_file, keys);
-  const run = spawnSync(silbora, ["--keys", key_file, "--screen", "-"], { encoding: "latin1" });
+  const run = spawnSync(silbora, [...options, "--keys", key_file, "--screen", "-"], { encoding: "latin1" });
   fs.rmSync(dir, { recursive: true, force: true });
   return run.stdout;
 }
@@ -159,38 +159,59 @@ async function main() {
     });
     page.on("pageerror", (error) => fail("page error: " + error.message));
 
-    const loaded_at = Date.now();
-    await page.goto(address, { waitUntil: "load" });
-    await wait_for("the emulator", () => page.evaluate(() => window.silbora !== undefined));
-    await wait_for("SILBORA to run", () =>
-      page.evaluate(async () => /SILBORA/i.test(await window.silbora.getRunningProgram())),
-    );
-    const started_ms = Date.now() - loaded_at;
-    const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
-    if (focused !== "screen") {
-      fail("the screen does not have the keyboard focus (" + focused + " has)");
-    }
+    // US English as the package ships, then a language picked on the page
+    // against the launcher's --language
+    const sessions = [
+      { query: "", word: "academic", row: "academic     a~ca-dem~ic", options: [] },
+      {
+        query: "?language=it-IT",
+        word: "ambientale",
+        row: "ambientale     am-bien-ta-le",
+        options: ["--language", "it-IT", "--code-page", "437"],
+      },
+    ];
+    for (const session of sessions) {
+      const loaded_at = Date.now();
+      await page.goto(address + session.query, { waitUntil: "load" });
+      const code = new URLSearchParams(session.query).get("language");
+      const offered = await page.evaluate(() => (window.silbora_languages || []).map((l) => l.code));
+      if (code !== null && !offered.includes(code)) {
+        console.log("the page offers no " + code + " (its patterns are not installed); not tried");
+        continue;
+      }
+      await wait_for("the emulator", () => page.evaluate(() => window.silbora !== undefined));
+      await wait_for("SILBORA to run", () =>
+        page.evaluate(async () => /SILBORA/i.test(await window.silbora.getRunningProgram())),
+      );
+      const started_ms = Date.now() - loaded_at;
+      const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
+      if (focused !== "screen") {
+        fail("the screen does not have the keyboard focus (" + focused + " has)");
+      }
 
-    // keys the way a visitor types them, into the focused screen
-    await page.keyboard.type("academic", { delay: 20 });
-    await page.keyboard.press("Enter");
-    await page.keyboard.press("Escape");
-    await wait_for("SILBORA to end and the screen dump", () =>
-      page.evaluate(async () => {
-        const tree = await window.silbora.fsTree();
-        return tree.nodes.some((node) => node.name === "SCREEN.BIN" && node.size > 0);
-      }),
-    );
-    const dump = Uint8Array.from(
-      await page.evaluate(async () => Array.from(await window.silbora.fsReadFile("SCREEN.BIN"))),
-    );
-    const shown = screen_text(dump);
-    const expected = launcher_screen("academic\r\x1b");
-    if (!expected.split("\n")[12].includes("academic     a~ca-dem~ic")) {
-      fail("the launcher's screen has no row 12 for academic:\n" + expected);
-    }
-    if (shown !== expected) {
-      fail("the page's screen differs from the launcher's\n--- page\n" + shown + "--- launcher\n" + expected);
+      // keys the way a visitor types them, into the focused screen
+      await page.keyboard.type(session.word, { delay: 20 });
+      await page.keyboard.press("Enter");
+      await page.keyboard.press("Escape");
+      await wait_for("SILBORA to end and the screen dump", () =>
+        page.evaluate(async () => {
+          const tree = await window.silbora.fsTree();
+          return tree.nodes.some((node) => node.name === "SCREEN.BIN" && node.size > 0);
+        }),
+      );
+      const dump = Uint8Array.from(
+        await page.evaluate(async () => Array.from(await window.silbora.fsReadFile("SCREEN.BIN"))),
+      );
+      const shown = screen_text(dump);
+      const expected = launcher_screen(session.word + "\r\x1b", session.options);
+      if (!expected.split("\n")[12].includes(session.row)) {
+        fail("the launcher's screen has no row 12 for " + session.word + ":\n" + expected);
+      }
+      if (shown !== expected) {
+        fail("the page's screen" + session.query + " differs from the launcher's\n--- page\n" + shown +
+             "--- launcher\n" + expected);
+      }
+      console.log("SILBORA started " + started_ms + " ms after the page" + session.query + " began to load");
     }
     if (outside.length > 0) {
       fail("requests left 127.0.0.1: " + outside.join(", "));
@@ -201,7 +222,6 @@ async function main() {
     if (served.out !== address + "\n") {
       fail("standard output holds more than the address:\n" + served.out);
     }
-    console.log("SILBORA started " + started_ms + " ms after the page's load began");
   } finally {
     await browser.close();
     server.kill();
