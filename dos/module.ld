@@ -6,7 +6,9 @@ OUTPUT_ARCH(i386)
 ENTRY(far_entry)
 
 MODULE_BLOCK = 8192;
-MODULE_STACK = 1536;
+/* the deepest use, by -fstack-usage: about 400 bytes (the far entry, a
+   word's look-up through find_points and the pattern fetch) */
+MODULE_STACK = 1280;
 
 SECTIONS
 {

@@ -6,9 +6,11 @@
 //   1  takes min_word_length, min_before_hyphen and min_after_hyphen
 //   2  fills the 256-byte character table (0xFF: not a word character)
 //   3  answers its version in AX
+//   4  copies the DOS path of the prepared patterns it names (--resident
+//      patterns=PATH) to DS:SI, terminated; carry set when it names none
 // and sets the carry flag for any other code. It touches the caller's memory
-// only inside the 512-byte block and the 256-byte table, byte by byte, and
-// every call leaves a trace event.
+// only inside the 512-byte block, the 256-byte table and the 65-byte path,
+// byte by byte, and every call leaves a trace event.
 #include "components/resident/resident_standin.h"
 
 #include <algorithm>
@@ -137,6 +139,12 @@ void serve(vpc::Machine& m, RunningResident& s, Registers& regs) {
         break;
     case layout::function_read_table: fill_table(m, s, regs.ds, regs.si); break;
     case layout::function_code_3: regs.ax = layout::version; break;
+    case layout::function_name_patterns:
+        // the path and its terminator; carry when none is named
+        m.memory.write_block(regs.ds, regs.si, s.settings.patterns.c_str(), s.settings.patterns.size() + 1);
+        known = !s.settings.patterns.empty();
+        event += known ? " " + s.settings.patterns : std::string(" none");
+        break;
     default:
         known = false;
         event += " unknown";
@@ -195,9 +203,18 @@ bool apply_resident_setting(ResidentSettings& settings, const std::string& field
         settings.characters_given = true;
         return true;
     }
+    if (which == grammar::Field::patterns) {
+        if (value.size() >= layout::patterns_path_size) {
+            error = "resident patterns: a DOS path of at most " +
+                    std::to_string(layout::patterns_path_size - 1) + " characters";
+            return false;
+        }
+        settings.patterns = value;
+        return true;
+    }
     error = "resident: unknown field \"" + field +
             "\" (min_word_length, min_before_hyphen, min_after_hyphen, status, option_1, option_2, "
-            "description, characters, segment)";
+            "description, characters, segment, patterns)";
     return false;
 }
 

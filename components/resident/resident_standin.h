@@ -23,6 +23,7 @@ struct ResidentSettings {
     bool characters_given = false;   // otherwise the default set (an empty set is no characters)
     uint16_t segment = 0;            // the paragraph of the marker, when given;
     bool segment_given = false;      // otherwise wherever DOS gives memory
+    std::string patterns;            // the DOS path it names for the module's prepared patterns
 };
 
 // Applies one --resident FIELD=VALUE; false with error set when the field

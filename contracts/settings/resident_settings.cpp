@@ -15,7 +15,7 @@ constexpr uint8_t decimal_base = 10;
 // Field names, in the order of Field.
 constexpr const char* field_names[] = {
     "min_word_length", "min_before_hyphen", "min_after_hyphen", "status",  "option_1",
-    "option_2",        "description",       "characters",       "segment",
+    "option_2",        "description",       "characters",       "segment", "patterns",
 };
 static_assert(sizeof field_names / sizeof field_names[0] == static_cast<std::size_t>(Field::unknown));
 

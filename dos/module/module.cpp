@@ -5,8 +5,9 @@
 // inside its block and gives back the caller's registers, but for AX.
 //
 //   1  start: finds the resident dictionary by its marker and reads its
-//      limits (resident code 0); loads the prepared patterns
-//      \QUILMAR\USDICT.PAT into memory it takes from DOS
+//      limits (resident code 0); loads the prepared patterns the resident
+//      names (resident code 4), else \QUILMAR\USDICT.PAT, into memory it
+//      takes from DOS
 //   3  restart: loads the patterns if they are not loaded yet and reads
 //      the resident's limits again; AX = how the patterns stand: 1
 //      loaded, 0100h no file, 0101h unreadable, 0102h damaged (wrong
@@ -115,8 +116,10 @@ static_assert(sizeof(Scratch) == contracts::resident::block_size);
 
 extern "C" {
 Module module;
-Scratch module_block;      // the resident's parameter block, or a line of exceptions
-uint16_t resident_far[2];  // offset, segment
+Scratch module_block;       // the resident's parameter block, or a line of exceptions
+uint16_t resident_far[2];   // offset, segment
+uint8_t resident_function;  // AH of the next call_resident
+uint8_t resident_carry;     // its carry flag on return
 uint16_t dos_read_far(uint16_t handle, uint16_t segment, uint16_t count);
 void call_resident();
 void module_free(uint16_t segment);
@@ -128,11 +131,13 @@ asm(R"(
 call_resident:
     pushal
     pushw %es
-    xorw %ax, %ax
+    movb resident_function, %ah
+    xorb %al, %al
     movw $module_block, %bx
     movw %bx, %si
     movw %bx, %di
     lcallw *resident_far
+    setc %cs:resident_carry
     popw %es
     popal
     retl
@@ -178,9 +183,8 @@ int16_t clamp_limit(uint16_t value) {
     return v < smallest_limit ? smallest_limit : (v > largest_limit ? largest_limit : v);
 }
 
-// The resident's limits, or the patterns' own when no resident is found.
-void read_limits() {
-    const uint16_t ds = real_mode::code_segment();
+// Finds the resident by its marker: its far entry into resident_far.
+bool find_resident() {
     for (uint16_t s = resident::first_scanned_segment;; ++s) {
         uint16_t i = 0;
         while (i < resident::signature_length &&
@@ -192,18 +196,41 @@ void read_limits() {
             peek16(s, resident::marker_entry_segment) != resident::no_entry_segment) {
             resident_far[0] = peek16(s, resident::marker_entry_offset);
             resident_far[1] = peek16(s, resident::marker_entry_segment);
-            call_resident();
-            module.before = static_cast<uint16_t>(
-                clamp_limit(peek16(ds, real_mode::near_offset(module_block.resident_block) +
-                                           resident::block_min_before_hyphen)));
-            module.after = static_cast<uint16_t>(clamp_limit(peek16(
-                ds, real_mode::near_offset(module_block.resident_block) + resident::block_min_after_hyphen)));
-            return;
+            return true;
         }
         if (s == resident::last_scanned_segment) {
-            break;
+            return false;
         }
     }
+}
+
+// The resident's limits (code 0), or the patterns' own when no resident is
+// found.
+void read_limits(bool found) {
+    if (!found) {
+        return;
+    }
+    const uint16_t ds = real_mode::code_segment();
+    resident_function = resident::function_read_parameters;
+    call_resident();
+    module.before = static_cast<uint16_t>(clamp_limit(
+        peek16(ds, real_mode::near_offset(module_block.resident_block) + resident::block_min_before_hyphen)));
+    module.after = static_cast<uint16_t>(clamp_limit(
+        peek16(ds, real_mode::near_offset(module_block.resident_block) + resident::block_min_after_hyphen)));
+}
+
+// The prepared patterns to load: the file the resident names (code 4), or
+// the module's own.
+const char* patterns_to_load(bool found) {
+    if (!found) {
+        return patterns_path;
+    }
+    resident_function = resident::function_name_patterns;
+    call_resident();
+    module_block.resident_block[resident::patterns_path_size - 1] = 0;
+    return resident_carry == 0 && module_block.resident_block[0] != 0
+               ? reinterpret_cast<const char*>(module_block.resident_block)
+               : patterns_path;
 }
 
 // The size of the open file handle (a seek to its end), and back to its start.
@@ -217,12 +244,13 @@ uint32_t file_size(uint16_t handle) {
 
 // Reads the prepared patterns into memory of their own; the state they
 // are in after it.
-uint16_t load_patterns() {
+uint16_t load_patterns(bool found) {
     if (module.loaded) {
         return exchange::patterns_loaded;
     }
     bool carry = false;
-    const uint16_t handle = real_mode::dos(dos_open_read, 0, 0, real_mode::near_offset(patterns_path), carry);
+    const uint16_t handle =
+        real_mode::dos(dos_open_read, 0, 0, real_mode::near_offset(patterns_to_load(found)), carry);
     if (carry) {
         return exchange::patterns_missing;
     }
@@ -409,19 +437,22 @@ uint16_t hyphenate() {
 
 // The function in CX, the request at ES:BX; the answer in AX.
 uint16_t serve(uint16_t function) {
+    bool found = false;
     switch (function) {
     case exchange::function_start:
         // DOS loads the image over whatever the memory held: the module's
         // state starts from nothing here, not from a zeroed .bss
         module = Module{};
         set_code_page();
-        module.state = load_patterns();
+        found = find_resident();
+        module.state = load_patterns(found);
         load_exceptions();
-        read_limits();
+        read_limits(found);
         return exchange::answer_done;
     case exchange::function_restart:
-        module.state = load_patterns();
-        read_limits();
+        found = find_resident();
+        module.state = load_patterns(found);
+        read_limits(found);
         return module.state;
     case exchange::function_hyphenate: return hyphenate();
     case exchange::function_finish:

@@ -71,9 +71,20 @@ bool apply(Resident& r, grammar::Field field, grammar::Text value) {
         }
         return true;
     }
+    if (field == grammar::Field::patterns) {
+        if (value.length >= sizeof r.patterns) {
+            fail("patterns: a DOS path of at most 64 characters");
+            return false;
+        }
+        for (std::size_t i = 0; i < value.length; ++i) {
+            r.patterns[i] = value.data[i];
+        }
+        r.patterns[value.length] = '\0';
+        return true;
+    }
     fail(
         "unknown setting (min_word_length, min_before_hyphen, min_after_hyphen, status, option_1, "
-        "option_2, characters, description)");
+        "option_2, characters, patterns, description)");
     return false;
 }
 
@@ -141,6 +152,7 @@ void write_usage() {
         "  option_2=N            dictionary switch 2, 0 off (0)\r\n"
         "  characters=SET        word characters: X-Y ranges, \\xHH, \\\\ and \\-\r\n"
         "                        (A-Za-z\\x80-\\x9A\\xA0-\\xA5)\r\n"
+        "  patterns=PATH         the module's prepared patterns (\\QUILMAR\\USDICT.PAT)\r\n"
         "  description=TEXT      the dictionary's name: the rest of the line\r\n"
         "N is decimal or 0x hexadecimal, -32768 to 65535.\r\n");
 }

@@ -5,7 +5,8 @@
 // back.
 //
 // INT 21h: 4Ah shrink this program's block, 48h/49h memory, 4B03h load an
-// overlay.
+// overlay (through a gate that keeps the registers and the stack), 3Dh/3Eh
+// open and close, 42h seek.
 #include "common/real_mode.h"
 #include "contracts/module.h"
 #include "resident/resident.h"
@@ -17,6 +18,9 @@ extern char __image_end[];
 // the far call into the module at segment:0000 with CX = function, ES:BX =
 // request; every register but AX kept, the stack too
 uint16_t module_call(uint16_t segment, uint16_t function, const void* request);
+// INT 21h 4B03h with DS:DX = path, ES:BX = parameters; 0 or DOS's error
+// code. Every register and the stack kept, whatever DOS leaves in them.
+uint16_t overlay_load(const char* path, const void* parameters);
 }
 
 asm(R"(
@@ -54,6 +58,33 @@ module_caller_esp:
     .long 0
 module_answer:
     .word 0
+
+    .globl overlay_load
+overlay_load:
+    pushal
+    pushw %ds
+    pushw %es
+    movl %esp, %ebp
+    movw 40(%ebp), %dx
+    movw 44(%ebp), %bx
+    movw %ds, %ax
+    movw %ax, %es
+    movw %ss, %cs:module_caller_ss
+    movl %esp, %cs:module_caller_esp
+    movw $0x4B03, %ax
+    int $0x21
+    cli
+    movw %cs:module_caller_ss, %ss
+    movl %cs:module_caller_esp, %esp
+    sti
+    jc 1f
+    xorw %ax, %ax
+1:  movw %ax, %cs:module_answer
+    popw %es
+    popw %ds
+    popal
+    movzwl %cs:module_answer, %eax
+    retl
 )");
 
 namespace resident_program {
@@ -65,7 +96,6 @@ namespace exchange = contracts::module;
 constexpr uint16_t dos_shrink = 0x4A00;
 constexpr uint16_t dos_allocate = 0x4800;
 constexpr uint16_t dos_free = 0x4900;
-constexpr uint16_t dos_load_overlay = 0x4B03;
 constexpr uint16_t patterns_word_length = 0;
 constexpr uint16_t dos_open_read = 0x3D00;
 constexpr uint16_t dos_close = 0x3E00;
@@ -123,9 +153,7 @@ uint8_t check_patterns() {
         return exit_failure;
     }
     check.overlay = Overlay{segment, segment};
-    real_mode::dos(dos_load_overlay, real_mode::near_offset(&check.overlay), 0,
-                   real_mode::near_offset(exchange::module_path), failed);
-    if (failed) {
+    if (overlay_load(exchange::module_path, &check.overlay) != 0) {
         dos_es(dos_free, 0, segment, failed);
         say("the hyphenation module \\QUILMAR\\USDICT.DH1 cannot be loaded");
         return exit_failure;

@@ -10,8 +10,11 @@
 //   1  takes min_word_length, min_before_hyphen and min_after_hyphen
 //   2  fills the 256-byte character table (0xFF: not a word character)
 //   3  answers its version in AX
+//   4  copies the DOS path of the prepared patterns it names to DS:SI
+//      (carry set when it names none)
 // and returns with the carry flag set for any other code. It touches the
-// caller's memory only inside the 512-byte block and the 256-byte table.
+// caller's memory only inside the 512-byte block, the 256-byte table and
+// the 65-byte path.
 //
 // INT 21h: 40h output, 31h stay resident, 4Ch exit.
 #include "resident/resident.h"
@@ -139,6 +142,15 @@ void far_entry_serve() {
     case layout::function_write_parameters: take_parameters(far_entry_ds, far_entry_bx); break;
     case layout::function_read_table: fill_table(far_entry_ds, far_entry_si); break;
     case layout::function_code_3: far_entry_answer_ax = layout::version; break;
+    case layout::function_name_patterns:
+        for (uint16_t i = 0; i < layout::patterns_path_size; ++i) {
+            poke(far_entry_ds, at(far_entry_si, i), static_cast<uint8_t>(resident.patterns[i]));
+            if (resident.patterns[i] == '\0') {
+                break;
+            }
+        }
+        far_entry_answer_carry = resident.patterns[0] == '\0' ? 1 : 0;
+        break;
     case layout::function_give_settings:
         for (uint16_t i = 0; whole_record && i < sizeof resident; ++i) {
             poke(far_entry_ds, at(far_entry_si, i), record[i]);
@@ -170,6 +182,7 @@ uint16_t install() {
         resident.description[i] = grammar::default_description[i];
     }
     grammar::parse_characters(grammar::text_of(grammar::default_characters), resident.characters);
+    resident.patterns[0] = '\0';
     resident_exit_code = exit_failure;
     resident_program::Installed installed{};
     const bool loaded = resident_program::find_installed(installed);

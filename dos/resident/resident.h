@@ -23,6 +23,7 @@ struct Resident {
     int16_t option_2;
     char description[contracts::resident::description_limit + 1];
     contracts::settings::CharacterSet characters;
+    char patterns[contracts::resident::patterns_path_size];  // empty: none named
 };
 
 constexpr uint8_t exit_success = 0;

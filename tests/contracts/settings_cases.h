@@ -71,6 +71,7 @@ inline constexpr Case cases[] = {
     field("description", Field::description),
     field("characters", Field::characters),
     field("segment", Field::segment),
+    field("Patterns", Field::patterns),
     field("segmen", Field::unknown),
     field("segments", Field::unknown),
     field("", Field::unknown),

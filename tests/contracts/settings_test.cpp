@@ -30,9 +30,11 @@ TEST(SettingsGrammar, StandinSaysWhereAValueGoesWrong) {
          "resident characters: bad escape at position 3 of the characters (use \\xHH, \\\\ or \\-)"},
         {"characters", "z-a", "resident characters: the range 122-97 of the characters runs backwards"},
         {"characters", "\\x00", "resident characters: code 0 cannot be a word character"},
+        {"patterns", "PPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPP",
+         "resident patterns: a DOS path of at most 64 characters"},
         {"colour", "red",
          "resident: unknown field \"colour\" (min_word_length, min_before_hyphen, min_after_hyphen, status, "
-         "option_1, option_2, description, characters, segment)"},
+         "option_1, option_2, description, characters, segment, patterns)"},
     };
     for (const Refusal& r : refusals) {
         components::ResidentSettings settings;

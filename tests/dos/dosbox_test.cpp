@@ -100,6 +100,7 @@ struct DosRun {
     std::vector<std::string> after;       // commands after the screen dump
     std::vector<std::string> outputs;     // files the commands write, read back
     std::string exceptions;               // QUILMAR\USDICT.EXC when not empty
+    std::vector<std::string> languages;   // more prepared patterns from the package's QUILMAR
 };
 
 struct Result {
@@ -149,6 +150,9 @@ Result run_in_dosbox(const Scratch& scratch, const DosRun& run) {
     }
     if (!run.exceptions.empty()) {
         write_file(drive / "QUILMAR/USDICT.EXC", run.exceptions);
+    }
+    for (const std::string& name : run.languages) {
+        fs::copy_file(package / "QUILMAR" / name, drive / "QUILMAR" / name);
     }
     if (run.message_dir != "-") {
         fs::create_directories(drive / run.message_dir);
@@ -274,6 +278,32 @@ TEST(DosBox, ExceptionsBesideTheModuleSkipAMalformedLine) {
         const Result r = run_in_dosbox(scratch, run);
         EXPECT_EQ(r.status, exit_ok);
         EXPECT_NE(r.screen.find(c.word + "     " + c.shown + "\n"), std::string::npos) << r.screen;
+    }
+}
+
+// RESIDENT names another language's prepared patterns (its function 4) and
+// the module loads them in place of its own; without the file named there
+// the module has no patterns.
+TEST(DosBox, ModuleLoadsThePatternsTheResidentNames) {
+    SKIP_WITHOUT_DOSBOX();
+    struct Case {
+        std::string settings;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"", "ziekenhuis     zieken-huis"},
+        {"patterns=\\QUILMAR\\NL.PAT", "ziekenhuis     zie-ken-huis"},
+        {"patterns=\\QUILMAR\\NONE.PAT", "ziekenhuis     No hyphenation found."},
+    };
+    for (const Case& c : cases) {
+        Scratch scratch;
+        DosRun run;
+        run.resident_settings = c.settings;
+        run.languages = {"NL.PAT"};
+        run.keys = enter("ziekenhuis") + key_escape;
+        const Result r = run_in_dosbox(scratch, run);
+        EXPECT_EQ(r.status, exit_ok);
+        EXPECT_NE(r.screen.find(c.shown + "\n"), std::string::npos) << c.settings << "\n" << r.screen;
     }
 }
 
@@ -824,7 +854,8 @@ TEST(DosBox, ResidentWarnsWhenThePatternsWouldNotFit) {
         const Result r = run_in_dosbox(scratch, run);
         EXPECT_EQ(r.status, exit_ok);
         EXPECT_TRUE(has(r.files.at("LOAD.TXT"), "Resident dictionary installed.")) << r.files.at("LOAD.TXT");
-        EXPECT_EQ(has(r.files.at("LOAD.TXT"), warning), std::string(left) == "2400") << r.files.at("LOAD.TXT");
+        EXPECT_EQ(has(r.files.at("LOAD.TXT"), warning), std::string(left) == "2400")
+            << r.files.at("LOAD.TXT");
     }
 }
 

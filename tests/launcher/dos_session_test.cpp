@@ -24,7 +24,8 @@ TEST(DosSession, StartsDosboxInThePackageFolderOnItsConfig) {
     std::ofstream(fake) << "#!/bin/sh\npwd >'" << record.string() << "'\necho \"$@\" >>'" << record.string()
                         << "'\ntest -f DOSBOX.CONF && test -f SILBORA.BAT && exit 3\nexit 9\n";
     fs::permissions(fake, fs::perms::owner_all);
-    const auto o = run_shell("PATH=" + quoted(scratch.path.string()) + " " + quoted(SILBORA_BINARY) + " --dos");
+    const auto o =
+        run_shell("PATH=" + quoted(scratch.path.string()) + " " + quoted(SILBORA_BINARY) + " --dos");
     if (o.status == 66) {
         GTEST_SKIP() << "the DOS package was not built: " << o.err;
     }

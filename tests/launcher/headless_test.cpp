@@ -213,8 +213,8 @@ TEST(Headless, PatternsThatDidNotLoadAreReportedOnStandardError) {
                                quoted((scratch.path / "keys").string()) + " --screen -");
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_NE(o.out.find("hyphenation     No hyphenation found."), std::string::npos) << o.out;
-    EXPECT_EQ(o.err.rfind("silbora: the hyphenation module could not load its patterns: " + missing + ": ", 0),
-              0u)
+    EXPECT_EQ(
+        o.err.rfind("silbora: the hyphenation module could not load its patterns: " + missing + ": ", 0), 0u)
         << o.err;
 
     const auto good =

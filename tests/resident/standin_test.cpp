@@ -65,7 +65,7 @@ TEST(ResidentStandin, ServesTheSystemsRunWithItsDefaults) {
         build_word_characters(*table, text);
         word_characters = text;
         code_3_result = resident_code_3(*block, table);
-        unknown_result = resident_call(4, *block, block);
+        unknown_result = resident_call(5, *block, block);
         restore_result = write_resident_parameters(*saved);
     });
     ASSERT_EQ(found, 0);
@@ -87,7 +87,7 @@ TEST(ResidentStandin, ServesTheSystemsRunWithItsDefaults) {
               "resident holds min_word_length=5 min_before_hyphen=2 min_after_hyphen=3");
     const std::vector<std::string> expected_events = {
         "resident 0",         "resident 1 min_before_hyphen=1 min_after_hyphen=1", "resident 2", "resident 3",
-        "resident 4 unknown", "resident 1 min_before_hyphen=2 min_after_hyphen=3",
+        "resident 5 unknown", "resident 1 min_before_hyphen=2 min_after_hyphen=3",
     };
     std::vector<std::string> resident_events;
     for (const std::string& e : events) {

@@ -77,7 +77,14 @@ constexpr uint8_t function_read_parameters = 0;   // fill the block
 constexpr uint8_t function_write_parameters = 1;  // take the limits from the block
 constexpr uint8_t function_read_table = 2;        // fill the character table
 constexpr uint8_t function_code_3 = 3;            // ours answer their version in AX
-constexpr unsigned function_shift = 8;            // the code travels in AH
+// Ours name the prepared pattern file the hyphenation module is to load:
+// its DOS path, terminated, at most patterns_path_size bytes with the
+// terminator, copied to DS:SI; the carry flag set when none is named (the
+// module then loads its own, \QUILMAR\USDICT.PAT). The program never
+// calls it.
+constexpr uint8_t function_name_patterns = 4;
+constexpr uint16_t patterns_path_size = 65;
+constexpr unsigned function_shift = 8;  // the code travels in AH
 constexpr uint16_t version = 0x0100;
 
 // Our residents' own functions, which the program never calls: a second

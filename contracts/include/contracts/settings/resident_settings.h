@@ -32,6 +32,7 @@ enum class Field : uint8_t {
     description,
     characters,
     segment,
+    patterns,  // the DOS path of the prepared patterns the module is to load
     unknown,
 };
 
