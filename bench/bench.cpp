@@ -242,27 +242,29 @@ int main(int argc, char** argv) {
     Series word_run({binary, "--keys", words_file, "--screen", "/dev/null"});
     Series batch_one({binary, "--words", one_file});
     Series batch_run({binary, "--words", list_file});
-    measure({&esc_run, &base_once, &batch_one, &batch_run, &word_run}, runs);
+    // libhyphen's own cost per word, in the baseline process: about half a
+    // million words a round, measured in every round beside the others
+    const std::size_t loop_rounds = std::max<std::size_t>(1, 500000 / words.size());
+    const std::string loop_command =
+        "'" + baseline + "' loop '" + patterns + "' '" + list_file + "' " + std::to_string(loop_rounds);
+    std::vector<double> base_loop_ns;
+    for (int i = 0; i < runs; ++i) {
+        measure({&esc_run, &base_once, &batch_one, &batch_run, &word_run}, 1);
+        double ns = 0;
+        if (std::FILE* pipe = popen(loop_command.c_str(), "r")) {
+            if (std::fscanf(pipe, "%lf", &ns) == 1) {
+                base_loop_ns.push_back(ns);
+            }
+            pclose(pipe);
+        }
+    }
+    std::sort(base_loop_ns.begin(), base_loop_ns.end());
+    const double base_per_word_ns = base_loop_ns.empty() ? 0 : base_loop_ns[base_loop_ns.size() / 2];
     Series batch_big({binary, "--words", big_file});
     if (big_count > 0) {
         measure({&batch_big}, 1);
     }
 
-    // libhyphen's own cost per word, in the baseline process
-    double base_per_word_ns = 0;
-    {
-        // about two million words in all
-        const std::size_t rounds = std::max<std::size_t>(1, 2000000 / words.size());
-        const std::string command =
-            "'" + baseline + "' loop '" + patterns + "' '" + list_file + "' " + std::to_string(rounds);
-        std::FILE* pipe = popen(command.c_str(), "r");
-        if (pipe != nullptr) {
-            if (std::fscanf(pipe, "%lf", &base_per_word_ns) != 1) {
-                base_per_word_ns = 0;
-            }
-            pclose(pipe);
-        }
-    }
     const double words_n = static_cast<double>(words.size());
     const double loop_per_word_ns = (word_run.median() - esc_run.median()) * 1e9 / words_n;
     const double loop_per_word_fastest_ns = (word_run.fastest() - esc_run.fastest()) * 1e9 / words_n;
