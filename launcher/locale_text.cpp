@@ -25,6 +25,26 @@ constexpr std::size_t conversion_incomplete = static_cast<std::size_t>(-2);
 
 bool is_byte(int report) { return report >= 0 && report < byte_limit; }
 
+// ASCII for the arrows a charset may lack, so the hint that part of the
+// screen is hidden still points somewhere; other glyphs become '?'.
+struct AsciiStandIn {
+    char32_t character;
+    const char* ascii;
+};
+constexpr AsciiStandIn ascii_stand_ins[] = {
+    {U'\u2192', ">"}, {U'\u2190', "<"}, {U'\u2194', "-"},
+    {U'\u2193', "v"}, {U'\u2191', "^"}, {U'\u2195', "|"},
+};
+
+const char* glyph_without_form(char32_t character) {
+    for (const AsciiStandIn& stand_in : ascii_stand_ins) {
+        if (stand_in.character == character) {
+            return stand_in.ascii;
+        }
+    }
+    return unknown_glyph;
+}
+
 // The bytes from reports[at] on, up to the next key code.
 std::string bytes_from(const std::vector<int>& reports, std::size_t at) {
     std::string bytes;
@@ -124,15 +144,18 @@ void set_locale_glyphs(TerminalStyle& style, bool utf8, const host::CodePage& co
         const char32_t character = host::from_code_page(static_cast<uint8_t>(byte), code_page);
         std::string& glyph = style.glyphs[byte];
         glyph.clear();
+        bool has_form = true;
         if (utf8) {
             host::append_utf8(glyph, character);
         } else {
             char bytes[MB_LEN_MAX];
             std::mbstate_t state{};
             const std::size_t length = std::wcrtomb(bytes, static_cast<wchar_t>(character), &state);
-            glyph = length == conversion_failed ? unknown_glyph : std::string(bytes, length);
+            has_form = length != conversion_failed;
+            glyph = has_form ? std::string(bytes, length) : glyph_without_form(character);
         }
-        style.single_width[byte] = glyph == unknown_glyph || wcwidth(static_cast<wchar_t>(character)) == 1;
+        // a stand-in is one ASCII character
+        style.single_width[byte] = !has_form || wcwidth(static_cast<wchar_t>(character)) == 1;
     }
 }
 

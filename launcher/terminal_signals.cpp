@@ -45,9 +45,10 @@ struct SignalState {
 
 SignalState signal_state;
 
-void write_raw(const char* data, std::size_t length) {
+// Writes length bytes to fd, going on after interruptions; safe in a handler.
+void write_bytes(int fd, const char* data, std::size_t length) {
     while (length > 0) {
-        const ssize_t n = ::write(signal_state.output_fd, data, length);
+        const ssize_t n = ::write(fd, data, length);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -59,8 +60,12 @@ void write_raw(const char* data, std::size_t length) {
     }
 }
 
+void write_raw(const Sequence& sequence) {
+    write_bytes(signal_state.output_fd, sequence.bytes, sequence.length);
+}
+
 void give_terminal_back() {
-    write_raw(signal_state.restore.bytes, signal_state.restore.length);
+    write_raw(signal_state.restore);
     if (signal_state.have_user_modes) {
         tcsetattr(STDIN_FILENO, TCSADRAIN, &signal_state.user_modes);
     }
@@ -146,7 +151,7 @@ void suspend() {
     if (signal_state.have_program_modes) {
         tcsetattr(STDIN_FILENO, TCSADRAIN, &signal_state.program_modes);
     }
-    write_raw(signal_state.enter.bytes, signal_state.enter.length);
+    write_raw(signal_state.enter);
     signal_state.resumed = 1;
 }
 
@@ -158,20 +163,6 @@ bool take_resumed() {
     return true;
 }
 
-void write_all(int fd, const std::string& data) {
-    const char* bytes = data.data();
-    std::size_t length = data.size();
-    while (length > 0) {
-        const ssize_t n = ::write(fd, bytes, length);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return;
-        }
-        bytes += n;
-        length -= static_cast<std::size_t>(n);
-    }
-}
+void write_all(int fd, const std::string& data) { write_bytes(fd, data.data(), data.size()); }
 
 }  // namespace launcher

@@ -15,12 +15,12 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <thread>
 
 #include "launcher/options.h"
+#include "launcher/program_search.h"
 
 namespace launcher {
 
@@ -55,26 +55,6 @@ std::string find_page_folder() {
     }
     if (is_page_folder(SILBORA_BUILD_WEB)) {
         return SILBORA_BUILD_WEB;
-    }
-    return "";
-}
-
-std::string find_in_path(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path != nullptr ? path : "";
-    std::size_t start = 0;
-    while (start <= dirs.size()) {
-        std::size_t end = dirs.find(':', start);
-        if (end == std::string::npos) {
-            end = dirs.size();
-        }
-        const std::string dir = end > start ? dirs.substr(start, end - start) : ".";
-        std::string candidate = dir;
-        candidate.append("/").append(name);
-        if (access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-        start = end + 1;
     }
     return "";
 }
@@ -171,6 +151,9 @@ int serve_web(uint16_t port) {
         if (getppid() != parent) {
             _exit(exec_failed);
         }
+        // the server's banner and request log are messages: standard
+        // output holds only the address
+        dup2(STDERR_FILENO, STDOUT_FILENO);
         std::vector<char*> argv;
         argv.reserve(command.size() + 1);
         for (const std::string& argument : command) {

@@ -107,7 +107,7 @@ class Drive {
 public:
     explicit Drive(Module module) {
         root_ = std::filesystem::temp_directory_path() /
-                ("silbora-hyphen-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+                ("silbora-hyphen-" + std::to_string(::getpid()) + "-" + std::to_string(drives_made++));
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_);
         std::filesystem::copy_file(SILBORA_TEST_DATA "/silbora.msg", root_ / "silbora.msg");
@@ -126,7 +126,7 @@ public:
 
 private:
     std::filesystem::path root_;
-    static inline int counter_ = 0;
+    static inline int drives_made = 0;
 };
 
 void mount(vpc::Machine& m, const Drive& drive) {

@@ -86,6 +86,10 @@ TEST(DecodeReports, TheLocalesOwnCharset) {
     launcher::set_locale_glyphs(style, false);
     EXPECT_EQ(style.glyphs['A'], "A");
     EXPECT_EQ(style.glyphs[0x82], "?");  // no form for it in ASCII
+    // the arrows of the hint that part of the screen is hidden keep a direction
+    EXPECT_EQ(style.glyphs[launcher::hint_glyph::right], ">");
+    EXPECT_EQ(style.glyphs[launcher::hint_glyph::up_and_down], "|");
+    EXPECT_TRUE(style.single_width[launcher::hint_glyph::left]);
 
     // through the locale's conversion, UTF-8 decodes as it does directly
     if (std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr) {

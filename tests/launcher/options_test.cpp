@@ -103,7 +103,7 @@ TEST(Options, BadOnesAreRefusedWithAReason) {
         EXPECT_FALSE(r.error.empty()) << arguments[0];
     }
     EXPECT_NE(parse_options({"--frobnicate"}).error.find("--frobnicate"), std::string::npos);
-    EXPECT_NE(parse_options({"--video-mode", "9"}).error.find("3"), std::string::npos);
+    EXPECT_NE(parse_options({"--video-mode", "9"}).error.find('3'), std::string::npos);
 }
 
 TEST(Options, WordsAreTheArgumentsThatAreNoOptions) {

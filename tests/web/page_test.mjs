@@ -50,21 +50,30 @@ function load_puppeteer() {
   }
 }
 
-// `silbora --web --port 0`: the address is the line it prints on stdout
+// `silbora --web --port 0`: the address is the line it prints on stdout,
+// and stdout holds nothing else (the server's own log goes to stderr)
 function start_server() {
   return new Promise((resolve, reject) => {
     const server = spawn(silbora, ["--web", "--port", "0"], { stdio: ["ignore", "pipe", "pipe"] });
-    let out = "";
+    const served = { server, address: null, out: "" };
     let err = "";
     server.stdout.on("data", (chunk) => {
-      out += chunk;
-      const m = /http:\/\/127\.0\.0\.1:[0-9]+\//.exec(out);
-      if (m) {
-        resolve({ server, address: m[0] });
+      served.out += chunk;
+      const end = served.out.indexOf("\n");
+      if (served.address !== null || end < 0) {
+        return;
       }
+      const first = served.out.slice(0, end);
+      if (!/^http:\/\/127\.0\.0\.1:[0-9]+\/$/.test(first)) {
+        server.kill();
+        console.error("FAILED: the first line on standard output is not the address: " + first);
+        process.exit(exit_failed);
+      }
+      served.address = first;
+      resolve(served);
     });
     server.stderr.on("data", (chunk) => (err += chunk));
-    server.on("exit", (code) => reject({ code, text: (out + err).trim() }));
+    server.on("exit", (code) => reject({ code, text: (served.out + err).trim() }));
   });
 }
 
@@ -188,6 +197,9 @@ async function main() {
     }
     if (missing.length > 0) {
       fail("requests failed: " + missing.join(", "));
+    }
+    if (served.out !== address + "\n") {
+      fail("standard output holds more than the address:\n" + served.out);
     }
     console.log("SILBORA started " + started_ms + " ms after the page's load began");
   } finally {
