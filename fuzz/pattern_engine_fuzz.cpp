@@ -32,17 +32,36 @@ void put_long(std::vector<uint8_t>& bytes, std::size_t at, uint32_t value) {
     }
 }
 
+// The CRC-32 of zip, a byte at a time from a table: the engine's own is
+// what is tested, this one only makes inputs right.
+uint32_t crc32_of(const uint8_t* bytes, std::size_t size) {
+    static const auto table = [] {
+        constexpr uint32_t polynomial = 0xEDB88320U;
+        std::vector<uint32_t> t(256);
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k) {
+                c = (c & 1U) != 0 ? polynomial ^ (c >> 1) : c >> 1;
+            }
+            t[i] = c;
+        }
+        return t;
+    }();
+    uint32_t crc = liang::crc_start;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc = table[(crc ^ bytes[i]) & 0xFFU] ^ (crc >> 8);
+    }
+    return liang::crc_finish(crc);
+}
+
 // The size and checksum fields of a prepared file made to agree with it.
 void make_header_right(std::vector<uint8_t>& bytes) {
     if (bytes.size() < liang::header_size) {
         return;
     }
     put_long(bytes, liang::header_file_size, static_cast<uint32_t>(bytes.size()));
-    uint32_t crc = liang::crc_start;
-    for (std::size_t i = liang::header_size; i < bytes.size(); ++i) {
-        crc = liang::crc_update(crc, bytes[i]);
-    }
-    put_long(bytes, liang::header_checksum, liang::crc_finish(crc));
+    put_long(bytes, liang::header_checksum,
+             crc32_of(bytes.data() + liang::header_size, bytes.size() - liang::header_size));
 }
 
 [[noreturn]] void fail(const char* why) {

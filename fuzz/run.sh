@@ -72,9 +72,10 @@ done
 "$build/fuzz_prepare_patterns" fuzz/seeds/small.dic "$build/small.pat" 2>/dev/null
 { byte 11; printf 'hyphenation'; byte 2; byte 3; cat "$build/small.pat"; } | seed pattern_engine small
 { byte 8; printf "co-op's"; byte 0; byte 0; byte 1; cat "$build/small.pat"; } | seed pattern_engine separators
-if [ -f /usr/share/hyphen/hyph_en_US.dic ] &&
-   "$build/fuzz_prepare_patterns" /usr/share/hyphen/hyph_en_US.dic "$build/en_US.pat" 2>/dev/null; then
-  { byte 14; printf 'representation'; byte 2; byte 3; cat "$build/en_US.pat"; } | seed pattern_engine en_US
+# a real language's patterns, small enough to keep the engine's target fast
+if [ -f /usr/share/hyphen/hyph_it_IT.dic ] &&
+   "$build/fuzz_prepare_patterns" /usr/share/hyphen/hyph_it_IT.dic "$build/it_IT.pat" 2>/dev/null; then
+  { byte 12; printf 'informazione'; byte 2; byte 2; cat "$build/it_IT.pat"; } | seed pattern_engine it_IT
 fi
 
 # the module image and its pattern file: see module_image_fuzz.cpp

@@ -30,14 +30,18 @@ uint8_t next_key(Machine& m) {
 }  // namespace
 
 void console_write(Machine& m, const uint8_t* bytes, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        if (bytes[i] == tab) {
+    std::size_t start = 0;  // of the run of characters without a tab
+    for (std::size_t i = 0; i <= count; ++i) {
+        if (i < count && bytes[i] != tab) {
+            continue;
+        }
+        video_teletype_text(m, bytes + start, i - start);
+        if (i < count) {
             do {
                 video_teletype(m, ' ');
             } while (m.video.cursor_column % tab_width != 0);
-        } else {
-            video_teletype(m, bytes[i]);
         }
+        start = i + 1;
     }
 }
 

@@ -161,6 +161,23 @@ void video_teletype(Machine& m, uint8_t character) {
     ++v.generation;
 }
 
+void video_teletype_text(Machine& m, const uint8_t* characters, std::size_t count) {
+    VideoState& v = m.video;
+    uint8_t* screen = m.memory.run(text_segment, 0, screen_bytes);
+    for (std::size_t i = 0; i < count; ++i) {
+        const uint8_t c = characters[i];
+        const bool acts = c == bell || c == backspace || c == line_feed || c == carriage_return;
+        if (acts || v.cursor_row >= screen_rows || v.cursor_column + 1 >= screen_columns) {
+            video_teletype(m, c);
+            continue;
+        }
+        // what video_teletype does for it: the character in, the attribute kept
+        screen[cell_offset(v.cursor_row, v.cursor_column)] = c;
+        ++v.cursor_column;
+        ++v.generation;
+    }
+}
+
 void video_reset(Machine& m) {
     for (uint32_t at = 0; at < screen_bytes; at += 2) {
         put_cell(m, at, blank, default_attribute);

@@ -1,6 +1,7 @@
 // State of the video BIOS (INT 10h) and the text screen at B800:0000.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/pc.h"
@@ -31,6 +32,10 @@ struct VideoState {
 // The BIOS teletype (INT 10h 0Eh) for one character: CR, LF, backspace,
 // bell, line wrap and scrolling as a PC does.
 void video_teletype(Machine& machine, uint8_t character);
+// The teletype for each of count characters in turn; a character that
+// neither acts (BEL, BS, LF, CR) nor reaches the last column goes straight
+// into its cell.
+void video_teletype_text(Machine& machine, const uint8_t* characters, std::size_t count);
 
 // Blanks the screen with the default attribute and homes the cursor, as
 // the BIOS leaves it after setting a text mode.
