@@ -142,8 +142,11 @@ Check check_patterns(Patterns& p, uint32_t file_size) {
     if (p.node_count == 0) {
         return Check::not_prepared;
     }
+    // the trie and the pool, then the language record when there is one
+    const uint32_t patterns_end = node_offset(p.node_count) + p.pool_size;
+    const uint32_t language = fetch_long(p, header_language);
     if (fetch_long(p, header_file_size) != file_size ||
-        node_offset(p.node_count) + p.pool_size != file_size) {
+        (language == 0 ? patterns_end != file_size : language != patterns_end || language >= file_size)) {
         return Check::wrong_size;
     }
     uint32_t crc = crc_start;

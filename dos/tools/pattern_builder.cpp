@@ -3,7 +3,8 @@
 // patterns in the words' code page (437 or 850) in a sorted trie, in the
 // layout that dos/module/liang.h describes. Patterns with a character that
 // the code page lacks (the ligatures, letters of other alphabets) can never
-// match a word typed in it and are left out.
+// match a word typed in it and are left out. After the pool comes the
+// language record (contracts/prepared.h) that RESIDENT.COM reads.
 #include "pattern_builder.h"
 
 #include <iconv.h>
@@ -14,7 +15,9 @@
 #include <sstream>
 #include <vector>
 
+#include "contracts/prepared.h"
 #include "host/codepage.h"
+#include "host/language.h"
 #include "module/liang.h"
 
 namespace pattern_builder {
@@ -63,6 +66,29 @@ std::string upper_ascii(std::string text) {
         }
     }
     return text;
+}
+
+// The language record of the patterns at input, for code page page.
+bool language_record(const std::string& input, const host::CodePage& page, std::string& record,
+                     std::string& report) {
+    namespace layout = contracts::prepared;
+    host::LanguageFacts facts;
+    if (!host::read_language(input, facts, report)) {
+        return false;
+    }
+    const host::LanguageSettings settings = host::language_settings(facts, page);
+    record.clear();
+    put_word(record, static_cast<unsigned>(page.number));
+    record.push_back(static_cast<char>(settings.min_before_hyphen));
+    record.push_back(static_cast<char>(settings.min_after_hyphen));
+    std::string characters(layout::characters_size, '\0');
+    for (uint8_t c : settings.characters) {
+        characters[c / 8] = static_cast<char>(characters[c / 8] | (1 << (c % 8)));
+    }
+    record += characters;
+    record += settings.description.substr(0, layout::description_limit);
+    record.push_back('\0');
+    return true;
 }
 
 }  // namespace
@@ -225,7 +251,11 @@ bool prepare(const std::string& input, std::string& out, std::string& report, in
         report = "value pool too large";
         return false;
     }
-    const std::string body = nodes + pool;
+    std::string language;
+    if (!language_record(input, *page, language, report)) {
+        return false;
+    }
+    const std::string body = nodes + pool + language;
     uint32_t crc = liang::crc_start;
     for (char c : body) {
         crc = liang::crc_update(crc, static_cast<uint8_t>(c));
@@ -238,6 +268,7 @@ bool prepare(const std::string& input, std::string& out, std::string& report, in
     put_word(out, static_cast<unsigned>(pool.size()));
     put_long(out, file_size);
     put_long(out, liang::crc_finish(crc));
+    put_long(out, static_cast<uint32_t>(liang::header_size + nodes.size() + pool.size()));
     out += body;
     report = std::to_string(kept) + " patterns kept, " + std::to_string(dropped) + " left out, " +
              std::to_string(order.size()) + " nodes, " + std::to_string(out.size()) + " bytes";

@@ -239,8 +239,9 @@ TEST(PatternEngine, AValueListPastThePoolIsNotRead) {
     // the root, with one child '.' whose values are the pool's only byte:
     // a count of 5 pairs that are not there
     const uint8_t nodes_and_pool[] = {0, 1, 1, 0, 0, 0, '.', 0, 0, 0, 1, 0, 5};
-    std::string bytes = std::string("SLP2") + '\x02' + '\x03' + std::string("\x02\x00\x01\x00", 4);
-    bytes += std::string(8, '\0');
+    std::string bytes(reinterpret_cast<const char*>(liang::magic), sizeof liang::magic);
+    bytes += std::string("\x02\x03\x02\x00\x01\x00", 6);
+    bytes += std::string(liang::header_size - bytes.size(), '\0');  // sizes, checksum, no language
     bytes.append(reinterpret_cast<const char*>(nodes_and_pool), sizeof nodes_and_pool);
     uint32_t crc = liang::crc_start;
     for (std::size_t i = liang::header_size; i < bytes.size(); ++i) {
