@@ -202,7 +202,11 @@ TEST(PatternEngine, RefusesWhatIsNotAGoodPreparedFile) {
     flipped[file.size() / 2] = static_cast<char>(flipped[file.size() / 2] ^ 0x01);
     std::string blank = file.substr(0, body) + std::string(file.size() - body, '\xFF');
     std::string old_magic = file;
-    old_magic[3] = '1';
+    old_magic[3] = '2';
+    std::string no_language = file;  // the record then lies outside the trie and pool the header sizes
+    for (int i = 0; i < 4; ++i) {
+        no_language[liang::header_language + i] = '\0';
+    }
     const Fault faults[] = {
         {"as built", file, liang::Check::good},
         {"one bit changed", flipped, liang::Check::damaged},
@@ -211,6 +215,7 @@ TEST(PatternEngine, RefusesWhatIsNotAGoodPreparedFile) {
         {"one byte more", file + '\0', liang::Check::wrong_size},
         {"the header alone", file.substr(0, body), liang::Check::wrong_size},
         {"an older format", old_magic, liang::Check::not_prepared},
+        {"the language record's offset lost", no_language, liang::Check::wrong_size},
         {"shorter than a header", file.substr(0, body - 1), liang::Check::not_prepared},
         {"empty", "", liang::Check::not_prepared},
     };

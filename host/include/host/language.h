@@ -46,9 +46,9 @@ bool read_language(const std::string& path, LanguageFacts& facts, std::string& e
 
 // The resident dictionary's settings for a language in a code page.
 struct LanguageSettings {
-    std::string description;           // "German hyphenation dictionary (hyph_de_DE)"
-    std::vector<uint8_t> characters;   // the word characters, ascending
-    int min_before_hyphen = 2;         // the declared limits, else 2 and 2
+    std::string description;          // "German hyphenation dictionary (hyph_de_DE)"
+    std::vector<uint8_t> characters;  // the word characters, ascending
+    int min_before_hyphen = 2;        // the declared limits, else 2 and 2
     int min_after_hyphen = 2;
 };
 
