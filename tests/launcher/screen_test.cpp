@@ -6,6 +6,7 @@
 
 #include "host/cp437.h"
 #include "launcher/screen_image.h"
+#include "screen_image_support.h"
 #include "vpc/machine.h"
 
 namespace {
@@ -13,12 +14,7 @@ namespace {
 using launcher::CursorShape;
 using launcher::ScreenImage;
 
-void put(ScreenImage& s, int row, int column, const std::string& text, uint8_t attribute = 0x07) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        s.characters[row * 80 + column + static_cast<int>(i)] = static_cast<uint8_t>(text[i]);
-        s.attributes[row * 80 + column + static_cast<int>(i)] = attribute;
-    }
-}
+using launcher_test::put;
 
 TEST(CodePage437, GraphicsAndWayBack) {
     EXPECT_EQ(host::cp437_to_unicode(0x01), U'\u263A');

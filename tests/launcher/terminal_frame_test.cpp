@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "screen_image_support.h"
+
 namespace {
 
 using launcher::Frame;
@@ -15,12 +17,7 @@ using launcher::TerminalState;
 using launcher::TerminalStyle;
 using launcher::View;
 
-void put(ScreenImage& s, int row, int column, const std::string& text, uint8_t attribute = 0x07) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        s.characters[row * 80 + column + static_cast<int>(i)] = static_cast<uint8_t>(text[i]);
-        s.attributes[row * 80 + column + static_cast<int>(i)] = attribute;
-    }
-}
+using launcher_test::put;
 
 // Rows like the working screen's: a title, a prompt with the cursor after
 // it on row 10, help lines down to row 22, rows 23 and 24 blank.

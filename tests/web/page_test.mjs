@@ -23,6 +23,7 @@ const screen_columns = 80;
 const dump_size = screen_rows * screen_columns + 2;
 const step_timeout_ms = 60000;
 const poll_ms = 50;
+const key_delay_ms = 20;
 
 const [silbora, node_modules] = process.argv.slice(2);
 
@@ -91,17 +92,25 @@ async function wait_for(what, probe) {
   }
 }
 
+// The upper halves of the code pages the page's languages use, as the
+// launcher's --screen writes them in UTF-8.
+const upper_halves = {
+  437: "ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0",
+  850: "ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜø£Ø×ƒáíóúñÑªº¿®¬½¼¡«»░▒▓│┤ÁÂÀ©╣║╗╝¢¥┐└┴┬├─┼ãÃ╚╔╩╦╠═╬¤ðÐÊËÈıÍÎÏ┘┌█▄¦Ì▀ÓßÔÒõÕµþÞÚÛÙýÝ¯´\u00AD±‗¾¶§÷¸°¨·¹³²■\u00A0",
+};
+const first_upper = 0x80;
+
 // The dump as the launcher's --screen gives it: rows without trailing
-// blanks, then the cursor. The screens compared hold ASCII only.
-function screen_text(dump) {
+// blanks, then the cursor. The screens compared hold no control glyphs.
+function screen_text(dump, code_page) {
   if (dump.length !== dump_size) {
     return "no screen dump (" + dump.length + " bytes)";
   }
+  const upper = Array.from(upper_halves[code_page]);
+  const glyph = (b) => (b === 0 ? " " : b >= first_upper ? upper[b - first_upper] : String.fromCharCode(b));
   let text = "";
   for (let row = 0; row < screen_rows; ++row) {
-    const line = Array.from(dump.subarray(row * screen_columns, (row + 1) * screen_columns), (b) =>
-      b === 0 ? " " : String.fromCharCode(b),
-    ).join("");
+    const line = Array.from(dump.subarray(row * screen_columns, (row + 1) * screen_columns), glyph).join("");
     text += line.replace(/ +$/, "") + "\n";
   }
   return text + "cursor " + dump[dump_size - 2] + " " + dump[dump_size - 1] + "\n";
@@ -110,8 +119,8 @@ function screen_text(dump) {
 function launcher_screen(keys, options) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "silbora-page-"));
   const key_file = path.join(dir, "keys");
-  fs.writeFileSync(key_file, keys);
-  const run = spawnSync(silbora, [...options, "--keys", key_file, "--screen", "-"], { encoding: "latin1" });
+  fs.writeFileSync(key_file, Buffer.from(keys, "latin1"));
+  const run = spawnSync(silbora, [...options, "--keys", key_file, "--screen", "-"], { encoding: "utf8" });
   fs.rmSync(dir, { recursive: true, force: true });
   return run.stdout;
 }
@@ -159,23 +168,35 @@ async function main() {
     });
     page.on("pageerror", (error) => fail("page error: " + error.message));
 
-    // US English as the package ships, then a language picked on the page
-    // against the launcher's --language
+    // US English as the package ships, then languages picked on the page
+    // against the launcher's --language: Italian (code page 437), and
+    // Swedish (code page 850), typed on the Swedish layout: its ä and ö are
+    // the keys right of L. The launcher gets the same word as code page
+    // bytes (DOS's reading of the keys).
     const sessions = [
-      { query: "", word: "academic", row: "academic     a~ca-dem~ic", options: [] },
+      { query: "", typed: [..."academic"], keys: "academic", row: "academic     a~ca-dem~ic", options: [] },
       {
         query: "?language=it-IT",
-        word: "ambientale",
+        typed: [..."ambientale"],
+        keys: "ambientale",
         row: "ambientale     am-bien-ta-le",
-        options: ["--language", "it-IT", "--code-page", "437"],
+        options: ["--language", "it-IT"],
+      },
+      {
+        query: "?language=sv-SE",
+        typed: [..."kn", "Quote", ..."ckebr", "Semicolon", "d"],
+        keys: "kn\x84ckebr\x94d",
+        row: "knäckebröd     knäck-e-bröd",
+        options: ["--language", "sv-SE"],
       },
     ];
     for (const session of sessions) {
       const loaded_at = Date.now();
       await page.goto(address + session.query, { waitUntil: "load" });
       const code = new URLSearchParams(session.query).get("language");
-      const offered = await page.evaluate(() => (window.silbora_languages || []).map((l) => l.code));
-      if (code !== null && !offered.includes(code)) {
+      const offered = await page.evaluate(() => window.silbora_languages || []);
+      const language = offered.find((l) => l.code === code);
+      if (code !== null && language === undefined) {
         console.log("the page offers no " + code + " (its patterns are not installed); not tried");
         continue;
       }
@@ -190,7 +211,9 @@ async function main() {
       }
 
       // keys the way a visitor types them, into the focused screen
-      await page.keyboard.type(session.word, { delay: 20 });
+      for (const key of session.typed) {
+        await page.keyboard.press(key, { delay: key_delay_ms });
+      }
       await page.keyboard.press("Enter");
       await page.keyboard.press("Escape");
       await wait_for("SILBORA to end and the screen dump", () =>
@@ -202,10 +225,10 @@ async function main() {
       const dump = Uint8Array.from(
         await page.evaluate(async () => Array.from(await window.silbora.fsReadFile("SCREEN.BIN"))),
       );
-      const shown = screen_text(dump);
-      const expected = launcher_screen(session.word + "\r\x1b", session.options);
+      const shown = screen_text(dump, language === undefined ? 437 : language.code_page);
+      const expected = launcher_screen(session.keys + "\r\x1b", session.options);
       if (!expected.split("\n")[12].includes(session.row)) {
-        fail("the launcher's screen has no row 12 for " + session.word + ":\n" + expected);
+        fail("the launcher's screen has no row 12 " + session.row + ":\n" + expected);
       }
       if (shown !== expected) {
         fail("the page's screen" + session.query + " differs from the launcher's\n--- page\n" + shown +
