@@ -320,7 +320,6 @@ TEST(DosBox, ResidentFollowsTheLanguageOfThePatternsItNames) {
     damaged[swedish.size() - 3] = static_cast<char>(damaged[swedish.size() - 3] ^ 0x01);  // the record
     struct Case {
         std::string settings;
-        std::string word;
         int status;
         std::string said;  // by RESIDENT
         std::vector<std::string> shown;
@@ -328,28 +327,23 @@ TEST(DosBox, ResidentFollowsTheLanguageOfThePatternsItNames) {
     const std::string sv = "patterns=\\QUILMAR\\SV.PAT";
     const std::string mine = "min_after_hyphen=3 characters=a-z " + sv + " description=Svenska";
     const Case cases[] = {
+        // the hyphen is a Swedish word character, and the limits mark the points
         {sv,
-         "bilarna",
          exit_ok,
          "Resident dictionary installed.\r\nLanguage: Swedish hyphenation dictionary (hyph_sv_SE)\r\n"
          "Letters before a hyphen: 1, after a hyphen: 2.\r\n",
          {"Dictionary: Swedish hyphenation dictionary (hyph_sv_SE)\n",
-          "Letters before a hyphen: 1    Letters after a hyphen: 2\n", "bilarna     bi-lar-na\n"}},
-        {sv, "sjuk-hus", exit_ok, "", {"sjuk-hus     sjuk-hus\n"}},  // the hyphen is a Swedish word character
+          "Letters before a hyphen: 1    Letters after a hyphen: 2\n", "sjuk-bilarna     sjuk-bi-lar-na\n"}},
         {mine,
-         "bilarna",
          exit_ok,
          "Language: Svenska\r\nLetters before a hyphen: 1, after a hyphen: 3.\r\n",
          {"Dictionary: Svenska\n", "Letters before a hyphen: 1    Letters after a hyphen: 3\n",
-          "bilarna     bi-lar~na\n"}},
-        {mine, "sjuk-hus", exit_ok, "", {"sjukhus     sjuk-hus\n"}},
+          "sjukbilarna     sjuk-bi-lar~na\n"}},
         {"patterns=\\QUILMAR\\NONE.PAT",
-         "bilarna",
          exit_no_resident,
          "RESIDENT: the patterns named cannot be opened; nothing changed\r\n",
          {}},
         {"patterns=\\QUILMAR\\BAD.PAT",
-         "bilarna",
          exit_no_resident,
          "RESIDENT: the patterns named are damaged or no prepared patterns; nothing changed\r\n",
          {}},
@@ -362,7 +356,7 @@ TEST(DosBox, ResidentFollowsTheLanguageOfThePatternsItNames) {
         run.outputs = {"SAID.TXT"};
         run.languages = {"SV.PAT"};
         write_file(scratch.dir / "c/QUILMAR/BAD.PAT", damaged);
-        run.keys = enter(c.word) + key_escape;
+        run.keys = enter("sjuk-bilarna") + key_escape;
         const Result r = run_in_dosbox(scratch, run);
         EXPECT_EQ(r.status, c.status) << c.settings;
         EXPECT_NE(r.files.at("SAID.TXT").find(c.said), std::string::npos) << c.settings << "\n"
