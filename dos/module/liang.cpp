@@ -25,19 +25,43 @@ constexpr uint32_t nibble_mask = 0x0F;
 
 uint32_t node_offset(uint16_t node) { return header_size + uint32_t{node} * node_size; }
 
-uint32_t pool_offset(const Patterns& p) { return node_offset(p.node_count); }
+// The trie of a level, in either layout.
+struct Trie {
+    Level level;
+    bool wide;
+};
+
+Trie narrow_trie(const Patterns& p) {
+    return Trie{{header_size, p.node_count, node_offset(p.node_count), p.pool_size}, false};
+}
+
+// The trie find_points reads for a word's letters: the only one, or the
+// second of two levels.
+Trie word_trie(const Patterns& p) {
+    return !wide_layout || p.level_count == 0 ? narrow_trie(p) : Trie{p.levels[p.level_count - 1], true};
+}
+
+uint32_t trie_node(const Trie& t, uint32_t node) {
+    return t.level.nodes + node * (wide_layout && t.wide ? wide_node_size : node_size);
+}
+
+// A node's 16-bit (narrow) or 24-bit (wide) index at offset.
+uint32_t fetch_index(const Patterns& p, const Trie& t, uint32_t offset) {
+    const uint32_t low = fetch_word(p, offset);
+    return wide_layout && t.wide ? low | (uint32_t{p.fetch(p, offset + 2)} << 16) : low;
+}
 
 // The child of node for character c, or 0 (the root is nobody's child).
-uint16_t child(const Patterns& p, uint16_t node, uint8_t c) {
-    const uint32_t at = node_offset(node);
+uint32_t child(const Patterns& p, const Trie& t, uint32_t node, uint8_t c) {
+    const uint32_t at = trie_node(t, node);
     const uint8_t count = p.fetch(p, at + 1);
-    const uint16_t first = fetch_word(p, at + 2);
+    const uint32_t first = fetch_index(p, t, at + 2);
     for (uint16_t i = 0; i < count; ++i) {
-        const auto candidate = static_cast<uint16_t>(first + i);
-        if (candidate >= p.node_count) {
+        const uint32_t candidate = first + i;
+        if (candidate >= t.level.node_count) {
             return 0;
         }
-        const uint8_t k = p.fetch(p, node_offset(candidate));
+        const uint8_t k = p.fetch(p, trie_node(t, candidate));
         if (k == c) {
             return candidate;
         }
@@ -46,6 +70,52 @@ uint16_t child(const Patterns& p, uint16_t node, uint8_t c) {
         }
     }
     return 0;
+}
+
+// The largest digit of every pattern of trie t at each gap of text:
+// levels[k] is the digit before text[k].
+void text_levels(const Patterns& p, const Trie& t, const uint8_t* text, uint16_t text_length,
+                 uint8_t* levels) {
+    for (uint16_t k = 0; k <= text_length; ++k) {
+        levels[k] = 0;
+    }
+    const uint16_t values_at = wide_layout && t.wide ? 5 : 4;
+    for (uint16_t start = 0; start < text_length; ++start) {
+        uint32_t node = 0;
+        for (uint16_t k = start; k < text_length; ++k) {
+            node = child(p, t, node, text[k]);
+            if (node == 0) {
+                break;
+            }
+            const uint32_t values = fetch_index(p, t, trie_node(t, node) + values_at);
+            if (values == 0 || values > t.level.pool_size) {
+                continue;
+            }
+            uint32_t at = t.level.pool + values - 1;
+            const uint8_t count = p.fetch(p, at++);
+            if (values + 2U * count > t.level.pool_size) {
+                continue;  // a list that runs past the pool: the checksum cannot tell
+            }
+            for (uint8_t v = 0; v < count; ++v) {
+                const uint8_t position = p.fetch(p, at++);
+                const uint8_t digit = p.fetch(p, at++);
+                const auto gap = static_cast<uint16_t>(start + position);
+                if (gap <= text_length && digit > levels[gap]) {
+                    levels[gap] = digit;
+                }
+            }
+        }
+    }
+}
+
+// ".word." of the folded word into text; its length.
+uint16_t edged_text(const Patterns& p, const uint8_t* word, uint16_t length, uint8_t* text) {
+    text[0] = word_edge;
+    for (uint16_t i = 0; i < length; ++i) {
+        text[i + 1] = (p.fold != nullptr ? p.fold[word[i]] : fold_case(word[i]));
+    }
+    text[length + 1] = word_edge;
+    return static_cast<uint16_t>(length + 2);
 }
 
 bool is_separator(uint8_t c) { return c == '\'' || c == '-'; }
@@ -59,42 +129,8 @@ void part_points(const Patterns& p, const uint8_t* word, uint16_t length, uint16
     // text = ".word.", levels[k] = the digit before text[k]
     uint8_t text[longest_word + 2];
     uint8_t levels[longest_word + 3];
-    const auto text_length = static_cast<uint16_t>(length + 2);
-    text[0] = word_edge;
-    for (uint16_t i = 0; i < length; ++i) {
-        text[i + 1] = (p.fold != nullptr ? p.fold[word[i]] : fold_case(word[i]));
-    }
-    text[length + 1] = word_edge;
-    for (uint16_t k = 0; k <= text_length; ++k) {
-        levels[k] = 0;
-    }
-    const uint32_t pool = pool_offset(p);
-    for (uint16_t start = 0; start < text_length; ++start) {
-        uint16_t node = 0;
-        for (uint16_t k = start; k < text_length; ++k) {
-            node = child(p, node, text[k]);
-            if (node == 0) {
-                break;
-            }
-            const uint16_t values = fetch_word(p, node_offset(node) + 4);
-            if (values == 0 || values > p.pool_size) {
-                continue;
-            }
-            uint32_t at = pool + values - 1;
-            const uint8_t count = p.fetch(p, at++);
-            if (uint32_t{values} + 2U * count > p.pool_size) {
-                continue;  // a list that runs past the pool: the checksum cannot tell
-            }
-            for (uint8_t v = 0; v < count; ++v) {
-                const uint8_t position = p.fetch(p, at++);
-                const uint8_t digit = p.fetch(p, at++);
-                const uint16_t gap = static_cast<uint16_t>(start + position);
-                if (gap <= text_length && digit > levels[gap]) {
-                    levels[gap] = digit;
-                }
-            }
-        }
-    }
+    const uint16_t text_length = edged_text(p, word, length, text);
+    text_levels(p, word_trie(p), text, text_length, levels);
     // The gap after word[i] is levels[i + 2]. The limits follow the
     // reference hyphenator, which counts on UTF-8 bytes: the right-hand
     // limit is checked over the whole word and, for a part that a separator
@@ -119,6 +155,66 @@ void part_points(const Patterns& p, const uint8_t* word, uint16_t length, uint16
     }
 }
 
+// Points of a word under two levels. The first level's odd digits split
+// it into parts at its compound boundaries, which stay points; each part
+// is split again by the first level, and a part that it does not split is
+// hyphenated by the second, under the compound limits at an inner end.
+// at_start/at_end: the part begins/ends the whole word.
+void compound_points(const Patterns& p, const uint8_t* word, uint16_t length, bool at_start, bool at_end,
+                     uint16_t inner_left, uint16_t inner_right, uint8_t* points) {
+    uint8_t text[longest_word + 2];
+    uint8_t levels[longest_word + 3];
+    text_levels(p, Trie{p.levels[0], true}, text, edged_text(p, word, length, text), levels);
+    bool split = false;
+    for (uint16_t k = 0; k + 1 < length; ++k) {
+        points[k] = levels[k + 2] & 1;  // read below before the part that holds it is written
+        split = split || points[k] != 0;
+    }
+    if (!split) {
+        text_levels(p, word_trie(p), text, edged_text(p, word, length, text), levels);
+        // as the reference hyphenator: a part of a compound keeps two
+        // letters behind its last point, at the word's end too
+        constexpr uint16_t part_tail = 2;
+        uint16_t tail = inner_right > part_tail ? inner_right : part_tail;
+        if (at_end) {
+            tail = at_start ? 1 : part_tail;
+        }
+        for (uint16_t k = 0; k + 1 < length; ++k) {
+            const bool left = at_start || k + 1 >= inner_left;
+            const bool right = length - k - 1 >= tail;
+            points[k] = (levels[k + 2] & 1) != 0 && left && right ? 1 : 0;
+        }
+        points[length - 1] = 0;
+        return;
+    }
+    uint16_t begin = 0;
+    for (uint16_t i = 0; i < length; ++i) {
+        if (i + 1 < length && points[i] == 0) {
+            continue;
+        }
+        const bool boundary = i + 1 < length;
+        compound_points(p, word + begin, static_cast<uint16_t>(i + 1 - begin), at_start && begin == 0,
+                        at_end && !boundary, inner_left, inner_right, points + begin);
+        points[i] = boundary ? 1 : 0;
+        begin = static_cast<uint16_t>(i + 1);
+    }
+}
+
+// compound_points under the word's limits (the compound limits the file
+// declares, else the word's), with no point beside an apostrophe or a
+// hyphen.
+void compound_word_points(const Patterns& p, const uint8_t* word, uint16_t length, uint16_t before,
+                          uint16_t after, uint8_t* points) {
+    compound_points(p, word, length, true, true, p.compound_left != 0 ? p.compound_left : before,
+                    p.compound_right != 0 ? p.compound_right : after, points);
+    for (uint16_t k = 0; k < length; ++k) {
+        const bool separated = is_separator(word[k]) || (k + 1 < length && is_separator(word[k + 1]));
+        if (k + 1 < before || length - k - 1 < after || k + 1 >= length || separated) {
+            points[k] = 0;
+        }
+    }
+}
+
 }  // namespace
 
 uint32_t crc_update(uint32_t crc, uint8_t byte) {
@@ -128,29 +224,80 @@ uint32_t crc_update(uint32_t crc, uint8_t byte) {
     return crc;
 }
 
+namespace {
+
+constexpr uint16_t magic_size = sizeof magic;
+
+bool has_magic(const Patterns& p, const uint8_t* wanted) {
+    for (uint16_t i = 0; i < magic_size; ++i) {
+        if (p.fetch(p, i) != wanted[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The wide layout's levels into p; the offset where they end, or 0 when
+// the header does not describe levels.
+uint32_t read_levels(Patterns& p, uint32_t file_size) {
+    if (file_size < wide_header_size) {
+        return 0;
+    }
+    const uint16_t count = fetch_word(p, wide_level_count);
+    if (count == 0 || count > most_levels) {
+        return 0;
+    }
+    p.level_count = static_cast<uint8_t>(count);
+    p.compound_left = p.fetch(p, wide_compound_left);
+    p.compound_right = p.fetch(p, wide_compound_right);
+    uint32_t at = wide_header_size;
+    for (uint16_t l = 0; l < count; ++l) {
+        Level& level = p.levels[l];
+        level.node_count = fetch_long(p, wide_levels + l * wide_level_entry);
+        level.pool_size = fetch_long(p, wide_levels + l * wide_level_entry + 4);
+        // sizes that no conventional or extended memory of a real-mode PC holds
+        constexpr uint32_t most_nodes = 0x00FFFFFFU;
+        if (level.node_count == 0 || level.node_count > most_nodes || level.pool_size > most_nodes) {
+            return 0;
+        }
+        level.nodes = at;
+        level.pool = at + level.node_count * wide_node_size;
+        at = level.pool + level.pool_size;
+    }
+    return at;
+}
+
+}  // namespace
+
 Check check_patterns(Patterns& p, uint32_t file_size) {
     if (file_size < header_size) {
         return Check::not_prepared;
     }
-    for (uint16_t i = 0; i < sizeof magic; ++i) {
-        if (p.fetch(p, i) != magic[i]) {
+    p.level_count = 0;
+    uint32_t end = 0;
+    if (has_magic(p, magic)) {
+        p.node_count = fetch_word(p, header_node_count);
+        p.pool_size = fetch_word(p, header_pool_size);
+        end = node_offset(p.node_count) + p.pool_size;
+        if (p.node_count == 0) {
             return Check::not_prepared;
         }
-    }
-    p.node_count = fetch_word(p, header_node_count);
-    p.pool_size = fetch_word(p, header_pool_size);
-    if (p.node_count == 0) {
+    } else if (wide_layout && has_magic(p, wide_magic)) {
+        end = read_levels(p, file_size);
+        if (end == 0) {
+            return Check::not_prepared;
+        }
+    } else {
         return Check::not_prepared;
     }
-    // the trie and the pool, then the language record when there is one
-    const uint32_t patterns_end = node_offset(p.node_count) + p.pool_size;
+    // the tries and their pools, then the language record when there is one
     const uint32_t language = fetch_long(p, header_language);
     if (fetch_long(p, header_file_size) != file_size ||
-        (language == 0 ? patterns_end != file_size : language != patterns_end || language >= file_size)) {
+        (language == 0 ? end != file_size : language != end || language >= file_size)) {
         return Check::wrong_size;
     }
     uint32_t crc = crc_start;
-    for (uint32_t at = header_size; at < file_size; ++at) {
+    for (uint32_t at = !wide_layout || p.level_count == 0 ? header_size : wide_levels; at < file_size; ++at) {
         crc = crc_update(crc, p.fetch(p, at));
     }
     return crc_finish(crc) == fetch_long(p, header_checksum) ? Check::good : Check::damaged;
@@ -202,6 +349,10 @@ bool find_points(const Patterns& p, const uint8_t* word, uint16_t length, uint16
     uint16_t leading_digits = 0;
     while (leading_digits < length && word[leading_digits] >= '0' && word[leading_digits] <= '9') {
         ++leading_digits;
+    }
+    if (wide_layout && p.level_count == most_levels) {
+        compound_word_points(p, word, length, static_cast<uint16_t>(before + leading_digits), after, points);
+        return true;
     }
     // each part between apostrophes and hyphens is a word of its own, with
     // the same limits at its ends; no point next to a separator

@@ -21,6 +21,23 @@
 //      values (16-bit: 1 + offset in the pool, 0 for none)
 //  then the pool: for each value list a count, then count pairs
 //  (position in the pattern's letters, digit)
+//
+// The wide variant, for tries beyond 16-bit indices and for compound
+// patterns in two levels (the first splits a word into its parts, the
+// second hyphenates each part):
+//   0  4 bytes  magic "SLW1"
+//   4  1 byte   left minimum, 5 right minimum
+//   6  1 byte   least letters between a point and a compound's inner
+//               boundary on its left, 0 when the dictionary declares none;
+//               7 the same on its right
+//   8  16-bit   level count L (1 or 2)
+//  10  32-bit   size of the whole file, 14 CRC-32 as above of every byte
+//               from offset 22 on
+//  18  32-bit   offset of the language record, as above (after the
+//               last level's pool), 0 for none
+//  22  L times: 32-bit node count, 32-bit pool size
+//  then for each level its nodes of 8 bytes (character, child count, first
+//  child in 24 bits, values in 24 bits) and its pool
 #pragma once
 
 #include <cstdint>
@@ -37,8 +54,32 @@ constexpr uint16_t header_checksum = 14;
 constexpr uint16_t header_language = 18;
 constexpr uint16_t header_size = 22;
 constexpr uint16_t node_size = 6;
+
+// whether this build reads the wide layout
+#ifdef LIANG_NARROW_ONLY
+constexpr bool wide_layout = false;
+#else
+constexpr bool wide_layout = true;
+#endif
+constexpr uint8_t wide_magic[4] = {'S', 'L', 'W', '1'};
+constexpr uint16_t wide_compound_left = 6;
+constexpr uint16_t wide_compound_right = 7;
+constexpr uint16_t wide_level_count = 8;
+constexpr uint16_t wide_levels = 22;
+constexpr uint16_t wide_level_entry = 8;
+constexpr uint16_t most_levels = 2;
+constexpr uint16_t wide_header_size = wide_levels + most_levels * wide_level_entry;
+constexpr uint16_t wide_node_size = 8;
 constexpr uint16_t longest_word = 64;
 constexpr uint8_t word_edge = '.';
+
+// Where one trie of a prepared file lies.
+struct Level {
+    uint32_t nodes;  // offset of node 0
+    uint32_t node_count;
+    uint32_t pool;  // offset of the value pool
+    uint32_t pool_size;
+};
 
 struct Patterns {
     // the byte at offset from the start of the prepared file
@@ -49,6 +90,12 @@ struct Patterns {
     // the 256-byte case folding of the code page the words come in; null:
     // code page 437's (fold_case)
     const uint8_t* fold = nullptr;
+    // set by check_patterns: the wide layout's levels (0 levels: the
+    // narrow layout) and its compound limits
+    uint8_t level_count = 0;
+    uint8_t compound_left = 0;
+    uint8_t compound_right = 0;
+    Level levels[most_levels] = {};
 };
 
 // What the check of a prepared file found.

@@ -59,6 +59,14 @@ void put_long(std::string& out, uint32_t value) {
     put_word(out, value >> 16);
 }
 
+// a node's index: 16 bits narrow, 24 bits wide
+void put_index(std::string& out, unsigned value, bool wide) {
+    put_word(out, value & 0xFFFF);
+    if (wide) {
+        out.push_back(static_cast<char>((value >> 16) & 0xFF));
+    }
+}
+
 std::string upper_ascii(std::string text) {
     for (char& c : text) {
         if (c >= 'a' && c <= 'z') {
@@ -88,6 +96,106 @@ bool language_record(const std::string& input, const host::CodePage& page, std::
     record += characters;
     record += settings.description.substr(0, layout::description_limit);
     record.push_back('\0');
+    return true;
+}
+
+// The trie's nodes, numbered breadth first so that siblings are
+// contiguous, in the narrow (6-byte) or the wide (8-byte) layout, and its
+// value pool.
+bool serialize(const Trie& trie, bool wide, std::string& nodes, std::string& pool, std::size_t& node_count,
+               std::string& report) {
+    std::vector<int> order{0};
+    std::vector<int> index(trie.nodes.size(), -1);
+    index[0] = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        for (const auto& [c, n] : trie.nodes[order[i]].children) {
+            index[n] = static_cast<int>(order.size());
+            order.push_back(n);
+        }
+    }
+    const std::size_t most = wide ? 0xFFFFFF : 0xFFFF;
+    if (order.size() > most) {
+        report = "too many trie nodes";
+        return false;
+    }
+    std::map<std::vector<uint8_t>, unsigned> interned;
+    nodes.clear();
+    pool.clear();
+    for (int n : order) {
+        const Node& node = trie.nodes[n];
+        unsigned values = 0;
+        if (!node.values.empty()) {
+            auto found = interned.find(node.values);
+            if (found == interned.end()) {
+                values = static_cast<unsigned>(pool.size()) + 1;
+                interned[node.values] = values;
+                pool.append(node.values.begin(), node.values.end());
+            } else {
+                values = found->second;
+            }
+        }
+        const int first_child = node.children.empty() ? 0 : index[node.children.begin()->second];
+        nodes.push_back(0);  // the character, set below
+        nodes.push_back(static_cast<char>(node.children.size()));
+        put_index(nodes, static_cast<unsigned>(first_child), wide);
+        put_index(nodes, values, wide);
+    }
+    const std::size_t size = wide ? liang::wide_node_size : liang::node_size;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        for (const auto& [c, n] : trie.nodes[order[i]].children) {
+            nodes[static_cast<std::size_t>(index[n]) * size] = static_cast<char>(c);
+        }
+    }
+    if (pool.size() > most - 1) {
+        report = "value pool too large";
+        return false;
+    }
+    node_count = order.size();
+    return true;
+}
+
+uint32_t checksum(const std::string& body) {
+    uint32_t crc = liang::crc_start;
+    for (char c : body) {
+        crc = liang::crc_update(crc, static_cast<uint8_t>(c));
+    }
+    return liang::crc_finish(crc);
+}
+
+// The wide layout, for patterns in levels.
+bool prepare_levels(const Trie* tries, std::size_t count, int left_min, int right_min, int compound_left,
+                    int compound_right, const std::string& language, std::string& out, std::string& report,
+                    int kept, int dropped) {
+    std::string table;
+    std::string levels;
+    std::size_t all_nodes = 0;
+    for (std::size_t l = 0; l < count; ++l) {
+        std::string nodes;
+        std::string pool;
+        std::size_t node_count = 0;
+        if (!serialize(tries[l], true, nodes, pool, node_count, report)) {
+            return false;
+        }
+        put_long(table, static_cast<uint32_t>(node_count));
+        put_long(table, static_cast<uint32_t>(pool.size()));
+        levels += nodes + pool;
+        all_nodes += node_count;
+    }
+    table.append((liang::most_levels - count) * liang::wide_level_entry, '\0');
+    const std::string body = table + levels + language;
+    out.assign(reinterpret_cast<const char*>(liang::wide_magic), sizeof liang::wide_magic);
+    out.push_back(static_cast<char>(left_min));
+    out.push_back(static_cast<char>(right_min));
+    out.push_back(static_cast<char>(compound_left));
+    out.push_back(static_cast<char>(compound_right));
+    put_word(out, static_cast<unsigned>(count));
+    put_long(out, static_cast<uint32_t>(liang::wide_levels + body.size()));
+    put_long(out, checksum(body));
+    put_long(out, static_cast<uint32_t>(liang::wide_levels + table.size() + levels.size()));
+    out += body;
+    report = std::to_string(kept) + " patterns kept in " + std::to_string(count) + " levels, " +
+             std::to_string(dropped) + " left out, " + std::to_string(all_nodes) + " nodes, " +
+             std::to_string(out.size()) + " bytes";
     return true;
 }
 
@@ -134,9 +242,12 @@ bool prepare(const std::string& input, std::string& out, std::string& report, in
         report = "cannot read " + input;
         return false;
     }
-    Trie trie;
+    Trie tries[liang::most_levels];
+    std::size_t level = 0;
     int left_min = 2;
     int right_min = 3;
+    int compound_left = 0;
+    int compound_right = 0;
     int dropped = 0;
     int kept = 0;
     std::string line;
@@ -165,8 +276,24 @@ bool prepare(const std::string& input, std::string& out, std::string& report, in
             words >> right_min;
             continue;
         }
-        if (keyword == "NEXTLEVEL" || line.find('/') != std::string::npos) {
-            report = "compound levels and non-standard patterns are not supported";
+        if (keyword == "COMPOUNDLEFTHYPHENMIN") {
+            words >> compound_left;
+            continue;
+        }
+        if (keyword == "COMPOUNDRIGHTHYPHENMIN") {
+            words >> compound_right;
+            continue;
+        }
+        if (keyword == "NEXTLEVEL") {
+            if (level + 1 >= liang::most_levels) {
+                report = "more than two levels of patterns";
+                return false;
+            }
+            ++level;
+            continue;
+        }
+        if (line.find('/') != std::string::npos) {
+            report = "non-standard patterns are not supported";
             return false;
         }
         if (keyword.find("MIN") != std::string::npos || keyword == "NOHYPHEN") {
@@ -201,58 +328,22 @@ bool prepare(const std::string& input, std::string& out, std::string& report, in
             ++dropped;
             continue;
         }
-        trie.add(letters, values[0] > 0 ? values : std::vector<uint8_t>{});
+        tries[level].add(letters, values[0] > 0 ? values : std::vector<uint8_t>{});
         ++kept;
     }
 
-    // number the nodes breadth first, so that siblings are contiguous
-    std::vector<int> order{0};
-    std::vector<int> index(trie.nodes.size(), -1);
-    index[0] = 0;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        for (const auto& [c, n] : trie.nodes[order[i]].children) {
-            index[n] = static_cast<int>(order.size());
-            order.push_back(n);
-        }
-    }
-    if (order.size() > 0xFFFF) {
-        report = "too many trie nodes";
-        return false;
-    }
-    std::string pool;
-    std::map<std::vector<uint8_t>, unsigned> interned;
-    std::string nodes;
-    for (int n : order) {
-        const Node& node = trie.nodes[n];
-        unsigned values = 0;
-        if (!node.values.empty()) {
-            auto found = interned.find(node.values);
-            if (found == interned.end()) {
-                values = static_cast<unsigned>(pool.size()) + 1;
-                interned[node.values] = values;
-                pool.append(node.values.begin(), node.values.end());
-            } else {
-                values = found->second;
-            }
-        }
-        const int first_child = node.children.empty() ? 0 : index[node.children.begin()->second];
-        nodes.push_back(0);  // the character, set below
-        nodes.push_back(static_cast<char>(node.children.size()));
-        put_word(nodes, static_cast<unsigned>(first_child));
-        put_word(nodes, values);
-    }
-    // each node's own character
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        for (const auto& [c, n] : trie.nodes[order[i]].children) {
-            nodes[static_cast<std::size_t>(index[n]) * liang::node_size] = static_cast<char>(c);
-        }
-    }
-    if (pool.size() > 0xFFFE) {
-        report = "value pool too large";
-        return false;
-    }
     std::string language;
     if (!language_record(input, *page, language, report)) {
+        return false;
+    }
+    if (level > 0) {
+        return prepare_levels(tries, level + 1, left_min, right_min, compound_left, compound_right, language,
+                              out, report, kept, dropped);
+    }
+    std::string nodes;
+    std::string pool;
+    std::size_t node_count = 0;
+    if (!serialize(tries[0], false, nodes, pool, node_count, report)) {
         return false;
     }
     const std::string body = nodes + pool + language;
@@ -264,14 +355,14 @@ bool prepare(const std::string& input, std::string& out, std::string& report, in
     out.assign(reinterpret_cast<const char*>(liang::magic), sizeof liang::magic);
     out.push_back(static_cast<char>(left_min));
     out.push_back(static_cast<char>(right_min));
-    put_word(out, static_cast<unsigned>(order.size()));
+    put_word(out, static_cast<unsigned>(node_count));
     put_word(out, static_cast<unsigned>(pool.size()));
     put_long(out, file_size);
     put_long(out, liang::crc_finish(crc));
     put_long(out, static_cast<uint32_t>(liang::header_size + nodes.size() + pool.size()));
     out += body;
     report = std::to_string(kept) + " patterns kept, " + std::to_string(dropped) + " left out, " +
-             std::to_string(order.size()) + " nodes, " + std::to_string(out.size()) + " bytes";
+             std::to_string(node_count) + " nodes, " + std::to_string(out.size()) + " bytes";
     return true;
 }
 

@@ -35,6 +35,7 @@ struct Language {
     int left;  // the file's own limits
     int right;
     double least_agreement;  // 1: every word (see the quirk below for Italian)
+    int compound = 0;        // the compound limits the file declares
 };
 
 // The points as a text of '0' and '1', one per character.
@@ -44,13 +45,18 @@ struct Reference {
     HyphenDict* dict;
     const host::CodePage& page;
     const std::array<uint8_t, 256>& fold;
+    // the compound limits the file declares, which stay whatever the
+    // word's limits (0: none declared, the word's limits hold)
+    int compound = 0;
 
     Points points(const std::string& word, int before, int after) const {
+        const int inner_left = compound != 0 ? compound : before;
+        const int inner_right = compound != 0 ? compound : after;
         for (HyphenDict* d = dict; d != nullptr; d = d->nextlevel) {
             d->lhmin = static_cast<char>(std::min<int>(d->lhmin, before));
             d->rhmin = static_cast<char>(std::min<int>(d->rhmin, after));
-            d->clhmin = static_cast<char>(std::min<int>(d->clhmin, before));
-            d->crhmin = static_cast<char>(std::min<int>(d->crhmin, after));
+            d->clhmin = static_cast<char>(compound != 0 ? compound : std::min<int>(d->clhmin, before));
+            d->crhmin = static_cast<char>(compound != 0 ? compound : std::min<int>(d->crhmin, after));
         }
         std::string encoded;
         for (char c : word) {
@@ -66,7 +72,7 @@ struct Reference {
         int* pos = nullptr;
         int* cut = nullptr;
         hnj_hyphen_hyphenate3(dict, encoded.c_str(), static_cast<int>(encoded.size()), hyphens.data(),
-                              nullptr, &rep, &pos, &cut, before, after, before, after);
+                              nullptr, &rep, &pos, &cut, before, after, inner_left, inner_right);
         Points text;
         for (std::size_t i = 0; i < word.size(); ++i) {
             text.push_back(i + 1 < word.size() && (hyphens[i] & 1) != 0 ? '1' : '0');
@@ -111,6 +117,8 @@ TEST(LanguageAgreement, EngineGivesLibhyphensPointsInEveryShippedLanguage) {
         // libhyphen loses a pattern that ends where a longer one's start
         // runs (LibhyphenQuirk below), and the Italian file has many such
         {"it_IT", 437, "/usr/share/dict/italian", "UTF-8", 2, 2, 0.88},
+        // two levels: compounds split first, then each part hyphenated
+        {"de_DE", 850, "/usr/share/dict/ngerman", "UTF-8", 2, 2, 0.9, 2},
     };
     const char* full_run = std::getenv("SILBORA_FULL_AGREEMENT");
     const bool full = full_run != nullptr && std::string(full_run) == "1";
@@ -129,7 +137,7 @@ TEST(LanguageAgreement, EngineGivesLibhyphensPointsInEveryShippedLanguage) {
         ASSERT_TRUE(liang::open_patterns(patterns, static_cast<uint32_t>(bytes.size()))) << l.code;
         HyphenDict* dict = hnj_hyphen_load(dictionary.c_str());
         ASSERT_NE(dict, nullptr) << dictionary;
-        const Reference reference{dict, page, fold};
+        const Reference reference{dict, page, fold, l.compound};
 
         const std::vector<std::string> words = read_words(l, page, full);
         EXPECT_GT(words.size(), 1000u) << l.code;
@@ -202,6 +210,76 @@ TEST(LanguageAgreement, LibhyphenQuirkAPatternLostAlongALongerOnesStart) {
     EXPECT_EQ(reference.points("10de", 1, 1), "0000");
     EXPECT_EQ(reference.points("a1de", 1, 1), "0100");
     hnj_hyphen_free(dict);
+}
+
+}  // namespace
+
+namespace {
+
+std::string marked(const std::string& word, const std::vector<uint8_t>& points) {
+    std::string out;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        out += word[i];
+        out += points[i] != 0 ? "-" : "";
+    }
+    return out;
+}
+
+// Two levels in a small file: "haus1" splits compounds, the second level
+// hyphenates the parts; the compound limits hold at inner ends only, and a
+// part of a compound keeps two letters behind its last point.
+TEST(LanguageAgreement, TwoLevelsSplitCompoundsThenHyphenateTheParts) {
+    const std::string path = ::testing::TempDir() + "levels.dic";
+    std::ofstream(path) << "ISO8859-1\nLEFTHYPHENMIN 1\nRIGHTHYPHENMIN 1\nCOMPOUNDLEFTHYPHENMIN 3\n"
+                           "COMPOUNDRIGHTHYPHENMIN 3\nhaus1\n1-1\nNEXTLEVEL\n1b\n1u\n1t\n";
+    std::string bytes;
+    std::string report;
+    ASSERT_TRUE(pattern_builder::prepare(path, bytes, report)) << report;
+    ASSERT_EQ(bytes.compare(0, 4, "SLW1"), 0);
+    liang::Patterns patterns{fetch_from_string, &bytes, 0, 0};
+    ASSERT_TRUE(liang::open_patterns(patterns, static_cast<uint32_t>(bytes.size())));
+    EXPECT_EQ(patterns.level_count, 2);
+
+    HyphenDict* dict = hnj_hyphen_load(path.c_str());
+    ASSERT_NE(dict, nullptr);
+    const std::array<uint8_t, 256> fold = host::fold_table(host::code_page_437());
+    const Reference reference{dict, host::code_page_437(), fold, 3};
+    struct Case {
+        const char* word;
+        int before;
+        int after;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"tbhausbtbhaustbt", 1, 1, "t-bhaus-btbhaus-tbt"},  // 3 letters at each inner end
+        {"hausbtbtbtb", 1, 1, "haus-btb-t-b-tb"},           // not at the word's end, but two letters there
+        {"btbtbt", 1, 1, "b-t-b-t-b-t"},                    // no compound: the word's own limits
+        {"btbtbt", 2, 3, "bt-b-tbt"},
+        {"Haustbt", 2, 2, "Haus-tbt"},
+        {"haus-tbt", 1, 1, "haus-tbt"},  // no point beside the hyphen
+    };
+    for (const Case& c : cases) {
+        const std::string word = c.word;
+        std::vector<uint8_t> found(word.size());
+        liang::find_points(patterns, reinterpret_cast<const uint8_t*>(word.data()),
+                           static_cast<uint16_t>(word.size()), static_cast<uint16_t>(c.before),
+                           static_cast<uint16_t>(c.after), found.data());
+        EXPECT_EQ(marked(word, found), c.expected) << c.word << " " << c.before << "/" << c.after;
+        if (word.find('-') == std::string::npos) {  // the file declares no NOHYPHEN
+            Points mine;
+            for (uint8_t p : found) {
+                mine.push_back(p != 0 ? '1' : '0');
+            }
+            EXPECT_EQ(mine, reference.points(word, c.before, c.after)) << c.word;
+        }
+    }
+    hnj_hyphen_free(dict);
+
+    // a wide file with a level's size changed is refused
+    std::string damaged = bytes;
+    damaged[liang::wide_levels] = static_cast<char>(damaged[liang::wide_levels] + 1);
+    liang::Patterns broken{fetch_from_string, &damaged, 0, 0};
+    EXPECT_NE(liang::check_patterns(broken, static_cast<uint32_t>(damaged.size())), liang::Check::good);
 }
 
 }  // namespace
