@@ -14,6 +14,7 @@ namespace {
 
 constexpr uint8_t apostrophe = '\'';
 constexpr uint8_t hyphen = '-';
+constexpr uint8_t ascii_end = 0x80;  // the first byte that is not ASCII
 
 bool separates_parts(uint8_t c) { return c == apostrophe || c == hyphen; }
 
@@ -159,6 +160,16 @@ bool encode_for_patterns(const host::CodePage& page, PatternEncoding encoding, c
                          std::size_t length, std::string& out) {
     if (encoding == PatternEncoding::other) {
         return false;
+    }
+    // below 0x80 a byte is its own character, and every encoding writes it
+    // as that one byte: a word of such bytes goes over as it is
+    std::size_t ascii = 0;
+    while (ascii < length && text[ascii] < ascii_end) {
+        ++ascii;
+    }
+    if (ascii == length) {
+        out.assign(reinterpret_cast<const char*>(text), length);
+        return true;
     }
     out.clear();
     for (std::size_t i = 0; i < length; ++i) {
