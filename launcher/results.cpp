@@ -3,6 +3,8 @@
 // UTF-8 lines.
 #include "launcher/results.h"
 
+#include <cstring>
+
 #include "host/codepage.h"
 #include "vpc/memory.h"
 #include "vpc/video_bios.h"
@@ -18,6 +20,16 @@ constexpr char shown_suppressed = '~';
 constexpr uint16_t cell_bytes = 2;  // character, attribute
 
 bool is_blank(uint8_t character) { return character == blank || character == empty_cell; }
+
+// Whether the blank_run characters at text are all blank: with the blank's
+// bit set in each, a blank and an empty cell both read as a blank.
+constexpr int blank_run = 8;
+bool all_blank(const uint8_t* text) {
+    uint64_t eight = 0;
+    std::memcpy(&eight, text, sizeof eight);
+    constexpr uint64_t blanks = 0x2020202020202020ull;
+    return (eight | blanks) == blanks;
+}
 
 void clear(Marks& marks) {
     marks.usable.clear();
@@ -87,6 +99,10 @@ void read_shown_word(const vpc::Memory& memory, ShownWord& word, uint16_t code_p
     word.received.assign(reinterpret_cast<const char*>(characters) + shown_word_column,
                          static_cast<std::size_t>(column - shown_word_column));
     int end = cells;
+    // the blank tail, most of both rows, eight characters at a time
+    while (end - blank_run >= column + shown_gap && all_blank(characters + end - blank_run)) {
+        end -= blank_run;
+    }
     while (end > column + shown_gap && is_blank(characters[end - 1])) {
         --end;
     }
