@@ -159,13 +159,13 @@ private:
     std::map<uint16_t, const NativeRoutine*> by_number_;
     std::array<CachedRoutine, routine_cache_size> cache_{};
     struct BuiltinService {
-        FarAddress entry{};
-        uint16_t number = 0;  // of its routine
+        uint32_t entry_vector = 0;  // its thunk's address as the vector holds it: segment high, offset low
+        uint16_t number = 0;        // of its routine
         ServiceHandler handler = nullptr;
     };
     static constexpr std::size_t vector_count = 256;
     std::array<BuiltinService, vector_count> builtins_{};
-    bool runs_builtin(const BuiltinService& service, FarAddress target);
+    bool runs_builtin(const BuiltinService& service, uint8_t number) const;
     uint16_t next_number_ = 0x1000;
     uint32_t next_rom_offset_ = 0x0800;  // past 0xFFFF once the ROM is full
 };
