@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "components/module/word_points.h"
 #include "components/resident/resident_standin.h"
 #include "host/codepage.h"
+#include "host/language.h"
 
 namespace launcher {
 
@@ -30,18 +30,8 @@ std::vector<InstalledLanguage> installed_languages(const std::string& directory)
 bool find_language(const std::string& directory, const std::string& code, std::string& path,
                    std::string& error);
 
-struct LanguageFacts {
-    std::string code;  // from the file name, e.g. "de-DE"
-    std::string path;
-    std::string encoding;
-    components::DictionaryLimits limits;
-    std::u32string letters;   // every letter of the patterns and its capital, ascending
-    bool apostrophe = false;  // the language's words hold apostrophes
-    bool hyphen = true;       // and hyphens
-};
-
-// Reads what the pattern file at path tells; false with error.
-bool read_language(const std::string& path, LanguageFacts& facts, std::string& error);
+using host::LanguageFacts;
+using host::read_language;
 
 // The letters of facts that page cannot show.
 std::u32string missing_letters(const LanguageFacts& facts, const host::CodePage& page);

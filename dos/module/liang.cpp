@@ -296,7 +296,10 @@ Check check_patterns(Patterns& p, uint32_t file_size) {
     } else {
         return Check::not_prepared;
     }
-    if (fetch_long(p, header_file_size) != file_size || end != file_size) {
+    // the tries and their pools, then the language record when there is one
+    const uint32_t language = fetch_long(p, header_language);
+    if (fetch_long(p, header_file_size) != file_size ||
+        (language == 0 ? end != file_size : language != end || language >= file_size)) {
         return Check::wrong_size;
     }
     uint32_t crc = crc_start;

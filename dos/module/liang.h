@@ -4,7 +4,7 @@
 // fetch routine, so it may lie in far memory, across segments.
 //
 // Prepared file (all words little-endian):
-//   0  4 bytes  magic "SLP2"
+//   0  4 bytes  magic "SLP3"
 //   4  1 byte   left minimum of the patterns' dictionary
 //   5  1 byte   right minimum
 //   6  16-bit   node count N (node 0 is the root)
@@ -13,7 +13,10 @@
 //  14  32-bit   CRC-32 of every byte after the header (the polynomial
 //               EDB88320h of zip and PNG, starting from FFFFFFFFh, the
 //               result inverted)
-//  18  N nodes of 6 bytes: character, child count, first child (16-bit
+//  18  32-bit   offset of the language record, 0 for none: it follows the
+//               pool and runs to the end of the file (its layout is
+//               contracts/prepared.h's; the engine does not read it)
+//  22  N nodes of 6 bytes: character, child count, first child (16-bit
 //      node index; children are contiguous and sorted by character),
 //      values (16-bit: 1 + offset in the pool, 0 for none)
 //  then the pool: for each value list a count, then count pairs
@@ -30,7 +33,8 @@
 //   8  16-bit   level count L (1 or 2)
 //  10  32-bit   size of the whole file, 14 CRC-32 as above of every byte
 //               from offset 22 on
-//  18  32-bit   0 (room for a record after the levels)
+//  18  32-bit   offset of the language record, as above (after the
+//               last level's pool), 0 for none
 //  22  L times: 32-bit node count, 32-bit pool size
 //  then for each level its nodes of 8 bytes (character, child count, first
 //  child in 24 bits, values in 24 bits) and its pool
@@ -40,14 +44,15 @@
 
 namespace liang {
 
-constexpr uint8_t magic[4] = {'S', 'L', 'P', '2'};
+constexpr uint8_t magic[4] = {'S', 'L', 'P', '3'};
 constexpr uint16_t header_left_min = 4;
 constexpr uint16_t header_right_min = 5;
 constexpr uint16_t header_node_count = 6;
 constexpr uint16_t header_pool_size = 8;
 constexpr uint16_t header_file_size = 10;
 constexpr uint16_t header_checksum = 14;
-constexpr uint16_t header_size = 18;
+constexpr uint16_t header_language = 18;
+constexpr uint16_t header_size = 22;
 constexpr uint16_t node_size = 6;
 
 // whether this build reads the wide layout

@@ -152,12 +152,14 @@ void write_usage() {
         "  option_2=N            dictionary switch 2, 0 off (0)\r\n"
         "  characters=SET        word characters: X-Y ranges, \\xHH, \\\\ and \\-\r\n"
         "                        (A-Za-z\\x80-\\x9A\\xA0-\\xA5)\r\n"
-        "  patterns=PATH         the module's prepared patterns (\\QUILMAR\\USDICT.PAT)\r\n"
+        "  patterns=PATH         the module's prepared patterns (\\QUILMAR\\USDICT.PAT);\r\n"
+        "                        the fields not given follow their language\r\n"
         "  description=TEXT      the dictionary's name: the rest of the line\r\n"
         "N is decimal or 0x hexadecimal, -32768 to 65535.\r\n");
 }
 
-bool read_settings(Resident& r) {
+bool read_settings(Resident& r, uint16_t& given) {
+    given = 0;
     uint16_t length = 0;
     const char* tail = command_tail(length);
     uint16_t at = 0;
@@ -178,6 +180,7 @@ bool read_settings(Resident& r) {
         }
         const grammar::Field field = grammar::field_named(grammar::Text{tail + name, std::size_t{at} - name});
         const uint16_t value = ++at;
+        given = static_cast<uint16_t>(given | field_bit(field));
         if (field == grammar::Field::description) {
             take_description(r, tail, value, length);
             break;

@@ -176,10 +176,10 @@ uint8_t check_patterns() {
     return exit_failure;
 }
 
-void warn_if_memory_short(uint16_t kept) {
+void warn_if_memory_short(uint16_t kept, const char* named) {
     bool failed = false;
-    const uint16_t handle =
-        real_mode::dos(dos_open_read, 0, 0, real_mode::near_offset(patterns_path), failed);
+    const char* path = named[0] != '\0' ? named : patterns_path;
+    const uint16_t handle = real_mode::dos(dos_open_read, 0, 0, real_mode::near_offset(path), failed);
     if (failed) {
         return;  // RESIDENT /T tells about missing patterns
     }

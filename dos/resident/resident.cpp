@@ -190,25 +190,37 @@ uint16_t install() {
         resident_program::fail("a resident dictionary of another kind is loaded; RESIDENT /U removes it");
         return 0;
     }
-    if (!resident_program::read_settings(resident)) {
+    uint16_t given = 0;
+    if (!resident_program::read_settings(resident, given)) {
+        return 0;
+    }
+    const bool language =
+        (given & resident_program::field_bit(grammar::Field::patterns)) != 0 && resident.patterns[0] != '\0';
+    if (language && !resident_program::take_language(resident, given)) {
         return 0;
     }
     if (loaded) {
         resident_program::take_settings(installed, resident);
         real_mode::write_out("Resident dictionary already loaded: its settings changed.\r\n");
+        if (language) {
+            resident_program::say_language(resident);
+        }
         resident_exit_code = exit_success;
         return 0;
     }
     const uint32_t end = reinterpret_cast<uintptr_t>(resident_end);
     const auto kept =
         static_cast<uint16_t>((end + real_mode::paragraph_size - 1) / real_mode::paragraph_size);
-    resident_program::warn_if_memory_short(kept);
+    resident_program::warn_if_memory_short(kept, resident.patterns);
     resident_program::release_environment();
     constexpr char signature_start = layout::signature_at(0);
     resident_marker.signature[0] = signature_start;
     resident_marker.entry_offset = real_mode::near_offset(reinterpret_cast<const void*>(&far_entry));
     resident_marker.entry_segment = real_mode::code_segment();
     real_mode::write_out("Resident dictionary installed.\r\n");
+    if (language) {
+        resident_program::say_language(resident);
+    }
     return kept;
 }
 

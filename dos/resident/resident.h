@@ -1,6 +1,7 @@
 // RESIDENT.COM's state and its parts: the far entry and the start
 // (resident.cpp), the command line (command_line.cpp), the copy loaded
-// before it (installed.cpp) and the check of the module's patterns
+// before it (installed.cpp), the language of the patterns named
+// (language_record.cpp) and the check of the module's patterns
 // (pattern_check.cpp).
 #pragma once
 
@@ -41,9 +42,15 @@ enum class Switch : uint8_t { none, usage, unload, test, bad };
 // that starts with '/'.
 Switch read_switch();
 
+// The bit of field in a set of fields.
+constexpr uint16_t field_bit(contracts::settings::Field field) {
+    return static_cast<uint16_t>(1U << static_cast<uint8_t>(field));
+}
+
 // Reads the settings on the command line into resident over the values
-// already there; false, with a message written, when one is not understood.
-bool read_settings(Resident& resident);
+// already there, the bits of the fields it gives into given; false, with a
+// message written, when one is not understood.
+bool read_settings(Resident& resident, uint16_t& given);
 
 void write_usage();
 
@@ -70,6 +77,16 @@ uint8_t unload(const Installed& installed);
 // Gives this program's environment block back to DOS.
 void release_environment();
 
+// ---- the language of the patterns named
+
+// The language record of the prepared file resident.patterns names into
+// resident, for the fields not in given; false, with a message written and
+// resident unchanged, when the file is missing, damaged or has none.
+bool take_language(Resident& resident, uint16_t given);
+
+// Says which language the resident now serves, and its limits.
+void say_language(const Resident& resident);
+
 // ---- the module's patterns
 
 // Loads the hyphenation module as the program does, asks it how its
@@ -77,7 +94,8 @@ void release_environment();
 uint8_t check_patterns();
 
 // Says so when the memory left free after kept paragraphs stay resident
-// cannot hold the program, the module and its patterns.
-void warn_if_memory_short(uint16_t kept);
+// cannot hold the program, the module and its patterns (those named, else
+// its own).
+void warn_if_memory_short(uint16_t kept, const char* patterns);
 
 }  // namespace resident_program

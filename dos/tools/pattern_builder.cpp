@@ -3,7 +3,8 @@
 // patterns in the words' code page (437 or 850) in a sorted trie, in the
 // layout that dos/module/liang.h describes. Patterns with a character that
 // the code page lacks (the ligatures, letters of other alphabets) can never
-// match a word typed in it and are left out.
+// match a word typed in it and are left out. After the pool comes the
+// language record (contracts/prepared.h) that RESIDENT.COM reads.
 #include "pattern_builder.h"
 
 #include <iconv.h>
@@ -14,7 +15,9 @@
 #include <sstream>
 #include <vector>
 
+#include "contracts/prepared.h"
 #include "host/codepage.h"
+#include "host/language.h"
 #include "module/liang.h"
 
 namespace pattern_builder {
@@ -71,6 +74,29 @@ std::string upper_ascii(std::string text) {
         }
     }
     return text;
+}
+
+// The language record of the patterns at input, for code page page.
+bool language_record(const std::string& input, const host::CodePage& page, std::string& record,
+                     std::string& report) {
+    namespace layout = contracts::prepared;
+    host::LanguageFacts facts;
+    if (!host::read_language(input, facts, report)) {
+        return false;
+    }
+    const host::LanguageSettings settings = host::language_settings(facts, page);
+    record.clear();
+    put_word(record, static_cast<unsigned>(page.number));
+    record.push_back(static_cast<char>(settings.min_before_hyphen));
+    record.push_back(static_cast<char>(settings.min_after_hyphen));
+    std::string characters(layout::characters_size, '\0');
+    for (uint8_t c : settings.characters) {
+        characters[c / 8] = static_cast<char>(characters[c / 8] | (1 << (c % 8)));
+    }
+    record += characters;
+    record += settings.description.substr(0, layout::description_limit);
+    record.push_back('\0');
+    return true;
 }
 
 // The trie's nodes, numbered breadth first so that siblings are
@@ -138,7 +164,8 @@ uint32_t checksum(const std::string& body) {
 
 // The wide layout, for patterns in levels.
 bool prepare_levels(const Trie* tries, std::size_t count, int left_min, int right_min, int compound_left,
-                    int compound_right, std::string& out, std::string& report, int kept, int dropped) {
+                    int compound_right, const std::string& language, std::string& out, std::string& report,
+                    int kept, int dropped) {
     std::string table;
     std::string levels;
     std::size_t all_nodes = 0;
@@ -155,7 +182,7 @@ bool prepare_levels(const Trie* tries, std::size_t count, int left_min, int righ
         all_nodes += node_count;
     }
     table.append((liang::most_levels - count) * liang::wide_level_entry, '\0');
-    const std::string body = table + levels;
+    const std::string body = table + levels + language;
     out.assign(reinterpret_cast<const char*>(liang::wide_magic), sizeof liang::wide_magic);
     out.push_back(static_cast<char>(left_min));
     out.push_back(static_cast<char>(right_min));
@@ -164,7 +191,7 @@ bool prepare_levels(const Trie* tries, std::size_t count, int left_min, int righ
     put_word(out, static_cast<unsigned>(count));
     put_long(out, static_cast<uint32_t>(liang::wide_levels + body.size()));
     put_long(out, checksum(body));
-    put_long(out, 0);  // no record after the levels
+    put_long(out, static_cast<uint32_t>(liang::wide_levels + table.size() + levels.size()));
     out += body;
     report = std::to_string(kept) + " patterns kept in " + std::to_string(count) + " levels, " +
              std::to_string(dropped) + " left out, " + std::to_string(all_nodes) + " nodes, " +
@@ -305,9 +332,13 @@ bool prepare(const std::string& input, std::string& out, std::string& report, in
         ++kept;
     }
 
+    std::string language;
+    if (!language_record(input, *page, language, report)) {
+        return false;
+    }
     if (level > 0) {
-        return prepare_levels(tries, level + 1, left_min, right_min, compound_left, compound_right, out,
-                              report, kept, dropped);
+        return prepare_levels(tries, level + 1, left_min, right_min, compound_left, compound_right, language,
+                              out, report, kept, dropped);
     }
     std::string nodes;
     std::string pool;
@@ -315,7 +346,7 @@ bool prepare(const std::string& input, std::string& out, std::string& report, in
     if (!serialize(tries[0], false, nodes, pool, node_count, report)) {
         return false;
     }
-    const std::string body = nodes + pool;
+    const std::string body = nodes + pool + language;
     uint32_t crc = liang::crc_start;
     for (char c : body) {
         crc = liang::crc_update(crc, static_cast<uint8_t>(c));
@@ -328,6 +359,7 @@ bool prepare(const std::string& input, std::string& out, std::string& report, in
     put_word(out, static_cast<unsigned>(pool.size()));
     put_long(out, file_size);
     put_long(out, liang::crc_finish(crc));
+    put_long(out, static_cast<uint32_t>(liang::header_size + nodes.size() + pool.size()));
     out += body;
     report = std::to_string(kept) + " patterns kept, " + std::to_string(dropped) + " left out, " +
              std::to_string(node_count) + " nodes, " + std::to_string(out.size()) + " bytes";

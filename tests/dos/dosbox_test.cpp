@@ -27,6 +27,7 @@
 #include "contracts/settings_cases.h"
 #include "dos/dos_machine.h"
 #include "host/codepage.h"
+#include "module/liang.h"
 
 namespace {
 
@@ -283,23 +284,25 @@ TEST(DosBox, ExceptionsBesideTheModuleSkipAMalformedLine) {
 }
 
 // RESIDENT names another language's prepared patterns (its function 4) and
-// the module loads them in place of its own; without the file named there
-// the module has no patterns.
+// the module loads them in place of its own; when the file named is gone
+// by then the module has no patterns.
 TEST(DosBox, ModuleLoadsThePatternsTheResidentNames) {
     SKIP_WITHOUT_DOSBOX();
     struct Case {
         std::string settings;
+        std::vector<std::string> before;
         std::string shown;
     };
     const Case cases[] = {
-        {"", "ziekenhuis     zieken-huis"},
-        {"patterns=\\QUILMAR\\NL.PAT", "ziekenhuis     zie-ken-huis"},
-        {"patterns=\\QUILMAR\\NONE.PAT", "ziekenhuis     No hyphenation found."},
+        {"", {}, "ziekenhuis     zieken-huis"},
+        {"patterns=\\QUILMAR\\NL.PAT", {}, "ziekenhuis     zie-ken-huis"},
+        {"patterns=\\QUILMAR\\NL.PAT", {"DEL QUILMAR\\NL.PAT"}, "ziekenhuis     No hyphenation found."},
     };
     for (const Case& c : cases) {
         Scratch scratch;
         DosRun run;
         run.resident_settings = c.settings;
+        run.before = c.before;
         run.languages = {"NL.PAT"};
         run.keys = enter("ziekenhuis") + key_escape;
         const Result r = run_in_dosbox(scratch, run);
@@ -314,13 +317,74 @@ TEST(DosBox, GermanCompoundsFromExtendedMemory) {
     SKIP_WITHOUT_DOSBOX();
     Scratch scratch;
     DosRun run;
-    run.resident_settings = "patterns=\\QUILMAR\\DE.PAT min_before_hyphen=2 min_after_hyphen=2";
+    run.resident_settings = "patterns=\\QUILMAR\\DE.PAT";
     run.languages = {"DE.PAT"};
     // the screen shows the last word: a compound of three parts
     run.keys = enter("Kindergarten") + enter("Donaudampfschiff") + key_escape;
     const Result r = run_in_dosbox(scratch, run);
     EXPECT_EQ(r.status, exit_ok);
+    EXPECT_NE(r.screen.find("Dictionary: German hyphenation dictionary (hyph_de_DE)\n"), std::string::npos)
+        << r.screen;
     EXPECT_NE(r.screen.find("Donaudampfschiff     Do-nau-dampf-schiff\n"), std::string::npos) << r.screen;
+}
+
+// RESIDENT patterns= takes the language of the prepared file for every
+// field its command line does not give, and says which it serves; a file
+// that is missing or damaged is refused and nothing is loaded.
+TEST(DosBox, ResidentFollowsTheLanguageOfThePatternsItNames) {
+    SKIP_WITHOUT_DOSBOX();
+    const std::string swedish = read_file(package / "QUILMAR/SV.PAT");
+    std::string damaged = swedish;
+    damaged[swedish.size() - 3] = static_cast<char>(damaged[swedish.size() - 3] ^ 0x01);  // the record
+    struct Case {
+        std::string settings;
+        int status;
+        std::string said;  // by RESIDENT
+        std::vector<std::string> shown;
+    };
+    const std::string sv = "patterns=\\QUILMAR\\SV.PAT";
+    const std::string mine = "min_after_hyphen=3 characters=a-z " + sv + " description=Svenska";
+    const Case cases[] = {
+        // the hyphen is a Swedish word character, and the limits mark the points
+        {sv,
+         exit_ok,
+         "Resident dictionary installed.\r\nLanguage: Swedish hyphenation dictionary (hyph_sv_SE)\r\n"
+         "Letters before a hyphen: 1, after a hyphen: 2.\r\n",
+         {"Dictionary: Swedish hyphenation dictionary (hyph_sv_SE)\n",
+          "Letters before a hyphen: 1    Letters after a hyphen: 2\n", "sjuk-bilarna     sjuk-bi-lar-na\n"}},
+        {mine,
+         exit_ok,
+         "Language: Svenska\r\nLetters before a hyphen: 1, after a hyphen: 3.\r\n",
+         {"Dictionary: Svenska\n", "Letters before a hyphen: 1    Letters after a hyphen: 3\n",
+          "sjukbilarna     sjuk-bi-lar~na\n"}},
+        {"patterns=\\QUILMAR\\NONE.PAT",
+         exit_no_resident,
+         "RESIDENT: the patterns named cannot be opened; nothing changed\r\n",
+         {}},
+        {"patterns=\\QUILMAR\\BAD.PAT",
+         exit_no_resident,
+         "RESIDENT: the patterns named are damaged or no prepared patterns; nothing changed\r\n",
+         {}},
+    };
+    for (const Case& c : cases) {
+        Scratch scratch;
+        DosRun run;
+        run.resident = false;
+        run.before = {"RESIDENT " + c.settings + " > SAID.TXT"};
+        run.outputs = {"SAID.TXT"};
+        run.languages = {"SV.PAT"};
+        write_file(scratch.dir / "c/QUILMAR/BAD.PAT", damaged);
+        run.keys = enter("sjuk-bilarna") + key_escape;
+        const Result r = run_in_dosbox(scratch, run);
+        EXPECT_EQ(r.status, c.status) << c.settings;
+        EXPECT_NE(r.files.at("SAID.TXT").find(c.said), std::string::npos) << c.settings << "\n"
+                                                                          << r.files.at("SAID.TXT");
+        for (const std::string& shown : c.shown) {
+            EXPECT_NE(r.screen.find(shown), std::string::npos) << c.settings << "\n"
+                                                               << shown << "\n"
+                                                               << r.screen;
+        }
+    }
 }
 
 TEST(DosBox, WordsTheLoopOrTheModuleRefuse) {
@@ -604,7 +668,7 @@ namespace {
 TEST(DosBox, DamagedPatternsAreRefusedAsMissingOnes) {
     SKIP_WITHOUT_DOSBOX();
     const std::string good = read_file(package / "QUILMAR/USDICT.PAT");
-    constexpr std::size_t header = 18;
+    constexpr std::size_t header = liang::header_size;
     ASSERT_GT(good.size(), header);
     std::string flipped = good;
     flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 0x01);

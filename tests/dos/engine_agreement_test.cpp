@@ -202,7 +202,11 @@ TEST(PatternEngine, RefusesWhatIsNotAGoodPreparedFile) {
     flipped[file.size() / 2] = static_cast<char>(flipped[file.size() / 2] ^ 0x01);
     std::string blank = file.substr(0, body) + std::string(file.size() - body, '\xFF');
     std::string old_magic = file;
-    old_magic[3] = '1';
+    old_magic[3] = '2';
+    std::string no_language = file;  // the record then lies outside the trie and pool the header sizes
+    for (int i = 0; i < 4; ++i) {
+        no_language[liang::header_language + i] = '\0';
+    }
     const Fault faults[] = {
         {"as built", file, liang::Check::good},
         {"one bit changed", flipped, liang::Check::damaged},
@@ -211,6 +215,7 @@ TEST(PatternEngine, RefusesWhatIsNotAGoodPreparedFile) {
         {"one byte more", file + '\0', liang::Check::wrong_size},
         {"the header alone", file.substr(0, body), liang::Check::wrong_size},
         {"an older format", old_magic, liang::Check::not_prepared},
+        {"the language record's offset lost", no_language, liang::Check::wrong_size},
         {"shorter than a header", file.substr(0, body - 1), liang::Check::not_prepared},
         {"empty", "", liang::Check::not_prepared},
     };
@@ -239,8 +244,9 @@ TEST(PatternEngine, AValueListPastThePoolIsNotRead) {
     // the root, with one child '.' whose values are the pool's only byte:
     // a count of 5 pairs that are not there
     const uint8_t nodes_and_pool[] = {0, 1, 1, 0, 0, 0, '.', 0, 0, 0, 1, 0, 5};
-    std::string bytes = std::string("SLP2") + '\x02' + '\x03' + std::string("\x02\x00\x01\x00", 4);
-    bytes += std::string(8, '\0');
+    std::string bytes(reinterpret_cast<const char*>(liang::magic), sizeof liang::magic);
+    bytes += std::string("\x02\x03\x02\x00\x01\x00", 6);
+    bytes += std::string(liang::header_size - bytes.size(), '\0');  // sizes, checksum, no language
     bytes.append(reinterpret_cast<const char*>(nodes_and_pool), sizeof nodes_and_pool);
     uint32_t crc = liang::crc_start;
     for (std::size_t i = liang::header_size; i < bytes.size(); ++i) {

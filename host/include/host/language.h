@@ -1,0 +1,57 @@
+// What a hyphenation pattern file (.dic, the encoding named on its first
+// line) tells of its language: its code from the file name (hyph_de_DE.dic
+// is de-DE), its encoding, its declared limits, its letters and their
+// capitals, whether its words hold apostrophes; and the resident
+// dictionary's settings that follow from it in a code page (description,
+// word characters, limits). Shared by the launcher, which gives them to the
+// resident stand-in, and the pattern builder, which writes them into the
+// prepared file for RESIDENT.COM.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/codepage.h"
+
+namespace host {
+
+// The pattern file's own limits, as its keyword lines declare them (0: not
+// declared).
+struct LanguageLimits {
+    int left = 0;
+    int right = 0;
+    int compound_left = 0;
+    int compound_right = 0;
+};
+
+struct LanguageFacts {
+    std::string code;  // from the file name, e.g. "de-DE"
+    std::string path;
+    std::string encoding;
+    LanguageLimits limits;
+    std::u32string letters;   // every letter of the patterns and its capital, ascending
+    bool apostrophe = false;  // the language's words hold apostrophes
+    bool hyphen = true;       // and hyphens
+};
+
+// "hyph_de_DE.dic" -> "de-DE"; empty when the name is not a pattern file's.
+std::string language_code_of(const std::string& file_name);
+
+// The language's English name ("German" for de-DE); the code when unknown.
+std::string language_name(const std::string& code);
+
+// Reads what the pattern file at path tells; false with error.
+bool read_language(const std::string& path, LanguageFacts& facts, std::string& error);
+
+// The resident dictionary's settings for a language in a code page.
+struct LanguageSettings {
+    std::string description;          // "German hyphenation dictionary (hyph_de_DE)"
+    std::vector<uint8_t> characters;  // the word characters, ascending
+    int min_before_hyphen = 2;        // the declared limits, else 2 and 2
+    int min_after_hyphen = 2;
+};
+
+LanguageSettings language_settings(const LanguageFacts& facts, const CodePage& page);
+
+}  // namespace host

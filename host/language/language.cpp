@@ -1,0 +1,235 @@
+// A pattern file's language and the resident settings that follow from it
+// (see host/language.h). Pattern files are decoded with iconv from the
+// encoding their first line names.
+#include "host/language.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace host {
+
+namespace {
+
+constexpr const char* file_prefix = "hyph_";
+constexpr const char* file_suffix = ".dic";
+constexpr int default_limit = 2;
+constexpr std::uintmax_t largest_pattern_file = 16u << 20;
+
+// Languages whose words hold apostrophes (l'amico, don't, 's avonds).
+constexpr const char* apostrophe_languages[] = {"af", "ca", "de", "en", "fr", "ga", "it", "nl", "oc"};
+
+struct LanguageName {
+    const char* code;
+    const char* name;
+};
+constexpr LanguageName language_names[] = {
+    {"en-US", "US English"},
+    {"en-GB", "British English"},
+    {"en", "English"},
+    {"de", "German"},
+    {"nl", "Dutch"},
+    {"sv", "Swedish"},
+    {"es", "Spanish"},
+    {"it", "Italian"},
+    {"da", "Danish"},
+    {"nb", "Norwegian Bokmal"},
+    {"nn", "Norwegian Nynorsk"},
+    {"pt", "Portuguese"},
+    {"is", "Icelandic"},
+    {"af", "Afrikaans"},
+    {"fr", "French"},
+    {"ca", "Catalan"},
+    {"gl", "Galician"},
+    {"id", "Indonesian"},
+    {"zu", "Zulu"},
+    {"fi", "Finnish"},
+    {"et", "Estonian"},
+    {"eu", "Basque"},
+    {"ga", "Irish"},
+    {"oc", "Occitan"},
+    {"ro", "Romanian"},
+    {"sq", "Albanian"},
+    {"lt", "Lithuanian"},
+};
+
+std::string lower_ascii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        } else if (c == '_') {
+            c = '-';
+        }
+    }
+    return text;
+}
+
+std::string primary(const std::string& code) { return lower_ascii(code.substr(0, code.find('-'))); }
+
+// text in encoding as Unicode; false when iconv does not know it or the
+// text is not in it.
+bool decode(const std::string& encoding, const std::string& text, std::u32string& out) {
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        out.assign(text.begin(), text.end());
+        return true;
+    }
+    iconv_t cd = iconv_open("UTF-32LE", encoding.c_str());
+    // iconv's failure value is (iconv_t)-1
+    if (cd == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
+        return false;
+    }
+    std::string in = text;
+    std::string buffer(in.size() * 4 + 4, '\0');
+    char* src = in.data();
+    std::size_t src_left = in.size();
+    char* dst = buffer.data();
+    std::size_t dst_left = buffer.size();
+    const bool ok = iconv(cd, &src, &src_left, &dst, &dst_left) != static_cast<std::size_t>(-1);
+    iconv_close(cd);
+    if (!ok) {
+        return false;
+    }
+    out.clear();
+    for (const char* p = buffer.data(); p + 4 <= dst; p += 4) {
+        const auto* b = reinterpret_cast<const unsigned char*>(p);
+        out.push_back(static_cast<char32_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (b[3] << 24)));
+    }
+    return true;
+}
+
+bool is_keyword(const std::string& word) {
+    return !word.empty() &&
+           std::all_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+}  // namespace
+
+std::string language_code_of(const std::string& file_name) {
+    const std::string prefix = file_prefix;
+    const std::string suffix = file_suffix;
+    if (file_name.size() <= prefix.size() + suffix.size() || file_name.rfind(prefix, 0) != 0 ||
+        file_name.compare(file_name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        return "";
+    }
+    std::string code = file_name.substr(prefix.size(), file_name.size() - prefix.size() - suffix.size());
+    std::replace(code.begin(), code.end(), '_', '-');
+    return code;
+}
+
+std::string language_name(const std::string& code) {
+    for (const LanguageName& n : language_names) {
+        if (lower_ascii(n.code) == lower_ascii(code)) {
+            return n.name;
+        }
+    }
+    for (const LanguageName& n : language_names) {
+        if (n.code == primary(code)) {
+            return n.name;
+        }
+    }
+    return code;
+}
+
+bool read_language(const std::string& path, LanguageFacts& facts, std::string& error) {
+    facts = LanguageFacts{};
+    facts.path = path;
+    const std::filesystem::path file(path);
+    facts.code = language_code_of(file.filename().string());
+    std::error_code status;
+    if (!std::filesystem::is_regular_file(file, status)) {
+        error = path + ": not a readable pattern file";
+        return false;
+    }
+    if (std::filesystem::file_size(file, status) > largest_pattern_file) {
+        error = path + ": larger than 16 MiB, not a pattern file";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    if (!in || !std::getline(in, line)) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
+        line.pop_back();
+    }
+    facts.encoding = line;
+    const std::set<std::string> apostrophes(std::begin(apostrophe_languages), std::end(apostrophe_languages));
+    facts.apostrophe = apostrophes.count(primary(facts.code)) != 0;
+    std::set<char32_t> letters;
+    std::size_t number = 1;
+    while (std::getline(in, line)) {
+        ++number;
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        if (first.empty() || first[0] == '%' || first[0] == '#') {
+            continue;
+        }
+        if (is_keyword(first)) {
+            int value = 0;
+            if (first == "LEFTHYPHENMIN" && (words >> value)) {
+                facts.limits.left = value;
+            } else if (first == "RIGHTHYPHENMIN" && (words >> value)) {
+                facts.limits.right = value;
+            } else if (first == "COMPOUNDLEFTHYPHENMIN" && (words >> value)) {
+                facts.limits.compound_left = value;
+            } else if (first == "COMPOUNDRIGHTHYPHENMIN" && (words >> value)) {
+                facts.limits.compound_right = value;
+            } else if (first == "NOHYPHEN") {
+                std::string list;
+                words >> list;
+                facts.apostrophe = facts.apostrophe || list.find('\'') != std::string::npos;
+            }
+            continue;
+        }
+        std::u32string pattern;
+        if (!decode(facts.encoding, first.substr(0, first.find('/')), pattern)) {
+            error = path + ":" + std::to_string(number) + ": not in the encoding its first line names (" +
+                    facts.encoding + ")";
+            return false;
+        }
+        for (char32_t c : pattern) {
+            if (c == U'\'' || c == U'\u2019') {
+                facts.apostrophe = true;
+            } else if (is_letter(c)) {
+                letters.insert(lower_case(c));
+                letters.insert(upper_case(c));
+            }
+        }
+    }
+    facts.letters.assign(letters.begin(), letters.end());
+    return true;
+}
+
+LanguageSettings language_settings(const LanguageFacts& facts, const CodePage& page) {
+    LanguageSettings settings;
+    // the file behind a link names the dictionary: hyph_de_DE for hyph_de
+    std::error_code unresolved;
+    const std::filesystem::path real = std::filesystem::canonical(facts.path, unresolved);
+    const std::string file = (unresolved ? std::filesystem::path(facts.path) : real).stem().string();
+    settings.description = language_name(facts.code) + " hyphenation dictionary (" + file + ")";
+    std::set<uint8_t> bytes;
+    for (char32_t c : facts.letters) {
+        uint8_t byte = 0;
+        if (to_code_page(c, page, byte)) {
+            bytes.insert(byte);
+        }
+    }
+    if (facts.apostrophe) {
+        bytes.insert('\'');
+    }
+    if (facts.hyphen) {
+        bytes.insert('-');
+    }
+    settings.characters.assign(bytes.begin(), bytes.end());
+    settings.min_before_hyphen = facts.limits.left > 0 ? facts.limits.left : default_limit;
+    settings.min_after_hyphen = facts.limits.right > 0 ? facts.limits.right : default_limit;
+    return settings;
+}
+
+}  // namespace host
