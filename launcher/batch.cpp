@@ -127,7 +127,9 @@ bool BatchRun::State::refill() {
         if (got < 0 && errno != EINTR) {
             read_error = errno;
         }
-        chunk.clear();
+        // the room goes back now, while the allocator has little to tidy
+        // (freed at the end, after the module's patterns, it costs more)
+        std::string().swap(chunk);
         chunk_at = 0;
         if (owns_input) {
             ::close(input);

@@ -14,36 +14,32 @@ vpc::Machine& machine() { return vpc::active_machine(); }
 
 uint16_t ds() { return machine().program.psp_segment; }
 
-// The callee runs on the program's stack.
-void on_program_stack(Registers& image) {
-    image.ss = ds();
-    image.sp = machine().program.stack_pointer;
+// One transfer under contract: the entry image on the program's stack
+// (the callee runs there), the machine's call, the registers given back.
+template <platform::RegisterContract contract, typename Call>
+void transfer(Registers& regs, Call call) {
+    vpc::Machine& m = machine();
+    Registers r;
+    load_entry_image<contract>(regs, m.program.psp_segment, r);
+    r.ss = m.program.psp_segment;
+    r.sp = m.program.stack_pointer;
+    call(m, r);
+    take_returned<contract>(r, regs);
 }
 
 }  // namespace
 
 void interrupt(uint8_t number, Registers& regs) {
-    Registers r{};
-    load_entry_image<interrupt_contract>(regs, ds(), r);
-    on_program_stack(r);
-    machine().interrupt(number, r);
-    take_returned<interrupt_contract>(r, regs);
+    transfer<interrupt_contract>(regs, [number](vpc::Machine& m, Registers& r) { m.interrupt(number, r); });
 }
 
 void interrupt_segments(uint8_t number, Registers& regs) {
-    Registers r{};
-    load_entry_image<interrupt_segments_contract>(regs, ds(), r);
-    on_program_stack(r);
-    machine().interrupt(number, r);
-    take_returned<interrupt_segments_contract>(r, regs);
+    transfer<interrupt_segments_contract>(
+        regs, [number](vpc::Machine& m, Registers& r) { m.interrupt(number, r); });
 }
 
 void far_call(FarAddress target, Registers& regs) {
-    Registers r{};
-    load_entry_image<far_call_contract>(regs, ds(), r);
-    on_program_stack(r);
-    machine().far_call(target, r);
-    take_returned<far_call_contract>(r, regs);
+    transfer<far_call_contract>(regs, [target](vpc::Machine& m, Registers& r) { m.far_call(target, r); });
 }
 
 uint8_t peek_byte(uint16_t segment, uint16_t offset) { return machine().memory.read8(segment, offset); }

@@ -25,6 +25,31 @@ constexpr uint8_t tab = '\t';
 constexpr uint8_t carriage_return = '\r';
 constexpr uint8_t delete_code = 0x7F;
 
+// What the shape check makes of each byte of a pattern line.
+constexpr uint8_t plain_byte = 0;
+constexpr uint8_t control_byte = 1;  // not allowed
+constexpr uint8_t digit_byte = 2;    // a pattern's number
+constexpr uint8_t high_byte = 3;     // part of a UTF-8 sequence in a UTF-8 file
+struct ByteKinds {
+    uint8_t kind[256];
+};
+constexpr ByteKinds make_byte_kinds() {
+    ByteKinds kinds{};
+    for (unsigned c = 0; c < 256; ++c) {
+        if ((c < first_printable && c != tab && c != carriage_return) || c == delete_code) {
+            kinds.kind[c] = control_byte;
+        } else if (c >= '0' && c <= '9') {
+            kinds.kind[c] = digit_byte;
+        } else if (c >= 0x80) {
+            kinds.kind[c] = high_byte;
+        } else {
+            kinds.kind[c] = plain_byte;
+        }
+    }
+    return kinds;
+}
+constexpr ByteKinds byte_kinds = make_byte_kinds();
+
 // The part of path below folder, when path lies in it.
 bool below(const std::string& path, const std::string& folder, std::string& rest) {
     if (folder.empty() || path.compare(0, folder.size(), folder) != 0 ||
@@ -166,14 +191,19 @@ bool check_pattern_shape(const std::string& bytes, std::string& why) {
             }
             for (std::size_t i = at; i < content_end;) {
                 const auto c = static_cast<uint8_t>(bytes[i]);
-                if ((c < first_printable && c != tab && c != carriage_return) || c == delete_code) {
+                const uint8_t kind = byte_kinds.kind[c];
+                if (kind == plain_byte) {
+                    ++i;  // most of a file: letters, dots and the like
+                    continue;
+                }
+                if (kind == control_byte) {
                     why = where() + " holds a control code";
                     return false;
                 }
-                if (c >= '0' && c <= '9') {
+                if (kind == digit_byte) {
                     any_pattern = true;
                 }
-                const std::size_t length = utf8 ? utf8_length(bytes, i, content_end) : 1;
+                const std::size_t length = utf8 && kind == high_byte ? utf8_length(bytes, i, content_end) : 1;
                 if (length == 0) {
                     why = where() + " is not UTF-8";
                     return false;

@@ -122,6 +122,11 @@ DictionaryLimits declared_limits(const std::string& text) {
         while (at < end && is_blank(text[at])) {
             ++at;
         }
+        // every keyword starts with one of these; patterns seldom do
+        if (at == end || (text[at] != 'L' && text[at] != 'R' && text[at] != 'C')) {
+            at = end;
+            continue;
+        }
         const std::size_t word_start = at;
         while (at < end && !is_blank(text[at])) {
             ++at;

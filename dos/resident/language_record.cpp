@@ -3,9 +3,12 @@
 // and CRC-32) through a small window on the stack, and its language record
 // (contracts/prepared.h) gives the description, the word characters and
 // the limits that the command line did not give. A file that is missing,
-// damaged or holds no good record changes nothing.
+// damaged or holds no good record changes nothing. When DOS's active code
+// page is not the one the patterns were prepared for, it says so (the
+// module folds words in the active one).
 //
-// INT 21h: 3Dh open, 42h seek, 3Fh read, 3Eh close, 40h output.
+// INT 21h: 3Dh open, 42h seek, 3Fh read, 3Eh close, 40h output, 6601h the
+// active code page.
 #include "common/real_mode.h"
 #include "contracts/prepared.h"
 #include "module/liang.h"
@@ -23,8 +26,12 @@ constexpr uint16_t dos_close = 0x3E00;
 constexpr uint16_t dos_read = 0x3F00;
 constexpr uint16_t dos_seek_start = 0x4200;
 constexpr uint16_t dos_seek_end = 0x4202;
+constexpr uint16_t dos_get_code_page = 0x6601;
 constexpr uint16_t window_size = 256;
 constexpr uint16_t bits_per_byte = 8;
+
+// the code page of the record last taken, for say_language
+uint16_t prepared_code_page;
 
 // The part of the file last read.
 struct Window {
@@ -71,6 +78,41 @@ uint32_t fetch_long(const liang::Patterns& p, uint32_t offset) {
     return value;
 }
 
+void say_number(int16_t value) {
+    char digits[8];
+    uint16_t n = sizeof digits;
+    auto left = static_cast<uint16_t>(value < 0 ? -value : value);
+    do {
+        digits[--n] = static_cast<char>('0' + left % 10);
+        left /= 10;
+    } while (left != 0 && n > 1);
+    if (value < 0) {
+        digits[--n] = '-';
+    }
+    real_mode::write_out(digits + n, static_cast<uint16_t>(sizeof digits - n));
+}
+
+// DOS's active code page; 0 when DOS cannot tell.
+uint16_t active_code_page() {
+    uint16_t ax = dos_get_code_page;
+    uint16_t bx = 0;
+    uint16_t failed = 0;  // FFFFh when the carry came back set
+    asm volatile("int $0x21\n\tsbb %%cx, %%cx" : "+a"(ax), "=b"(bx), "=c"(failed) : : "dx", "cc", "memory");
+    return failed != 0 ? 0 : bx;
+}
+
+void say_code_page(uint16_t prepared) {
+    const uint16_t active = active_code_page();
+    if (active == 0 || active == prepared) {
+        return;
+    }
+    real_mode::write_out("RESIDENT: these patterns are for code page ");
+    say_number(static_cast<int16_t>(prepared));
+    real_mode::write_out(", DOS has ");
+    say_number(static_cast<int16_t>(active));
+    real_mode::write_out(" active\r\n");
+}
+
 bool given(uint16_t fields, grammar::Field field) { return (fields & field_bit(field)) != 0; }
 
 // The record at [at, end) of p's file into r, for the fields not given;
@@ -108,20 +150,6 @@ bool take_record(const liang::Patterns& p, uint32_t at, uint32_t end, uint16_t f
     return true;
 }
 
-void say_number(int16_t value) {
-    char digits[8];
-    uint16_t n = sizeof digits;
-    auto left = static_cast<uint16_t>(value < 0 ? -value : value);
-    do {
-        digits[--n] = static_cast<char>('0' + left % 10);
-        left /= 10;
-    } while (left != 0 && n > 1);
-    if (value < 0) {
-        digits[--n] = '-';
-    }
-    real_mode::write_out(digits + n, static_cast<uint16_t>(sizeof digits - n));
-}
-
 }  // namespace
 
 bool take_language(Resident& r, uint16_t fields) {
@@ -139,6 +167,8 @@ bool take_language(Resident& r, uint16_t fields) {
     // into a copy, so that a read that fails half-way changes nothing
     Resident language = r;
     const bool taken = at != 0 && take_record(patterns, at, file_size, fields, language) && !window.failed;
+    prepared_code_page =
+        static_cast<uint16_t>(taken ? fetch_long(patterns, at + record::language_code_page) & 0xFFFF : 0);
     real_mode::dos(dos_close, window.handle, 0, 0);
     if (!good) {
         fail("the patterns named are damaged or no prepared patterns; nothing changed");
@@ -160,6 +190,7 @@ void say_language(const Resident& r) {
     real_mode::write_out(", after a hyphen: ");
     say_number(r.min_after_hyphen);
     real_mode::write_out(".\r\n");
+    say_code_page(prepared_code_page);
 }
 
 }  // namespace resident_program

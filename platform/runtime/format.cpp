@@ -6,26 +6,37 @@ namespace platform::detail {
 
 namespace {
 
+void emit_fill(FormatSink& sink, char pad, std::size_t count) {
+    char pads[16];
+    for (char& c : pads) {
+        c = pad;
+    }
+    while (count > 0) {
+        const std::size_t n = count < sizeof pads ? count : sizeof pads;
+        sink.put(sink, pads, n);
+        count -= n;
+    }
+}
+
 void emit_padded(FormatSink& sink, const char* text, std::size_t length, unsigned width, bool left,
                  char pad) {
     std::size_t fill = width > length ? width - length : 0;
+    if (fill == 0) {
+        sink.put(sink, text, length);
+        return;
+    }
     if (!left) {
         // a zero pad goes after the sign
         if (pad == '0' && length > 0 && text[0] == '-') {
-            sink.put(sink, '-');
+            sink.put(sink, text, 1);
             ++text;
             --length;
         }
-        for (; fill > 0; --fill) {
-            sink.put(sink, pad);
-        }
+        emit_fill(sink, pad, fill);
+        fill = 0;
     }
-    for (std::size_t i = 0; i < length; ++i) {
-        sink.put(sink, text[i]);
-    }
-    for (; fill > 0; --fill) {
-        sink.put(sink, ' ');
-    }
+    sink.put(sink, text, length);
+    emit_fill(sink, ' ', fill);
 }
 
 std::size_t unsigned_digits(char* out, uint32_t value, unsigned base, bool upper) {
@@ -47,7 +58,11 @@ std::size_t unsigned_digits(char* out, uint32_t value, unsigned base, bool upper
 void format_to(FormatSink& sink, const char* format, va_list args) {
     for (const char* p = format; *p != '\0'; ++p) {
         if (*p != '%') {
-            sink.put(sink, *p);
+            const char* const literal = p;
+            while (p[1] != '\0' && p[1] != '%') {
+                ++p;
+            }
+            sink.put(sink, literal, static_cast<std::size_t>(p - literal) + 1);
             continue;
         }
         ++p;
@@ -112,12 +127,9 @@ void format_to(FormatSink& sink, const char* format, va_list args) {
             emit_padded(sink, s, n, width, left, ' ');
             break;
         }
-        case '%': sink.put(sink, '%'); break;
+        case '%': sink.put(sink, p, 1); break;
         case '\0': return;
-        default:
-            sink.put(sink, '%');
-            sink.put(sink, *p);
-            break;
+        default: sink.put(sink, p - 1, 2); break;
         }
     }
 }
@@ -135,12 +147,15 @@ struct BufferSink {
     std::size_t length;
 };
 
-void put_into_buffer(detail::FormatSink& sink, char c) {
+// Keeps what fits (room for the terminator), counts everything.
+void put_into_buffer(detail::FormatSink& sink, const char* text, std::size_t length) {
     auto& b = reinterpret_cast<BufferSink&>(sink);
-    if (b.size > 0 && b.length + 1 < b.size) {
-        b.buffer[b.length] = c;
+    const std::size_t room = b.size > b.length + 1 ? b.size - b.length - 1 : 0;
+    const std::size_t kept = length < room ? length : room;
+    for (std::size_t i = 0; i < kept; ++i) {
+        b.buffer[b.length + i] = text[i];
     }
-    ++b.length;
+    b.length += length;
 }
 
 }  // namespace

@@ -67,7 +67,12 @@ struct OutputSink {
     detail::RuntimeState* s;
 };
 
-void put_to_output(detail::FormatSink& sink, char c) { emit(*reinterpret_cast<OutputSink&>(sink).s, c); }
+void put_to_output(detail::FormatSink& sink, const char* text, std::size_t length) {
+    detail::RuntimeState& s = *reinterpret_cast<OutputSink&>(sink).s;
+    for (std::size_t i = 0; i < length; ++i) {
+        emit(s, text[i]);
+    }
+}
 
 }  // namespace
 
