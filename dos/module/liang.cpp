@@ -160,8 +160,12 @@ void part_points(const Patterns& p, const uint8_t* word, uint16_t length, uint16
 // is split again by the first level, and a part that it does not split is
 // hyphenated by the second, under the compound limits at an inner end.
 // at_start/at_end: the part begins/ends the whole word.
+// depth: the splits above this part; a part deeper than most_splits is
+// not split again (each split costs the real-mode stack a frame).
+constexpr uint16_t most_splits = 8;
+
 void compound_points(const Patterns& p, const uint8_t* word, uint16_t length, bool at_start, bool at_end,
-                     uint16_t inner_left, uint16_t inner_right, uint8_t* points) {
+                     uint16_t inner_left, uint16_t inner_right, uint16_t depth, uint8_t* points) {
     uint8_t text[longest_word + 2];
     uint8_t levels[longest_word + 3];
     text_levels(p, Trie{p.levels[0], true}, text, edged_text(p, word, length, text), levels);
@@ -170,6 +174,7 @@ void compound_points(const Patterns& p, const uint8_t* word, uint16_t length, bo
         points[k] = levels[k + 2] & 1;  // read below before the part that holds it is written
         split = split || points[k] != 0;
     }
+    split = split && depth < most_splits;
     if (!split) {
         text_levels(p, word_trie(p), text, edged_text(p, word, length, text), levels);
         // as the reference hyphenator: a part of a compound keeps two
@@ -194,7 +199,8 @@ void compound_points(const Patterns& p, const uint8_t* word, uint16_t length, bo
         }
         const bool boundary = i + 1 < length;
         compound_points(p, word + begin, static_cast<uint16_t>(i + 1 - begin), at_start && begin == 0,
-                        at_end && !boundary, inner_left, inner_right, points + begin);
+                        at_end && !boundary, inner_left, inner_right, static_cast<uint16_t>(depth + 1),
+                        points + begin);
         points[i] = boundary ? 1 : 0;
         begin = static_cast<uint16_t>(i + 1);
     }
@@ -206,7 +212,7 @@ void compound_points(const Patterns& p, const uint8_t* word, uint16_t length, bo
 void compound_word_points(const Patterns& p, const uint8_t* word, uint16_t length, uint16_t before,
                           uint16_t after, uint8_t* points) {
     compound_points(p, word, length, true, true, p.compound_left != 0 ? p.compound_left : before,
-                    p.compound_right != 0 ? p.compound_right : after, points);
+                    p.compound_right != 0 ? p.compound_right : after, 0, points);
     for (uint16_t k = 0; k < length; ++k) {
         const bool separated = is_separator(word[k]) || (k + 1 < length && is_separator(word[k + 1]));
         if (k + 1 < before || length - k - 1 < after || k + 1 >= length || separated) {

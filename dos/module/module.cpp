@@ -18,13 +18,19 @@
 //      49 characters, a marked word that would not fit)
 //   4  finish: gives the patterns' and the exceptions' memory back
 //
+// Patterns in the wide layout (two levels, German) go to the module's
+// helper QUILMAR\USDICT.DH2: loaded with INT 21h 4B03h into memory of its
+// own at function 1, it keeps them in extended memory and gives the
+// points of a word (dos/levels/levels.h); freed at function 4.
+//
 // The user's exceptions, \QUILMAR\USDICT.EXC beside the module (read at
 // function 1 when present, at most 32 KiB), come before the patterns: a
 // word listed there, or a part of a word between apostrophes and hyphens,
 // takes the points written in it. A malformed line is skipped.
 //
-// INT 21h: 3Dh open, 3Eh close, 3Fh read, 42h seek, 48h/49h memory, 6601h
-// the active code page (words are folded in it: 437 or 850).
+// INT 21h: 3Dh open, 3Eh close, 3Fh read, 42h seek, 48h/49h memory, 4B03h
+// load an overlay, 6601h the active code page (words are folded in it:
+// 437 or 850).
 #include "contracts/module.h"
 
 #include <cstddef>
@@ -34,6 +40,7 @@
 #include "common/real_mode.h"
 #include "contracts/exceptions.h"
 #include "contracts/resident.h"
+#include "levels/levels.h"
 #include "liang.h"
 
 namespace {
@@ -76,6 +83,8 @@ constexpr uint16_t chunk_paragraphs = dos_chunk / real_mode::paragraph_size;
 constexpr uint32_t largest_patterns = 0x9FFF0;
 
 constexpr const char patterns_path[] = "\\QUILMAR\\USDICT.PAT";
+constexpr const char levels_path[] = "\\QUILMAR\\USDICT.DH2";
+constexpr uint16_t dos_read = 0x3F00;
 constexpr const char exceptions_path[] = "\\QUILMAR\\USDICT.EXC";
 constexpr uint16_t largest_exceptions = 0x8000;
 // room for a word of 49 letters with its 48 points and blanks around it;
@@ -98,6 +107,8 @@ struct Module {
     uint16_t exceptions_segment;
     uint16_t exceptions_size;
     uint8_t fold[fold_size];
+    // wide patterns: the helper that holds them, in memory of its own
+    uint16_t levels_segment;
 };
 
 // The resident's parameter block is needed only while the resident fills
@@ -123,6 +134,16 @@ uint8_t resident_carry;     // its carry flag on return
 uint16_t dos_read_far(uint16_t handle, uint16_t segment, uint16_t count);
 void call_resident();
 void module_free(uint16_t segment);
+uint16_t levels_far[2];  // offset 0, the helper's segment
+// the helper's function at levels_far with ES:BX = the request; its AX
+uint16_t levels_call(uint16_t function);
+// INT 21h 4B03h: the overlay at path into the segment in parameters[0];
+// the carry (registers and stack kept, whatever DOS leaves in them)
+uint16_t overlay_load(const char* path, const uint16_t* parameters);
+levels::Request levels_request;
+uint16_t gate_ss;
+uint32_t gate_esp;
+uint16_t gate_answer;
 }
 
 asm(R"(
@@ -158,6 +179,38 @@ dos_read_far:
     jnc 1f
     xorw %ax, %ax
 1:  movzwl %ax, %eax
+    retl
+
+    .globl levels_call
+levels_call:
+    pushal
+    movw 36(%esp), %cx
+    movw $levels_request, %bx
+    lcallw *levels_far
+    movw %ax, %cs:gate_answer
+    popal
+    movzwl %cs:gate_answer, %eax
+    retl
+
+    .globl overlay_load
+overlay_load:
+    pushal
+    pushw %es
+    movw 38(%esp), %dx
+    movw 42(%esp), %bx
+    movw %ss, %cs:gate_ss
+    movl %esp, %cs:gate_esp
+    movw $0x4B03, %ax
+    int $0x21
+    cli
+    movw %cs:gate_ss, %ss
+    movl %cs:gate_esp, %esp
+    sti
+    sbbw %ax, %ax
+    movw %ax, %cs:gate_answer
+    popw %es
+    popal
+    movzwl %cs:gate_answer, %eax
     retl
 
     .globl module_free
@@ -242,6 +295,29 @@ uint32_t file_size(uint16_t handle) {
     return (uint32_t{dx} << 16) | ax;
 }
 
+// Wide patterns: loads the helper into memory of its own, which loads them.
+uint16_t load_levels(const char* path) {
+    bool carry = false;
+    const uint16_t segment = real_mode::dos(dos_allocate, levels::image_paragraphs, 0, 0, carry);
+    if (carry) {
+        return exchange::patterns_no_memory;
+    }
+    const uint16_t parameters[2] = {segment, segment};
+    levels_far[1] = segment;
+    levels_request.path = real_mode::near_offset(path);
+    const uint16_t state = overlay_load(levels_path, parameters) != 0 ? exchange::patterns_unreadable
+                                                                      : levels_call(levels::function_load);
+    if (state != exchange::patterns_loaded) {
+        module_free(segment);
+        return state;
+    }
+    module.levels_segment = segment;
+    module.loaded = true;
+    module.before = levels_request.left_min;
+    module.after = levels_request.right_min;
+    return state;
+}
+
 // Reads the prepared patterns into memory of their own; the state they
 // are in after it.
 uint16_t load_patterns(bool found) {
@@ -249,10 +325,18 @@ uint16_t load_patterns(bool found) {
         return exchange::patterns_loaded;
     }
     bool carry = false;
-    const uint16_t handle =
-        real_mode::dos(dos_open_read, 0, 0, real_mode::near_offset(patterns_to_load(found)), carry);
+    const char* path = patterns_to_load(found);
+    const uint16_t handle = real_mode::dos(dos_open_read, 0, 0, real_mode::near_offset(path), carry);
     if (carry) {
         return exchange::patterns_missing;
+    }
+    // the wide layout (its magic differs from the narrow one's in its third
+    // byte): the helper's patterns, which it checks in full
+    constexpr uint16_t magic_mark = 2;
+    real_mode::dos(dos_read, handle, magic_mark + 1, real_mode::near_offset(module.result));
+    if (module.result[magic_mark] == liang::wide_magic[magic_mark]) {
+        real_mode::dos(dos_close, handle, 0, 0);
+        return load_levels(path);
     }
     const uint32_t size = file_size(handle);
     if (size < liang::header_size || size > largest_patterns) {
@@ -386,8 +470,19 @@ bool word_points(uint16_t length) {
     if (exception_points(module.word, length, module.points)) {
         return true;
     }
-    if (!liang::find_points(module.patterns, module.word, length, module.before, module.after,
-                            module.points)) {
+    if (module.levels_segment != 0) {
+        levels_request = levels::Request{real_mode::near_offset(module.word),
+                                         real_mode::near_offset(module.points),
+                                         real_mode::near_offset(module.fold),
+                                         length,
+                                         static_cast<uint8_t>(module.before),
+                                         static_cast<uint8_t>(module.after),
+                                         0};
+        if (levels_call(levels::function_points) != exchange::answer_done) {
+            return false;
+        }
+    } else if (!liang::find_points(module.patterns, module.word, length, module.before, module.after,
+                                   module.points)) {
         return false;
     }
     uint16_t start = 0;
@@ -456,10 +551,14 @@ uint16_t serve(uint16_t function) {
         return module.state;
     case exchange::function_hyphenate: return hyphenate();
     case exchange::function_finish:
-        if (module.loaded) {
+        if (module.levels_segment != 0) {
+            levels_call(levels::function_finish);
+            module_free(module.levels_segment);
+            module.levels_segment = 0;
+        } else if (module.loaded) {
             module_free(module.patterns_segment);
-            module.loaded = false;
         }
+        module.loaded = false;
         if (module.exceptions_loaded) {
             module_free(module.exceptions_segment);
             module.exceptions_loaded = false;

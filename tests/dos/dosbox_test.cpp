@@ -148,6 +148,7 @@ Result run_in_dosbox(const Scratch& scratch, const DosRun& run) {
     if (run.module) {
         fs::copy_file(run.module_image.empty() ? package / "QUILMAR/USDICT.DH1" : run.module_image,
                       drive / "QUILMAR/USDICT.DH1");
+        fs::copy_file(package / "QUILMAR/USDICT.DH2", drive / "QUILMAR/USDICT.DH2");
     }
     if (!run.exceptions.empty()) {
         write_file(drive / "QUILMAR/USDICT.EXC", run.exceptions);
@@ -308,6 +309,23 @@ TEST(DosBox, ModuleLoadsThePatternsTheResidentNames) {
         EXPECT_EQ(r.status, exit_ok);
         EXPECT_NE(r.screen.find(c.shown + "\n"), std::string::npos) << c.settings << "\n" << r.screen;
     }
+}
+
+// German's patterns come in two levels and do not fit conventional
+// memory: the module's helper keeps them in extended memory.
+TEST(DosBox, GermanCompoundsFromExtendedMemory) {
+    SKIP_WITHOUT_DOSBOX();
+    Scratch scratch;
+    DosRun run;
+    run.resident_settings = "patterns=\\QUILMAR\\DE.PAT";
+    run.languages = {"DE.PAT"};
+    // the screen shows the last word: a compound of three parts
+    run.keys = enter("Kindergarten") + enter("Donaudampfschiff") + key_escape;
+    const Result r = run_in_dosbox(scratch, run);
+    EXPECT_EQ(r.status, exit_ok);
+    EXPECT_NE(r.screen.find("Dictionary: German hyphenation dictionary (hyph_de_DE)\n"), std::string::npos)
+        << r.screen;
+    EXPECT_NE(r.screen.find("Donaudampfschiff     Do-nau-dampf-schiff\n"), std::string::npos) << r.screen;
 }
 
 // RESIDENT patterns= takes the language of the prepared file for every
@@ -704,11 +722,11 @@ TEST(DosPackage, ZipHoldsTheUsersFolder) {
     }
     std::sort(files.begin(), files.end());
     const std::vector<std::string> expected = {
-        "silbora-dos/DOSBOX.CONF",        "silbora-dos/QUILMAR/EN_GB.PAT",  "silbora-dos/QUILMAR/ES.PAT",
-        "silbora-dos/QUILMAR/IT.PAT",     "silbora-dos/QUILMAR/NL.PAT",     "silbora-dos/QUILMAR/SV.PAT",
-        "silbora-dos/QUILMAR/USDICT.DH1", "silbora-dos/QUILMAR/USDICT.PAT", "silbora-dos/README.TXT",
-        "silbora-dos/RESIDENT.COM",       "silbora-dos/SILBORA.BAT",        "silbora-dos/SILBORA.COM",
-        "silbora-dos/SILBORA.MSG",
+        "silbora-dos/DOSBOX.CONF",        "silbora-dos/QUILMAR/DE.PAT",     "silbora-dos/QUILMAR/EN_GB.PAT",
+        "silbora-dos/QUILMAR/ES.PAT",     "silbora-dos/QUILMAR/IT.PAT",     "silbora-dos/QUILMAR/NL.PAT",
+        "silbora-dos/QUILMAR/SV.PAT",     "silbora-dos/QUILMAR/USDICT.DH1", "silbora-dos/QUILMAR/USDICT.DH2",
+        "silbora-dos/QUILMAR/USDICT.PAT", "silbora-dos/README.TXT",         "silbora-dos/RESIDENT.COM",
+        "silbora-dos/SILBORA.BAT",        "silbora-dos/SILBORA.COM",        "silbora-dos/SILBORA.MSG",
     };
     EXPECT_EQ(files, expected);
     for (const std::string& name : expected) {
