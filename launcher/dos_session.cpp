@@ -8,12 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <vector>
 
 #include "launcher/options.h"
+#include "launcher/program_search.h"
 
 namespace launcher {
 
@@ -30,24 +30,6 @@ void complain(const std::string& text) { std::cerr << program_name << ": " << te
 bool is_package(const std::filesystem::path& folder) {
     std::error_code error;
     return std::filesystem::is_regular_file(folder / config_file, error);
-}
-
-std::string find_in_path(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    const std::string dirs = path != nullptr ? path : "";
-    std::size_t start = 0;
-    while (start <= dirs.size()) {
-        std::size_t end = dirs.find(':', start);
-        if (end == std::string::npos) {
-            end = dirs.size();
-        }
-        std::string candidate = (end > start ? dirs.substr(start, end - start) : ".") + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-        start = end + 1;
-    }
-    return "";
 }
 
 }  // namespace

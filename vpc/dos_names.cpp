@@ -1,16 +1,9 @@
 // DOS names on drive C:. A name is taken apart at backslashes or slashes,
 // after an optional drive letter; "." and ".." are applied to the parts
 // first (".." at the root stays at the root), then each part is matched
-// against the host directory's entries without regard to case.
-//
-// The walk is done on open directories, never on paths: each part is
-// opened relative to the directory opened before it (openat with
-// O_NOFOLLOW), and a symbolic link on the way is read and followed by hand,
-// part by part from the directory that holds it, at most most_links links
-// per name. A link that leads above the drive's root, or to an absolute
-// path outside it, ends the walk. So no DOS name reaches a host file
-// outside the mounted directory, even while links are changed under a run,
-// and the descriptor the walk ends on is the file that is then read.
+// against the host directory's entries without regard to case and opened
+// by the walk of host_walk.cpp, so no DOS name reaches a host file outside
+// the mounted directory, even while links are changed under a run.
 #include "vpc/dos_names.h"
 
 #include <dirent.h>
@@ -18,12 +11,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
+
+#include "vpc/host_walk.h"
 
 namespace vpc {
 
@@ -85,11 +78,6 @@ std::vector<std::string> split(const std::string& text) {
     return parts;
 }
 
-constexpr int most_links = 32;  // links followed for one name
-constexpr int directory_flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-// a FIFO or a device is opened without waiting, and then refused as no file
-constexpr int object_flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-
 // The entry of the open directory whose name matches part; an exact match
 // wins over one that differs in case, and among those the first in order.
 bool find_entry(int directory, const std::string& part, std::string& found) {
@@ -120,115 +108,6 @@ bool find_entry(int directory, const std::string& part, std::string& found) {
     }
     closedir(entries);
     return any;
-}
-
-// The walk of one name: the directories opened from the root down.
-struct Walk {
-    std::string real_root;      // the root's real path, for absolute links
-    std::vector<HostFd> chain;  // chain[0] the root; back() the directory reached
-    int links = 0;
-};
-
-enum class Step { ok, missing, not_directory, outside };
-
-Step open_part(Walk& walk, const std::string& name, bool directory, HostFd& opened);
-
-// Follows the link name in the directory reached: its target's parts from
-// that directory (or from the root, for an absolute target inside it).
-Step follow_link(Walk& walk, const std::string& name, bool directory, HostFd& opened) {
-    if (++walk.links > most_links) {
-        return Step::missing;
-    }
-    std::string target(PATH_MAX, '\0');
-    const ssize_t length = readlinkat(walk.chain.back().get(), name.c_str(), target.data(), target.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) {
-        return Step::missing;
-    }
-    target.resize(static_cast<std::size_t>(length));
-    if (target[0] == slash) {
-        const std::string& root = walk.real_root;
-        if (target.compare(0, root.size(), root) != 0 ||
-            (target.size() > root.size() && target[root.size()] != slash)) {
-            return Step::outside;
-        }
-        target.erase(0, root.size());
-        walk.chain.resize(1);
-    }
-    // the parts of the target, empty ones and "." dropped
-    std::vector<std::string> parts;
-    std::string part;
-    for (std::size_t i = 0; i <= target.size(); ++i) {
-        if (i == target.size() || target[i] == slash) {
-            if (!part.empty() && part != current_part) {
-                parts.push_back(part);
-            }
-            part.clear();
-        } else {
-            part.push_back(target[i]);
-        }
-    }
-    // a target that ends in a slash names a directory
-    const bool trailing = target.back() == slash;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        const bool last = i + 1 == parts.size();
-        if (parts[i] == parent_part) {
-            if (walk.chain.size() == 1) {
-                return Step::outside;
-            }
-            walk.chain.pop_back();
-            if (last) {
-                opened = HostFd(openat(walk.chain.back().get(), ".", directory_flags));
-                return opened.valid() ? Step::ok : Step::missing;
-            }
-            continue;
-        }
-        HostFd next;
-        const Step step = open_part(walk, parts[i], !last || directory || trailing, next);
-        if (step != Step::ok) {
-            return step;
-        }
-        if (last) {
-            opened = std::move(next);
-            return Step::ok;
-        }
-        walk.chain.push_back(std::move(next));
-    }
-    // a target of only "." parts: the directory that holds the link
-    opened = HostFd(openat(walk.chain.back().get(), ".", directory_flags));
-    return opened.valid() ? Step::ok : Step::missing;
-}
-
-// Opens the entry name of the directory reached, following a link by hand;
-// directory: only a directory will do.
-Step open_part(Walk& walk, const std::string& name, bool directory, HostFd& opened) {
-    const int at = walk.chain.back().get();
-    HostFd fd(openat(at, name.c_str(), directory ? directory_flags : object_flags));
-    if (fd.valid()) {
-        opened = std::move(fd);
-        return Step::ok;
-    }
-    const int error = errno;
-    struct stat info {};
-    if (fstatat(at, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-        return Step::missing;
-    }
-    if (S_ISLNK(info.st_mode)) {
-        // the walk goes on from the link's directory; where it ends does not
-        // change the directories already reached by the caller
-        Walk inner;
-        inner.real_root = walk.real_root;
-        inner.links = walk.links;
-        for (const HostFd& d : walk.chain) {
-            inner.chain.emplace_back(fcntl(d.get(), F_DUPFD_CLOEXEC, 0));
-            if (!inner.chain.back().valid()) {
-                return Step::missing;
-            }
-        }
-        const Step step = follow_link(inner, name, directory, opened);
-        walk.links = inner.links;
-        return step;
-    }
-    return error == ENOTDIR ? Step::not_directory : Step::missing;
 }
 
 struct Resolved {
@@ -302,9 +181,7 @@ uint16_t resolve(const DosFiles& files, const std::string& dos_name, Resolved& o
         return code;
     }
     Walk walk;
-    walk.real_root = files.drive_root;
-    walk.chain.emplace_back(open(files.drive_root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!walk.chain.back().valid()) {
+    if (!start_walk(walk, files.drive_root)) {
         return platform::dos_error_path_not_found;
     }
     out.host = fs::path(files.drive_root);
@@ -374,54 +251,6 @@ uint16_t open_dos_name(const Machine& machine, const std::string& dos_name, Host
     return code;
 }
 
-uint16_t open_beneath(const std::string& root, const std::string& relative, HostFd& opened) {
-    std::error_code ec;
-    Walk walk;
-    walk.real_root = fs::canonical(root, ec).string();
-    if (ec) {
-        return platform::dos_error_path_not_found;
-    }
-    walk.chain.emplace_back(open(walk.real_root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!walk.chain.back().valid()) {
-        return platform::dos_error_path_not_found;
-    }
-    std::vector<std::string> parts;
-    std::string part;
-    for (std::size_t i = 0; i <= relative.size(); ++i) {
-        if (i == relative.size() || relative[i] == slash) {
-            if (!part.empty() && part != current_part) {
-                parts.push_back(part);
-            }
-            part.clear();
-        } else {
-            part.push_back(relative[i]);
-        }
-    }
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        const bool last = i + 1 == parts.size();
-        const uint16_t missing =
-            last ? platform::dos_error_file_not_found : platform::dos_error_path_not_found;
-        if (parts[i] == parent_part) {
-            if (walk.chain.size() == 1) {
-                return platform::dos_error_path_not_found;  // above the root
-            }
-            walk.chain.pop_back();
-            continue;
-        }
-        HostFd next;
-        const Step step = open_part(walk, parts[i], !last, next);
-        if (step != Step::ok) {
-            return step == Step::not_directory ? platform::dos_error_path_not_found : missing;
-        }
-        walk.chain.push_back(std::move(next));
-    }
-    if (parts.empty()) {
-        return platform::dos_error_file_not_found;
-    }
-    opened = std::move(walk.chain.back());
-    return 0;
-}
-
 uint16_t resolve_dos_name(const Machine& machine, const std::string& dos_name, std::string& host_path) {
     Resolved found;
     const uint16_t code = resolve(machine.dos_files, dos_name, found);
@@ -429,13 +258,6 @@ uint16_t resolve_dos_name(const Machine& machine, const std::string& dos_name, s
         host_path = found.host.string();
     }
     return code;
-}
-
-void HostFd::reset(int fd) {
-    if (fd_ >= 0) {
-        close(fd_);
-    }
-    fd_ = fd;
 }
 
 }  // namespace vpc

@@ -8,6 +8,7 @@ set(silbora_vpc_sources
   ${CMAKE_CURRENT_LIST_DIR}/dos_names.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dos_overlay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/host_core.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/host_walk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/machine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/memory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/snapshot.cpp

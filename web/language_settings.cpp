@@ -2,9 +2,10 @@
 // page offers beside the package's US English, each with the DOS batch
 // that selects it: KEYB with the country's keyboard layout in the code
 // page the language's letters need (DOS's active code page, which the
-// font and the module's case folding follow), then RESIDENT with the
-// language's patterns, limits, letters and description, as the launcher's
-// --language sets them.
+// font and the module's case folding follow), then RESIDENT naming the
+// language's prepared patterns, whose language record gives the
+// resident its description, letters and limits. The name shown in the
+// list and the code page are those the launcher's --language takes.
 //
 // usage: silbora_web_languages OUT.js [CODE KEYBOARD DOSPATH]...
 //   e.g. sv-SE sv \QUILMAR\SV.PAT: the language code the launcher takes,
@@ -13,7 +14,6 @@
 #include <fstream>
 #include <iostream>
 #include <string>
-#include <vector>
 
 #include "host/codepage.h"
 #include "launcher/language_setup.h"
@@ -21,62 +21,13 @@
 
 namespace {
 
-constexpr std::size_t command_limit = 126;  // DOS's longest command line
-constexpr int run_least = 3;                // a shorter run is written out
 constexpr const char* line_end = "\r\n";
 
-bool is_alphanumeric(int byte) {
-    return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
-}
-
-// One character of the resident's set grammar: letters and digits as they
-// are, the rest as \xHH (so no batch or grammar sign appears).
-std::string set_character(int byte) {
-    if (is_alphanumeric(byte)) {
-        return std::string(1, static_cast<char>(byte));
-    }
-    char escape[8];
-    std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-    return escape;
-}
-
-// The bytes of a set written as \xHH... (what --language gives), as the
-// shortest form of the grammar: runs of three or more as X-Y.
-std::string compact_set(const std::string& escaped) {
-    std::vector<bool> in_set(256, false);
-    for (std::size_t at = 0; at + 4 <= escaped.size(); at += 4) {
-        in_set[std::stoi(escaped.substr(at + 2, 2), nullptr, 16)] = true;
-    }
-    std::string out;
-    for (int byte = 0; byte < 256;) {
-        if (!in_set[byte]) {
-            ++byte;
-            continue;
-        }
-        int last = byte;
-        while (last + 1 < 256 && in_set[last + 1]) {
-            ++last;
-        }
-        if (last - byte + 1 >= run_least) {
-            out += set_character(byte) + "-" + set_character(last);
-        } else {
-            for (int b = byte; b <= last; ++b) {
-                out += set_character(b);
-            }
-        }
-        byte = last + 1;
-    }
-    return out;
-}
-
-// A JSON string of UTF-8 text, or with bytes set of bytes (each a
-// character U+0000-U+00FF, as the page turns it back into a byte).
-std::string json_string(const std::string& text, bool bytes = false) {
+// A JSON string of UTF-8 text.
+std::string json_string(const std::string& text) {
     constexpr unsigned first_printable = 0x20;
-    constexpr unsigned first_high = 0x80;
     std::string out = "\"";
     for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
             out += '\\';
             out += c;
@@ -84,9 +35,10 @@ std::string json_string(const std::string& text, bool bytes = false) {
             out += "\\r";
         } else if (c == '\n') {
             out += "\\n";
-        } else if (byte < first_printable || (bytes && byte >= first_high)) {
+        } else if (static_cast<unsigned char>(c) < first_printable) {
             char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04X", byte);
+            std::snprintf(escape, sizeof escape, "\\u%04X",
+                          static_cast<unsigned>(static_cast<unsigned char>(c)));
             out += escape;
         } else {
             out += c;
@@ -112,31 +64,12 @@ bool make_batch(Language& language, std::string& error) {
     if (launcher::prepare_language(options, setup, error) != 0) {
         return false;
     }
-    const components::ResidentSettings& r = setup.resident;
-    const std::string& patterns = language.patterns;
-    language.name = host::code_page_to_utf8(r.description, *setup.page);
+    language.name = host::code_page_to_utf8(setup.resident.description, *setup.page);
     language.code_page = setup.page->number;
-    // KEYB's own report would flash by before SILBORA clears the screen
-    const std::vector<std::string> commands = {
-        "KEYB " + language.keyboard + " " + std::to_string(language.code_page) + " > NUL",
-        "RESIDENT patterns=" + patterns + " min_word_length=" + std::to_string(r.min_word_length) +
-            " min_before_hyphen=" + std::to_string(r.min_before_hyphen) +
-            " min_after_hyphen=" + std::to_string(r.min_after_hyphen),
-        "RESIDENT characters=" + compact_set(r.characters),
-        "RESIDENT description=" + r.description,
-    };
-    std::string& batch = language.batch;
-    batch = std::string("@ECHO OFF") + line_end;
-    for (const std::string& command : commands) {
-        if (command.size() > command_limit) {
-            error = language.code;
-            error += ": the command is longer than DOS takes: ";
-            error += command;
-            return false;
-        }
-        batch += command;
-        batch += line_end;
-    }
+    // KEYB's report would only flash by before SILBORA paints its screen
+    language.batch = std::string("@ECHO OFF") + line_end + "KEYB " + language.keyboard + " " +
+                     std::to_string(language.code_page) + " > NUL" + line_end +
+                     "RESIDENT patterns=" + language.patterns + line_end;
     return true;
 }
 
@@ -163,7 +96,7 @@ int main(int argc, char** argv) {
         }
         js += "  { code: " + json_string(language.code) + ", name: " + json_string(language.name) +
               ", code_page: " + std::to_string(language.code_page) +
-              ", batch: " + json_string(language.batch, true) + " },\n";
+              ", batch: " + json_string(language.batch) + " },\n";
     }
     js += "];\n";
     std::ofstream out(argv[1], std::ios::binary);

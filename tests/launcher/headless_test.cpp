@@ -114,7 +114,9 @@ TEST(Headless, EnvironmentAndCurrentDirectoryReachTheProgram) {
                                      std::string("--set PATH=C:\\\\ --set "
                                                  "MSG=C:\\\\NONE\\;C:\\\\MSGS"),
                                      std::string("--cd C:\\\\MSGS"), std::string("--cd=msgs")}) {
-        const auto o = run_silbora(base + " " + extra);
+        std::string command = base;
+        command.append(" ").append(extra);
+        const auto o = run_silbora(command);
         EXPECT_EQ(o.status, 0) << extra << "\n" << o.err;
         EXPECT_EQ(o.out, read_file(fixtures / "word_then_esc.screen")) << extra;
     }
