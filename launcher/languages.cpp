@@ -12,17 +12,6 @@ namespace launcher {
 
 namespace {
 
-std::string lower_ascii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        } else if (c == '_') {
-            c = '-';
-        }
-    }
-    return text;
-}
-
 std::string spaced(const std::u32string& letters) {
     std::string out;
     for (char32_t c : letters) {
@@ -53,12 +42,12 @@ std::vector<InstalledLanguage> installed_languages(const std::string& directory)
 bool find_language(const std::string& directory, const std::string& code, std::string& path,
                    std::string& error) {
     const std::vector<InstalledLanguage> installed = installed_languages(directory);
-    const std::string wanted = lower_ascii(code);
+    const std::string wanted = host::folded_language_code(code);
     const std::string doubled = wanted + "-" + wanted;  // de-de, sv-sv: the language's home region
     const InstalledLanguage* home = nullptr;
     const InstalledLanguage* first_region = nullptr;
     for (const InstalledLanguage& l : installed) {
-        const std::string have = lower_ascii(l.code);
+        const std::string have = host::folded_language_code(l.code);
         if (have == wanted) {
             path = l.path;
             return true;

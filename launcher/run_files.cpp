@@ -10,12 +10,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/read_fd.h"
+
 namespace launcher {
 
 namespace {
 
 constexpr const char* standard_stream = "-";
-constexpr std::size_t read_chunk = 65536;
 constexpr std::size_t flush_threshold = 65536;  // bytes of whole lines held before writing
 constexpr mode_t created_mode = 0666;
 
@@ -39,24 +40,10 @@ bool read_whole_file(const std::string& name, std::vector<uint8_t>& bytes, std::
         return false;
     }
     bytes.clear();
-    bool ok = true;
-    for (;;) {
-        const std::size_t at = bytes.size();
-        bytes.resize(at + read_chunk);
-        const ssize_t got = ::read(fd, bytes.data() + at, read_chunk);
-        if (got < 0 && errno == EINTR) {
-            bytes.resize(at);
-            continue;
-        }
-        if (got <= 0) {
-            bytes.resize(at);
-            if (got < 0) {
-                error = reason(errno);
-                ok = false;
-            }
-            break;
-        }
-        bytes.resize(at + static_cast<std::size_t>(got));
+    int read_error = 0;
+    const bool ok = host::read_to_end(fd, bytes, read_error) == host::ReadEnd::whole;
+    if (!ok) {
+        error = reason(read_error);
     }
     if (!standard) {
         ::close(fd);

@@ -7,9 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 
+#include "host/read_fd.h"
 #include "vpc/dos_names.h"
 
 namespace components {
@@ -18,7 +18,6 @@ namespace {
 
 constexpr std::size_t encoding_name_limit = 19;  // libhyphen keeps 20 bytes with the terminator
 constexpr std::size_t line_limit = 98;           // and reads lines in pieces of 100 with the newline
-constexpr std::size_t read_chunk = 65536;
 constexpr char slash = '/';
 constexpr uint8_t first_printable = 0x20;
 constexpr uint8_t tab = '\t';
@@ -125,29 +124,15 @@ bool read_checked(int fd, std::string& bytes, std::string& why) {
         return false;
     }
     bytes.clear();
-    bytes.reserve(static_cast<std::size_t>(info.st_size) + read_chunk);
-    for (;;) {
-        const std::size_t at = bytes.size();
-        bytes.resize(at + read_chunk);
-        const ssize_t got = ::read(fd, bytes.data() + at, read_chunk);
-        if (got < 0 && errno == EINTR) {
-            bytes.resize(at);
-            continue;
-        }
-        if (got < 0) {
-            bytes.clear();
-            why = "it cannot be read";
-            return false;
-        }
-        bytes.resize(at + static_cast<std::size_t>(got));
-        if (got == 0) {
-            break;
-        }
-        if (bytes.size() > pattern_file_cap) {
-            bytes.clear();
-            why = "it is larger than " + std::to_string(pattern_file_cap >> 20) + " MiB";
-            return false;
-        }
+    bytes.reserve(static_cast<std::size_t>(info.st_size) + host::read_chunk);
+    int error = 0;
+    const host::ReadEnd end = host::read_to_end(fd, bytes, error, pattern_file_cap);
+    if (end != host::ReadEnd::whole) {
+        bytes.clear();
+        why = end == host::ReadEnd::failed
+                  ? "it cannot be read"
+                  : "it is larger than " + std::to_string(pattern_file_cap >> 20) + " MiB";
+        return false;
     }
     return check_pattern_shape(bytes, why);
 }

@@ -7,8 +7,6 @@
 // language record (contracts/prepared.h) that RESIDENT.COM reads.
 #include "pattern_builder.h"
 
-#include <iconv.h>
-
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -17,6 +15,7 @@
 
 #include "contracts/prepared.h"
 #include "host/codepage.h"
+#include "host/iconv_text.h"
 #include "host/language.h"
 #include "module/liang.h"
 
@@ -214,21 +213,7 @@ bool line_to_utf8(const std::string& encoding, std::string_view line, std::strin
         }
         return true;
     }
-    iconv_t cd = iconv_open("UTF-8", encoding.c_str());
-    // iconv's failure value is (iconv_t)-1
-    if (cd == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
-        return false;
-    }
-    std::string in(line);
-    std::string buffer(in.size() * 4 + 4, '\0');
-    char* src = in.data();
-    std::size_t src_left = in.size();
-    char* dst = buffer.data();
-    std::size_t dst_left = buffer.size();
-    const bool ok = iconv(cd, &src, &src_left, &dst, &dst_left) != static_cast<std::size_t>(-1);
-    iconv_close(cd);
-    utf8.assign(buffer.data(), dst);
-    return ok;
+    return host::iconv_text("UTF-8", encoding, std::string(line), utf8);
 }
 
 bool prepare(const std::string& input, std::string& out, std::string& report, int code_page) {

@@ -3,13 +3,13 @@
 // encoding their first line names.
 #include "host/language.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
+
+#include "host/iconv_text.h"
 
 namespace host {
 
@@ -57,18 +57,7 @@ constexpr LanguageName language_names[] = {
     {"lt", "Lithuanian"},
 };
 
-std::string lower_ascii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        } else if (c == '_') {
-            c = '-';
-        }
-    }
-    return text;
-}
-
-std::string primary(const std::string& code) { return lower_ascii(code.substr(0, code.find('-'))); }
+std::string primary(const std::string& code) { return folded_language_code(code.substr(0, code.find('-'))); }
 
 // text in encoding as Unicode; false when iconv does not know it or the
 // text is not in it.
@@ -77,25 +66,13 @@ bool decode(const std::string& encoding, const std::string& text, std::u32string
         out.assign(text.begin(), text.end());
         return true;
     }
-    iconv_t cd = iconv_open("UTF-32LE", encoding.c_str());
-    // iconv's failure value is (iconv_t)-1
-    if (cd == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
-        return false;
-    }
-    std::string in = text;
-    std::string buffer(in.size() * 4 + 4, '\0');
-    char* src = in.data();
-    std::size_t src_left = in.size();
-    char* dst = buffer.data();
-    std::size_t dst_left = buffer.size();
-    const bool ok = iconv(cd, &src, &src_left, &dst, &dst_left) != static_cast<std::size_t>(-1);
-    iconv_close(cd);
-    if (!ok) {
+    std::string buffer;
+    if (!iconv_text("UTF-32LE", encoding, text, buffer)) {
         return false;
     }
     out.clear();
-    for (const char* p = buffer.data(); p + 4 <= dst; p += 4) {
-        const auto* b = reinterpret_cast<const unsigned char*>(p);
+    for (std::size_t at = 0; at + 4 <= buffer.size(); at += 4) {
+        const auto* b = reinterpret_cast<const unsigned char*>(buffer.data() + at);
         out.push_back(static_cast<char32_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (b[3] << 24)));
     }
     return true;
@@ -107,6 +84,17 @@ bool is_keyword(const std::string& word) {
 }
 
 }  // namespace
+
+std::string folded_language_code(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        } else if (c == '_') {
+            c = '-';
+        }
+    }
+    return text;
+}
 
 std::string language_code_of(const std::string& file_name) {
     const std::string prefix = file_prefix;
@@ -122,7 +110,7 @@ std::string language_code_of(const std::string& file_name) {
 
 std::string language_name(const std::string& code) {
     for (const LanguageName& n : language_names) {
-        if (lower_ascii(n.code) == lower_ascii(code)) {
+        if (folded_language_code(n.code) == folded_language_code(code)) {
             return n.name;
         }
     }

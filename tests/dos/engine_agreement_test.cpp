@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "contracts/module.h"
 #include "host/codepage.h"
 #include "module/liang.h"
 #include "tools/pattern_builder.h"
@@ -18,7 +17,6 @@ namespace {
 
 constexpr const char* dictionary = SILBORA_HYPHEN_DICTIONARY;
 constexpr const char* word_list = "/usr/share/dict/words";
-constexpr uint8_t mark = contracts::module::mark_hyphen;
 
 uint8_t fetch_from_string(const liang::Patterns& p, uint32_t offset) {
     const auto& bytes = *static_cast<const std::string*>(p.context);

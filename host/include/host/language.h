@@ -35,6 +35,10 @@ struct LanguageFacts {
     bool hyphen = true;       // and hyphens
 };
 
+// A language code folded for comparison: ASCII letters in lower case, '_'
+// as '-' ("de_DE" and "DE-de" fold alike).
+std::string folded_language_code(std::string code);
+
 // "hyph_de_DE.dic" -> "de-DE"; empty when the name is not a pattern file's.
 std::string language_code_of(const std::string& file_name);
 

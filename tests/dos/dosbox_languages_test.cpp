@@ -1,0 +1,172 @@
+// The module and RESIDENT in DOSBox with other patterns than the package's
+// own: the exception file, another language's prepared patterns, German
+// kept in extended memory, the language RESIDENT takes from the patterns it
+// names, and damaged prepared files.
+#include <gtest/gtest.h>
+
+#include "dos/dosbox_rig.h"
+#include "module/liang.h"
+
+namespace {
+
+using namespace dosbox_rig;
+
+// The module's exception file: a malformed line is skipped, the lines
+// after it still count, for a whole word and for a part of one.
+TEST(DosBox, ExceptionsBesideTheModuleSkipAMalformedLine) {
+    SKIP_WITHOUT_DOSBOX();
+    struct Case {
+        std::string word;
+        std::string shown;
+    };
+    const Case cases[] = {{"well-known", "well-kno~wn"}, {"Table", "Ta-ble"}, {"project", "projec~t"}};
+    for (const Case& c : cases) {
+        Scratch scratch;
+        DosRun run;
+        run.resident_settings = "characters=A-Za-z\\-";
+        run.exceptions = "ta--ble\r\n-pro-ject\r\nkno-wn\r\nta-ble\r\n";
+        run.keys = enter(c.word) + key_escape;
+        const Result r = run_in_dosbox(scratch, run);
+        EXPECT_EQ(r.status, exit_ok);
+        EXPECT_NE(r.screen.find(c.word + "     " + c.shown + "\n"), std::string::npos) << r.screen;
+    }
+}
+
+// RESIDENT names another language's prepared patterns (its function 4) and
+// the module loads them in place of its own; when the file named is gone
+// by then the module has no patterns.
+TEST(DosBox, ModuleLoadsThePatternsTheResidentNames) {
+    SKIP_WITHOUT_DOSBOX();
+    struct Case {
+        std::string settings;
+        std::vector<std::string> before;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"", {}, "ziekenhuis     zieken-huis"},
+        {"patterns=\\QUILMAR\\NL.PAT", {}, "ziekenhuis     zie-ken-huis"},
+        {"patterns=\\QUILMAR\\NL.PAT", {"DEL QUILMAR\\NL.PAT"}, "ziekenhuis     No hyphenation found."},
+    };
+    for (const Case& c : cases) {
+        Scratch scratch;
+        DosRun run;
+        run.resident_settings = c.settings;
+        run.before = c.before;
+        run.languages = {"NL.PAT"};
+        run.keys = enter("ziekenhuis") + key_escape;
+        const Result r = run_in_dosbox(scratch, run);
+        EXPECT_EQ(r.status, exit_ok);
+        EXPECT_NE(r.screen.find(c.shown + "\n"), std::string::npos) << c.settings << "\n" << r.screen;
+    }
+}
+
+// German's patterns come in two levels and do not fit conventional
+// memory: the module's helper keeps them in extended memory.
+TEST(DosBox, GermanCompoundsFromExtendedMemory) {
+    SKIP_WITHOUT_DOSBOX();
+    Scratch scratch;
+    DosRun run;
+    run.resident_settings = "patterns=\\QUILMAR\\DE.PAT";
+    run.languages = {"DE.PAT"};
+    // the screen shows the last word: a compound of three parts
+    run.keys = enter("Kindergarten") + enter("Donaudampfschiff") + key_escape;
+    const Result r = run_in_dosbox(scratch, run);
+    EXPECT_EQ(r.status, exit_ok);
+    EXPECT_NE(r.screen.find("Dictionary: German hyphenation dictionary (hyph_de_DE)\n"), std::string::npos)
+        << r.screen;
+    EXPECT_NE(r.screen.find("Donaudampfschiff     Do-nau-dampf-schiff\n"), std::string::npos) << r.screen;
+}
+
+// RESIDENT patterns= takes the language of the prepared file for every
+// field its command line does not give, and says which it serves (and that
+// DOS's active code page is not the patterns'); a file that is missing or
+// damaged is refused and nothing is loaded.
+TEST(DosBox, ResidentFollowsTheLanguageOfThePatternsItNames) {
+    SKIP_WITHOUT_DOSBOX();
+    const std::string swedish = read_file(package / "QUILMAR/SV.PAT");
+    std::string damaged = swedish;
+    damaged[swedish.size() - 3] = static_cast<char>(damaged[swedish.size() - 3] ^ 0x01);  // the record
+    struct Case {
+        std::string settings;
+        int status;
+        std::string said;  // by RESIDENT
+        std::vector<std::string> shown;
+    };
+    const std::string sv = "patterns=\\QUILMAR\\SV.PAT";
+    const std::string mine = "min_after_hyphen=3 characters=a-z " + sv + " description=Svenska";
+    const Case cases[] = {
+        // the hyphen is a Swedish word character, and the limits mark the points
+        {sv,
+         exit_ok,
+         "Resident dictionary installed.\r\nLanguage: Swedish hyphenation dictionary (hyph_sv_SE)\r\n"
+         "Letters before a hyphen: 1, after a hyphen: 2.\r\n"
+         "RESIDENT: these patterns are for code page 850, DOS has 437 active\r\n",
+         {"Dictionary: Swedish hyphenation dictionary (hyph_sv_SE)\n",
+          "Letters before a hyphen: 1    Letters after a hyphen: 2\n", "sjuk-bilarna     sjuk-bi-lar-na\n"}},
+        {mine,
+         exit_ok,
+         "Language: Svenska\r\nLetters before a hyphen: 1, after a hyphen: 3.\r\n",
+         {"Dictionary: Svenska\n", "Letters before a hyphen: 1    Letters after a hyphen: 3\n",
+          "sjukbilarna     sjuk-bi-lar~na\n"}},
+        {"patterns=\\QUILMAR\\NONE.PAT",
+         exit_no_resident,
+         "RESIDENT: the patterns named cannot be opened; nothing changed\r\n",
+         {}},
+        {"patterns=\\QUILMAR\\BAD.PAT",
+         exit_no_resident,
+         "RESIDENT: the patterns named are damaged or no prepared patterns; nothing changed\r\n",
+         {}},
+    };
+    for (const Case& c : cases) {
+        if (machine == dos_machine::Machine::dosbox_x && c.status != exit_ok) {
+            continue;  // its WebAssembly build traps in these runs under load (each alone runs)
+        }
+        Scratch scratch;
+        DosRun run;
+        run.resident = false;
+        run.before = {"RESIDENT " + c.settings + " > SAID.TXT"};
+        run.outputs = {"SAID.TXT"};
+        run.languages = {"SV.PAT"};
+        write_file(scratch.dir / "c/QUILMAR/BAD.PAT", damaged);
+        run.keys = enter("sjuk-bilarna") + key_escape;
+        const Result r = run_in_dosbox(scratch, run);
+        EXPECT_EQ(r.status, c.status) << c.settings;
+        EXPECT_NE(r.files.at("SAID.TXT").find(c.said), std::string::npos) << c.settings << "\n"
+                                                                          << r.files.at("SAID.TXT");
+        for (const std::string& shown : c.shown) {
+            EXPECT_NE(r.screen.find(shown), std::string::npos) << c.settings << "\n"
+                                                               << shown << "\n"
+                                                               << r.screen;
+        }
+    }
+}
+
+// A damaged prepared file is refused as a missing one is: no word gets
+// marks that the patterns did not give.
+TEST(DosBox, DamagedPatternsAreRefusedAsMissingOnes) {
+    SKIP_WITHOUT_DOSBOX();
+    const std::string good = read_file(package / "QUILMAR/USDICT.PAT");
+    constexpr std::size_t header = liang::header_size;
+    ASSERT_GT(good.size(), header);
+    std::string flipped = good;
+    flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 0x01);
+    const std::string blank = good.substr(0, header) + std::string(good.size() - header, '\xFF');
+
+    DosRun run;
+    run.keys = enter("hyphenation") + key_escape;
+    run.patterns = "";
+    Scratch missing_scratch;
+    const Result missing = run_in_dosbox(missing_scratch, run);
+    EXPECT_EQ(missing.status, exit_ok);
+    EXPECT_NE(missing.screen.find("hyphenation     No hyphenation found."), std::string::npos)
+        << missing.screen;
+    for (const std::string& damaged : {flipped, blank, good.substr(0, good.size() - 1)}) {
+        Scratch scratch;
+        run.patterns = damaged;
+        const Result r = run_in_dosbox(scratch, run);
+        EXPECT_EQ(r.status, exit_ok);
+        EXPECT_EQ(r.screen, missing.screen);
+    }
+}
+
+}  // namespace
