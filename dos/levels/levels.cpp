@@ -21,6 +21,7 @@
 
 #include <cstdint>
 
+#include "common/dos_read.h"
 #include "common/far_entry.h"
 #include "common/real_mode.h"
 #include "contracts/module.h"
@@ -85,7 +86,6 @@ Move xms_block;
 uint16_t xms_far[2];  // offset, segment
 uint16_t xms_ax;      // in: AH the function; out: AX
 uint16_t xms_dx;
-uint16_t dos_read_far(uint16_t handle, uint16_t segment, uint16_t count);
 void xms_call();
 }
 
@@ -101,24 +101,6 @@ xms_call:
     movw %ax, %cs:xms_ax
     movw %dx, %cs:xms_dx
     popal
-    retl
-
-    .globl dos_read_far
-dos_read_far:
-    pushl %ebx
-    pushw %ds
-    movw 10(%esp), %bx
-    movw 14(%esp), %ax
-    movw 18(%esp), %cx
-    movw %ax, %ds
-    xorw %dx, %dx
-    movb $0x3F, %ah
-    int $0x21
-    popw %ds
-    popl %ebx
-    jnc 1f
-    xorw %ax, %ax
-1:  movzwl %ax, %eax
     retl
 )");
 

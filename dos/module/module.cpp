@@ -36,6 +36,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/dos_read.h"
 #include "common/far_entry.h"
 #include "common/real_mode.h"
 #include "contracts/exceptions.h"
@@ -131,7 +132,6 @@ Scratch module_block;       // the resident's parameter block, or a line of exce
 uint16_t resident_far[2];   // offset, segment
 uint8_t resident_function;  // AH of the next call_resident
 uint8_t resident_carry;     // its carry flag on return
-uint16_t dos_read_far(uint16_t handle, uint16_t segment, uint16_t count);
 void call_resident();
 void module_free(uint16_t segment);
 uint16_t levels_far[2];  // offset 0, the helper's segment
@@ -161,24 +161,6 @@ call_resident:
     setc %cs:resident_carry
     popw %es
     popal
-    retl
-
-    .globl dos_read_far
-dos_read_far:
-    pushl %ebx
-    pushw %ds
-    movw 10(%esp), %bx
-    movw 14(%esp), %ax
-    movw 18(%esp), %cx
-    movw %ax, %ds
-    xorw %dx, %dx
-    movb $0x3F, %ah
-    int $0x21
-    popw %ds
-    popl %ebx
-    jnc 1f
-    xorw %ax, %ax
-1:  movzwl %ax, %eax
     retl
 
     .globl levels_call
