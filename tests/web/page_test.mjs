@@ -169,10 +169,12 @@ async function main() {
     page.on("pageerror", (error) => fail("page error: " + error.message));
 
     // US English as the package ships, then languages picked on the page
-    // against the launcher's --language: Italian (code page 437), and
-    // Swedish (code page 850), typed on the Swedish layout: its ä and ö are
-    // the keys right of L. The launcher gets the same word as code page
-    // bytes (DOS's reading of the keys).
+    // against the launcher's --language: Italian (code page 437); Swedish
+    // (code page 850), typed on the Swedish layout, whose ä and ö are the
+    // keys right of L; German (850, its patterns in extended memory), on
+    // the German layout: z where US keyboards have y, ü right of P. The
+    // launcher gets the same word as code page bytes (DOS's reading of the
+    // keys).
     const sessions = [
       { query: "", typed: [..."academic"], keys: "academic", row: "academic     a~ca-dem~ic", options: [] },
       {
@@ -188,6 +190,13 @@ async function main() {
         keys: "kn\x84ckebr\x94d",
         row: "knäckebröd     knäck-e-bröd",
         options: ["--language", "sv-SE"],
+      },
+      {
+        query: "?language=de-DE",
+        typed: ["KeyY", "BracketLeft", ..."nder"],
+        keys: "z\x81nder",
+        row: "zünder     zün-der",
+        options: ["--language", "de-DE"],
       },
     ];
     for (const session of sessions) {
