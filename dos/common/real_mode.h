@@ -3,7 +3,8 @@
 // segment:offset through FS, and a few INT 21h calls with fixed registers.
 //
 // INT 21h: 09h write a $-terminated text, 3Ch create, 3Dh open, 3Eh close,
-// 3Fh read, 40h write, 48h/49h allocate and free memory.
+// 3Fh read, 40h write, 42h seek, 48h/49h/4Ah allocate, free and shrink
+// memory, 6601h the code page.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,20 @@
 namespace real_mode {
 
 constexpr uint16_t paragraph_size = 16;
+
+// INT 21h calls the components make, AH and AL together as AX
+constexpr uint16_t dos_open_read = 0x3D00;  // open, read only
+constexpr uint16_t dos_close = 0x3E00;
+constexpr uint16_t dos_read = 0x3F00;
+constexpr uint16_t dos_seek_start = 0x4200;  // move the file pointer from the start
+constexpr uint16_t dos_seek_end = 0x4202;    // from the end: the file's size
+constexpr uint16_t dos_allocate = 0x4800;
+constexpr uint16_t dos_free = 0x4900;
+constexpr uint16_t dos_shrink = 0x4A00;
+constexpr uint16_t dos_get_code_page = 0x6601;  // the active code page in BX
+// what one far read moves at a time
+constexpr uint16_t dos_chunk = 0x8000;
+constexpr uint16_t chunk_paragraphs = dos_chunk / paragraph_size;
 
 inline uint8_t peek(uint16_t segment, uint16_t offset) {
     uint8_t value;

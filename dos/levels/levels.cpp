@@ -35,13 +35,13 @@ using real_mode::poke;
 
 namespace exchange = contracts::module;
 
-constexpr uint16_t dos_open_read = 0x3D00;
-constexpr uint16_t dos_close = 0x3E00;
-constexpr uint16_t dos_seek_start = 0x4200;
-constexpr uint16_t dos_seek_end = 0x4202;
-constexpr uint16_t dos_allocate = 0x4800;
-constexpr uint16_t dos_chunk = 0x8000;
-constexpr uint16_t chunk_paragraphs = dos_chunk / real_mode::paragraph_size;
+using real_mode::chunk_paragraphs;
+using real_mode::dos_allocate;
+using real_mode::dos_chunk;
+using real_mode::dos_close;
+using real_mode::dos_open_read;
+using real_mode::dos_seek_end;
+using real_mode::dos_seek_start;
 
 constexpr uint16_t xms_installed = 0x4300;
 constexpr uint8_t xms_present = 0x80;

@@ -73,26 +73,26 @@ constexpr ShiftedSignature shift_signature() {
 }
 constexpr ShiftedSignature shifted_signature = shift_signature();
 
-constexpr uint16_t dos_open_read = 0x3D00;
-constexpr uint16_t dos_close = 0x3E00;
-constexpr uint16_t dos_seek_start = 0x4200;
-constexpr uint16_t dos_seek_end = 0x4202;
-constexpr uint16_t dos_allocate = 0x4800;
-constexpr uint16_t dos_chunk = 0x8000;
-constexpr uint16_t chunk_paragraphs = dos_chunk / real_mode::paragraph_size;
+using real_mode::chunk_paragraphs;
+using real_mode::dos_allocate;
+using real_mode::dos_chunk;
+using real_mode::dos_close;
+using real_mode::dos_get_code_page;
+using real_mode::dos_open_read;
+using real_mode::dos_read;
+using real_mode::dos_seek_end;
+using real_mode::dos_seek_start;
 // the most conventional memory could hold
 constexpr uint32_t largest_patterns = 0x9FFF0;
 
 constexpr const char patterns_path[] = "\\QUILMAR\\USDICT.PAT";
 constexpr const char levels_path[] = "\\QUILMAR\\USDICT.DH2";
-constexpr uint16_t dos_read = 0x3F00;
 constexpr const char exceptions_path[] = "\\QUILMAR\\USDICT.EXC";
 constexpr uint16_t largest_exceptions = 0x8000;
 // room for a word of 49 letters with its 48 points and blanks around it;
 // the rest of a longer line can only be a comment, or make it malformed
 constexpr uint16_t longest_exception_line = 100;
 constexpr uint16_t fold_size = liang::fold_table_size;
-constexpr uint16_t dos_get_code_page = 0x6601;
 
 struct Module {
     liang::Patterns patterns;

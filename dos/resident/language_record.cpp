@@ -21,12 +21,12 @@ namespace {
 namespace grammar = contracts::settings;
 namespace record = contracts::prepared;
 
-constexpr uint16_t dos_open_read = 0x3D00;
-constexpr uint16_t dos_close = 0x3E00;
-constexpr uint16_t dos_read = 0x3F00;
-constexpr uint16_t dos_seek_start = 0x4200;
-constexpr uint16_t dos_seek_end = 0x4202;
-constexpr uint16_t dos_get_code_page = 0x6601;
+using real_mode::dos_close;
+using real_mode::dos_get_code_page;
+using real_mode::dos_open_read;
+using real_mode::dos_read;
+using real_mode::dos_seek_end;
+using real_mode::dos_seek_start;
 constexpr uint16_t window_size = 256;
 constexpr uint16_t bits_per_byte = 8;
 

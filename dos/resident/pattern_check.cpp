@@ -93,13 +93,13 @@ namespace {
 
 namespace exchange = contracts::module;
 
-constexpr uint16_t dos_shrink = 0x4A00;
-constexpr uint16_t dos_allocate = 0x4800;
-constexpr uint16_t dos_free = 0x4900;
+using real_mode::dos_allocate;
+using real_mode::dos_close;
+using real_mode::dos_free;
+using real_mode::dos_open_read;
+using real_mode::dos_seek_end;
+using real_mode::dos_shrink;
 constexpr uint16_t patterns_word_length = 0;
-constexpr uint16_t dos_open_read = 0x3D00;
-constexpr uint16_t dos_close = 0x3E00;
-constexpr uint16_t dos_seek_end = 0x4202;
 constexpr uint16_t psp_block_end = 2;
 constexpr uint16_t psp_environment = 0x2C;
 constexpr uint16_t arena_size = 3;
