@@ -25,7 +25,7 @@ cmake --build "$build" -j"${SILBORA_JOBS:-$(nproc)}"
 seeds="$build/seeds"
 rm -rf "$seeds"
 byte() { printf "\\x$(printf %02x "$1")"; }
-seed() {  # seed TARGET NAME, the seed's bytes on standard input
+seed() {  # seed <target> <file>: standard input becomes that file in the target's seeds
   mkdir -p "$seeds/$1"
   cat >"$seeds/$1/$2"
 }
