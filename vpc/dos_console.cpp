@@ -31,7 +31,7 @@ uint8_t next_key(Machine& m) {
 
 void console_write(Machine& m, const uint8_t* bytes, std::size_t count) {
     if (count == 1 && bytes[0] != tab) {
-        video_teletype_text(m, bytes, 1);  // the program's usual write: one character
+        video_teletype_char(m, bytes[0]);  // the program's usual write: one character
         return;
     }
     std::size_t start = 0;  // of the run of characters without a tab

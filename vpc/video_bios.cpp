@@ -161,6 +161,19 @@ void video_teletype(Machine& m, uint8_t character) {
     ++v.generation;
 }
 
+void video_teletype_char(Machine& m, uint8_t c) {
+    VideoState& v = m.video;
+    const bool acts =
+        c <= carriage_return && (c == bell || c == backspace || c == line_feed || c == carriage_return);
+    if (acts || v.cursor_row >= screen_rows || v.cursor_column + 1 >= screen_columns) {
+        video_teletype(m, c);
+        return;
+    }
+    m.memory.write8(text_segment, static_cast<uint16_t>(cell_offset(v.cursor_row, v.cursor_column)), c);
+    ++v.cursor_column;
+    ++v.generation;
+}
+
 void video_teletype_text(Machine& m, const uint8_t* characters, std::size_t count) {
     VideoState& v = m.video;
     uint8_t* screen = m.memory.run(text_segment, 0, screen_bytes);

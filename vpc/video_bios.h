@@ -32,6 +32,10 @@ struct VideoState {
 // The BIOS teletype (INT 10h 0Eh) for one character: CR, LF, backspace,
 // bell, line wrap and scrolling as a PC does.
 void video_teletype(Machine& machine, uint8_t character);
+// The same for a character written on its own, the console's usual case:
+// a character that neither acts nor reaches the last column goes straight
+// into its cell.
+void video_teletype_char(Machine& machine, uint8_t character);
 // The teletype for each of count characters in turn; a character that
 // neither acts (BEL, BS, LF, CR) nor reaches the last column goes straight
 // into its cell.
