@@ -35,7 +35,9 @@ uint8_t attribute_at(const Machine& m, uint32_t offset) {
                                      : default_attribute;
 }
 
-void scroll(Machine& m, bool up, uint8_t lines, uint8_t attribute, int top, int left, int bottom, int right) {
+// Kept out of line: the per-key calls (cursor, teletype) stay short.
+[[gnu::noinline]] void scroll(Machine& m, bool up, uint8_t lines, uint8_t attribute, int top, int left,
+                              int bottom, int right) {
     if (bottom >= screen_rows) {
         bottom = screen_rows - 1;
     }
@@ -123,7 +125,7 @@ void bios(Machine& m, Registers& regs) {
 
 }  // namespace
 
-void video_teletype(Machine& m, uint8_t character) {
+[[gnu::noinline]] void video_teletype(Machine& m, uint8_t character) {
     VideoState& v = m.video;
     uint32_t row = v.cursor_row;
     uint32_t column = v.cursor_column;
