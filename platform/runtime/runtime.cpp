@@ -67,11 +67,30 @@ struct OutputSink {
     detail::RuntimeState* s;
 };
 
+// What emit does for each character, the buffer's state held in locals
+// between the flushes.
 void put_to_output(detail::FormatSink& sink, const char* text, std::size_t length) {
     detail::RuntimeState& s = *reinterpret_cast<OutputSink&>(sink).s;
-    for (std::size_t i = 0; i < length; ++i) {
-        emit(s, text[i]);
+    char* const buffer = s.output_buffer;
+    if (buffer == nullptr) {
+        return;
     }
+    uint16_t used = s.output_used;
+    const auto put = [&](char c) {
+        if (used == detail::output_buffer_size) {
+            s.output_used = used;
+            flush_buffer(s);
+            used = 0;
+        }
+        buffer[used++] = c;
+    };
+    for (std::size_t i = 0; i < length; ++i) {
+        if (text[i] == '\n') {
+            put('\r');
+        }
+        put(text[i]);
+    }
+    s.output_used = used;
 }
 
 }  // namespace
