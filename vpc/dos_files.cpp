@@ -153,6 +153,12 @@ void dos_write(Machine& m, Registers& regs) {
                            : platform::dos_error_access_denied);  // opened for reading only
         return;
     }
+    if (regs.cx == 1) {
+        const uint8_t c = m.memory.read8(regs.ds, regs.dx);
+        console_write(m, &c, 1);
+        succeed(regs, 1);
+        return;
+    }
     // text in one run away from the screen is written from where it lies
     const uint8_t* text = m.memory.run(regs.ds, regs.dx, regs.cx);
     if (text != nullptr && !overlaps_screen(Memory::linear(regs.ds, regs.dx), regs.cx)) {

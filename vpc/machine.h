@@ -208,6 +208,20 @@ private:
     uint32_t next_rom_offset_ = 0x0800;  // past 0xFFFF once the ROM is full
 };
 
+inline void video_teletype_char(Machine& m, uint8_t c) {
+    VideoState& v = m.video;
+    const bool acts =
+        c <= carriage_return && (c == bell || c == backspace || c == line_feed || c == carriage_return);
+    if (acts || v.cursor_row >= screen_rows || v.cursor_column + 1 >= screen_columns) {
+        video_teletype(m, c);
+        return;
+    }
+    // what video_teletype does for it: the character in, the attribute kept
+    m.memory.write8(text_segment, static_cast<uint16_t>(cell_offset(v.cursor_row, v.cursor_column)), c);
+    ++v.cursor_column;
+    ++v.generation;
+}
+
 // Installs the BIOS and DOS services (video_bios.cpp, dos.cpp).
 void install_video_bios(Machine& machine);
 void install_dos(Machine& machine);

@@ -14,14 +14,7 @@ namespace {
 
 namespace fn = platform::video_function;
 
-constexpr uint8_t bell = 7;
-constexpr uint8_t backspace = 8;
-constexpr uint8_t line_feed = 10;
-constexpr uint8_t carriage_return = 13;
 constexpr uint8_t blank = ' ';
-
-// Offset in the page of (row, column); past the page when out of it.
-uint32_t cell_offset(uint32_t row, uint32_t column) { return (row * screen_columns + column) * 2; }
 
 void put_cell(Machine& m, uint32_t offset, uint8_t character, uint8_t attribute) {
     if (offset + 1 < screen_bytes) {
@@ -160,19 +153,6 @@ void bios(Machine& m, Registers& regs) {
     }
     v.cursor_row = static_cast<uint8_t>(row);
     v.cursor_column = static_cast<uint8_t>(column);
-    ++v.generation;
-}
-
-void video_teletype_char(Machine& m, uint8_t c) {
-    VideoState& v = m.video;
-    const bool acts =
-        c <= carriage_return && (c == bell || c == backspace || c == line_feed || c == carriage_return);
-    if (acts || v.cursor_row >= screen_rows || v.cursor_column + 1 >= screen_columns) {
-        video_teletype(m, c);
-        return;
-    }
-    m.memory.write8(text_segment, static_cast<uint16_t>(cell_offset(v.cursor_row, v.cursor_column)), c);
-    ++v.cursor_column;
     ++v.generation;
 }
 
