@@ -190,7 +190,9 @@ private:
     // handler run, the frame taken off again.
     void run_builtin(ServiceHandler handler, Registers& regs) {
         regs.sp = static_cast<uint16_t>(regs.sp - interrupt_frame_bytes);
-        if (uint8_t* stack = memory.run(regs.ss, regs.sp, return_address_bytes)) {
+        const uint32_t at = Memory::linear(regs.ss, regs.sp);
+        if (regs.sp <= segment_size - return_address_bytes && at <= memory_size - return_address_bytes) {
+            uint8_t* stack = memory.host(at);
             stack[0] = static_cast<uint8_t>(return_thunk_offset & 0xFF);
             stack[1] = static_cast<uint8_t>(return_thunk_offset >> 8);
             stack[2] = static_cast<uint8_t>(rom_segment & 0xFF);
