@@ -87,6 +87,13 @@ bool HeadlessRun::feed(vpc::Machine& machine) {
     }
     const std::vector<uint8_t> bytes = next_key_bytes(keys_, next_);
     machine.keyboard.queue.insert(machine.keyboard.queue.end(), bytes.begin(), bytes.end());
+    if (next_ >= keys_.size() && keys_.capacity() != 0) {
+        // the last key is out: the room goes back now, while the module's
+        // patterns still stand around it, and not after they were freed,
+        // when giving it back would make the allocator sweep all of theirs
+        std::vector<uint8_t>().swap(keys_);
+        next_ = 0;
+    }
     return !bytes.empty();
 }
 

@@ -26,19 +26,22 @@ constexpr uint8_t delete_code = 0x7F;
 
 // What the shape check makes of each byte of a pattern line.
 constexpr uint8_t plain_byte = 0;
-constexpr uint8_t control_byte = 1;  // not allowed
-constexpr uint8_t digit_byte = 2;    // a pattern's number
-constexpr uint8_t high_byte = 3;     // part of a UTF-8 sequence in a UTF-8 file
+constexpr uint8_t control_byte = 1;   // not allowed
+constexpr uint8_t digit_byte = 2;     // a pattern's number
+constexpr uint8_t high_byte = 3;      // part of a UTF-8 sequence in a UTF-8 file
+constexpr uint8_t line_end_byte = 4;  // the newline
 struct ByteKinds {
     uint8_t kind[256];
 };
-constexpr ByteKinds make_byte_kinds() {
+constexpr ByteKinds make_byte_kinds(bool digits_plain) {
     ByteKinds kinds{};
     for (unsigned c = 0; c < 256; ++c) {
-        if ((c < first_printable && c != tab && c != carriage_return) || c == delete_code) {
+        if (c == '\n') {
+            kinds.kind[c] = line_end_byte;
+        } else if ((c < first_printable && c != tab && c != carriage_return) || c == delete_code) {
             kinds.kind[c] = control_byte;
         } else if (c >= '0' && c <= '9') {
-            kinds.kind[c] = digit_byte;
+            kinds.kind[c] = digits_plain ? plain_byte : digit_byte;
         } else if (c >= 0x80) {
             kinds.kind[c] = high_byte;
         } else {
@@ -47,7 +50,8 @@ constexpr ByteKinds make_byte_kinds() {
     }
     return kinds;
 }
-constexpr ByteKinds byte_kinds = make_byte_kinds();
+constexpr ByteKinds byte_kinds = make_byte_kinds(false);
+constexpr ByteKinds byte_kinds_after_digit = make_byte_kinds(true);  // once a pattern was seen
 
 // The part of path below folder, when path lies in it.
 bool below(const std::string& path, const std::string& folder, std::string& rest) {
@@ -140,63 +144,88 @@ bool read_checked(int fd, std::string& bytes, std::string& why) {
 }  // namespace
 
 bool check_pattern_shape(const std::string& bytes, std::string& why) {
-    std::size_t at = 0;
-    std::size_t line_number = 0;
-    bool utf8 = false;
-    bool any_pattern = false;
-    while (at < bytes.size()) {
-        std::size_t end = bytes.find('\n', at);
-        if (end == std::string::npos) {
-            end = bytes.size();
+    const std::size_t size = bytes.size();
+    if (size == 0) {
+        why = "it holds no patterns";
+        return false;
+    }
+    std::size_t first_end = bytes.find('\n');
+    if (first_end == std::string::npos) {
+        first_end = size;
+    }
+    std::size_t name_end = first_end;
+    if (name_end > 0 && bytes[name_end - 1] == '\r') {
+        --name_end;
+    }
+    const std::string name = bytes.substr(0, name_end);
+    if (name.empty() || name.size() > encoding_name_limit) {
+        why = "the first line does not name an encoding";
+        return false;
+    }
+    for (char c : name) {
+        if (!is_name_character(c)) {
+            why = "the first line does not name an encoding";
+            return false;
         }
-        ++line_number;
-        std::size_t content_end = end;
-        if (content_end > at && bytes[content_end - 1] == '\r') {
+    }
+    const bool utf8 = same_letters(name, "UTF-8");
+    // the rest in one pass: a line is looked at as a whole only at its end,
+    // or when one of its bytes is wrong (a line too long is named first)
+    std::size_t line_number = 2;
+    std::size_t line_start = first_end + 1;
+    const auto too_long = [&](std::size_t line_end) {
+        std::size_t content_end = line_end;
+        if (content_end > line_start && bytes[content_end - 1] == '\r') {
             --content_end;
         }
-        // the line's name, made only for a message
-        const auto where = [line_number] { return "line " + std::to_string(line_number); };
-        if (line_number == 1) {
-            const std::string name = bytes.substr(at, content_end - at);
-            if (name.empty() || name.size() > encoding_name_limit) {
-                why = "the first line does not name an encoding";
-                return false;
-            }
-            for (char c : name) {
-                if (!is_name_character(c)) {
-                    why = "the first line does not name an encoding";
-                    return false;
-                }
-            }
-            utf8 = same_letters(name, "UTF-8");
-        } else {
-            if (content_end - at > line_limit) {
-                why = where() + " is longer than " + std::to_string(line_limit) + " bytes";
-                return false;
-            }
-            for (std::size_t i = at; i < content_end;) {
-                const auto c = static_cast<uint8_t>(bytes[i]);
-                const uint8_t kind = byte_kinds.kind[c];
-                if (kind == plain_byte) {
-                    ++i;  // most of a file: letters, dots and the like
-                    continue;
-                }
-                if (kind == control_byte) {
-                    why = where() + " holds a control code";
-                    return false;
-                }
-                if (kind == digit_byte) {
-                    any_pattern = true;
-                }
-                const std::size_t length = utf8 && kind == high_byte ? utf8_length(bytes, i, content_end) : 1;
-                if (length == 0) {
-                    why = where() + " is not UTF-8";
-                    return false;
-                }
-                i += length;
-            }
+        if (content_end - line_start <= line_limit) {
+            return false;
         }
-        at = end + 1;
+        why = "line " + std::to_string(line_number) + " is longer than " + std::to_string(line_limit) +
+              " bytes";
+        return true;
+    };
+    const auto wrong_byte = [&](std::size_t at, const char* what) {
+        std::size_t line_end = bytes.find('\n', at);
+        if (!too_long(line_end == std::string::npos ? size : line_end)) {
+            why = "line " + std::to_string(line_number) + what;
+        }
+        return false;
+    };
+    bool any_pattern = false;
+    const auto* const data = reinterpret_cast<const uint8_t*>(bytes.data());
+    const uint8_t* kinds = byte_kinds.kind;
+    for (std::size_t i = line_start; i < size;) {
+        while (i < size && kinds[data[i]] == plain_byte) {
+            ++i;  // most of a file: letters, dots, digits and the like
+        }
+        if (i == size) {
+            break;
+        }
+        const uint8_t kind = kinds[data[i]];
+        if (kind == line_end_byte) {
+            if (i - line_start > line_limit && too_long(i)) {
+                return false;
+            }
+            ++line_number;
+            line_start = ++i;
+            continue;
+        }
+        if (kind == control_byte) {
+            return wrong_byte(i, " holds a control code");
+        }
+        if (kind == digit_byte) {
+            any_pattern = true;
+            kinds = byte_kinds_after_digit.kind;
+        }
+        const std::size_t length = utf8 && kind == high_byte ? utf8_length(bytes, i, size) : 1;
+        if (length == 0) {
+            return wrong_byte(i, " is not UTF-8");
+        }
+        i += length;
+    }
+    if (line_start < size && too_long(size)) {
+        return false;
     }
     if (!any_pattern) {
         why = "it holds no patterns";

@@ -6,9 +6,11 @@
 //
 // INT 21h: 4Ah shrink this program's block, 48h/49h memory, 4B03h load an
 // overlay (through a gate that keeps the registers and the stack), 3Dh/3Eh
-// open and close, 42h seek.
+// open and close, 3Fh read, 42h seek. INT 2Fh 4300h: is an XMS driver there.
 #include "common/real_mode.h"
 #include "contracts/module.h"
+#include "levels/levels.h"
+#include "module/liang.h"
 #include "resident/resident.h"
 
 extern "C" {
@@ -97,9 +99,13 @@ using real_mode::dos_allocate;
 using real_mode::dos_close;
 using real_mode::dos_free;
 using real_mode::dos_open_read;
+using real_mode::dos_read;
 using real_mode::dos_seek_end;
 using real_mode::dos_shrink;
 constexpr uint16_t patterns_word_length = 0;
+constexpr uint16_t xms_installed_query = 0x4300;  // INT 2Fh: AL = 80h when a driver is there
+constexpr uint16_t xms_installed = 0x80;
+constexpr uint16_t low_byte = 0xFF;
 constexpr uint16_t psp_block_end = 2;
 constexpr uint16_t psp_environment = 0x2C;
 constexpr uint16_t arena_size = 3;
@@ -136,6 +142,13 @@ void say(const char* text) {
     real_mode::write_out("RESIDENT: ");
     real_mode::write_out(text);
     real_mode::write_out("\r\n");
+}
+
+// Whether an extended memory (XMS) driver is there (INT 2Fh 4300h).
+bool xms_present() {
+    uint16_t ax = xms_installed_query;
+    asm volatile("int $0x2F" : "+a"(ax) : : "cc", "memory");
+    return (ax & low_byte) == xms_installed;
 }
 
 }  // namespace
@@ -183,11 +196,27 @@ void warn_if_memory_short(uint16_t kept, const char* named) {
     if (failed) {
         return;  // RESIDENT /T tells about missing patterns
     }
+    // patterns in the wide layout stay in extended memory: SILBORA's
+    // conventional memory holds only the helper that serves them and, while
+    // they load, its transfer buffer
+    uint8_t magic[sizeof liang::wide_magic] = {};
+    const uint16_t got =
+        real_mode::dos(dos_read, handle, sizeof magic, real_mode::near_offset(magic), failed);
+    bool wide = !failed && got == sizeof magic;
+    for (std::size_t i = 0; wide && i < sizeof magic; ++i) {
+        wide = magic[i] == liang::wide_magic[i];
+    }
     uint16_t ax = dos_seek_end;
     uint16_t dx = 0;
     asm volatile("int $0x21" : "+a"(ax), "+d"(dx) : "b"(handle), "c"(0) : "cc", "memory");
     real_mode::dos(dos_close, handle, 0, 0);
-    const uint32_t patterns = ((uint32_t{dx} << 16) | ax) / real_mode::paragraph_size + 1;
+    if (wide && !xms_present()) {
+        say("these patterns need extended memory (XMS), and there is none: words would get");
+        say("\"No hyphenation found.\"");
+        return;
+    }
+    const uint32_t patterns = wide ? uint32_t{levels::image_paragraphs} + real_mode::chunk_paragraphs
+                                   : ((uint32_t{dx} << 16) | ax) / real_mode::paragraph_size + 1;
     const uint16_t cs = real_mode::code_segment();
     const uint16_t block = real_mode::peek16(cs, psp_block_end) - cs;
     const uint32_t free_after = block > kept + arena_headers ? block - kept - arena_headers : 0;

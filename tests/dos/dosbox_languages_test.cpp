@@ -91,15 +91,39 @@ TEST(DosBox, GermanCompoundsFromExtendedMemory) {
     SKIP_WITHOUT_DOSBOX();
     Scratch scratch;
     DosRun run;
-    run.resident_settings = "patterns=\\QUILMAR\\DE.PAT";
+    run.resident = false;
+    run.before = {"RESIDENT patterns=\\QUILMAR\\DE.PAT > INSTALL.TXT"};
+    run.outputs = {"INSTALL.TXT"};
     run.languages = {"DE.PAT"};
     // the screen shows the last word: a compound of three parts
     run.keys = enter("Kindergarten") + enter("Donaudampfschiff") + key_escape;
     const Result r = run_in_dosbox(scratch, run);
     EXPECT_EQ(r.status, exit_ok);
+    // the patterns are in extended memory: no warning about conventional memory
+    EXPECT_EQ(r.files.at("INSTALL.TXT").find("memory"), std::string::npos) << r.files.at("INSTALL.TXT");
     EXPECT_NE(r.screen.find("Dictionary: German hyphenation dictionary (hyph_de_DE)\n"), std::string::npos)
         << r.screen;
     EXPECT_NE(r.screen.find("Donaudampfschiff     Do-nau-dampf-schiff\n"), std::string::npos) << r.screen;
+}
+
+// Without extended memory German cannot be served: RESIDENT says so when it
+// installs, and every word gets the program's own "no result" line.
+TEST(DosBox, GermanWithoutExtendedMemoryIsToldAtInstall) {
+    SKIP_WITHOUT_DOSBOX();
+    Scratch scratch;
+    DosRun run;
+    run.xms = false;
+    run.resident = false;
+    run.before = {"RESIDENT patterns=\\QUILMAR\\DE.PAT > INSTALL.TXT"};
+    run.outputs = {"INSTALL.TXT"};
+    run.languages = {"DE.PAT"};
+    run.keys = enter("Kindergarten") + key_escape;
+    const Result r = run_in_dosbox(scratch, run);
+    EXPECT_EQ(r.status, exit_ok);
+    EXPECT_NE(r.files.at("INSTALL.TXT").find("these patterns need extended memory (XMS), and there is none"),
+              std::string::npos)
+        << r.files.at("INSTALL.TXT");
+    EXPECT_NE(r.screen.find("Kindergarten     No hyphenation found.\n"), std::string::npos) << r.screen;
 }
 
 // RESIDENT patterns= takes the language of the prepared file for every

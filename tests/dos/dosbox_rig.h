@@ -101,6 +101,7 @@ struct DosRun {
     std::vector<std::string> outputs;     // files the commands write, read back
     std::string exceptions;               // QUILMAR\USDICT.EXC when not empty
     std::vector<std::string> languages;   // more prepared patterns from the package's QUILMAR
+    bool xms = true;                      // the machine has extended memory (XMS)
 };
 
 struct Result {
@@ -131,7 +132,7 @@ inline std::string screen_text(const std::string& dump) {
 }
 
 inline void boot_dosbox(const Scratch& scratch, const fs::path& drive, const std::string& batch,
-                        const std::string& results = "RC.TXT SCREEN.BIN");
+                        const std::string& results = "RC.TXT SCREEN.BIN", bool xms = true);
 
 inline Result run_in_dosbox(const Scratch& scratch, const DosRun& run) {
     const fs::path drive = scratch.dir / "c";
@@ -193,7 +194,7 @@ inline Result run_in_dosbox(const Scratch& scratch, const DosRun& run) {
     for (const std::string& name : run.outputs) {
         results += " " + name;
     }
-    boot_dosbox(scratch, drive, batch, results);
+    boot_dosbox(scratch, drive, batch, results, run.xms);
     Result r;
     const std::string code = read_file(drive / "RC.TXT");
     r.status = code.empty() ? -1 : std::atoi(code.c_str());
@@ -208,15 +209,17 @@ inline Result run_in_dosbox(const Scratch& scratch, const DosRun& run) {
 // it ends.
 // results: the files the test reads back (DOSBox-X copies only these out).
 inline void boot_dosbox(const Scratch& scratch, const fs::path& drive, const std::string& batch,
-                        const std::string& results) {
+                        const std::string& results, bool xms) {
     write_file(drive / "RUN.BAT", batch);
     const fs::path config = scratch.dir / "dosbox.conf";
     write_file(config,
                "[sdl]\nfullscreen=false\noutput=surface\n"
                "[dosbox]\nmachine=svga_s3\nmemsize=16\n"
                "[cpu]\ncore=normal\ncputype=auto\ncycles=fixed 100000\n"
-               "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n"
-               "[autoexec]\nmount c \"" +
+               "[dos]\nxms=" +
+                   std::string(xms ? "true" : "false") +
+                   "\n[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n"
+                   "[autoexec]\nmount c \"" +
                    drive.string() + "\"\nc:\nCALL RUN.BAT\nexit\n");
     std::string command = "cd '" + scratch.dir.string() + "' && HOME='" + scratch.dir.string() +
                           "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 " +

@@ -205,6 +205,8 @@ TEST(PatternFile, ShapeOfEverySystemDictionaryAndOfBadOnes) {
         {std::string("UTF-8\na1\0b\n", 11), "control"},
         {"UTF-8\na1\x1b\n", "control"},
         {"UTF-8\n" + std::string(99, 'a') + "1\n", "longer"},
+        {"UTF-8\n1a\n" + std::string(99, 'a') + "\x1b", "line 3 is longer"},  // the length is named first
+        {"UTF-8\n1a\r\nb\x1b\n", "line 3 holds a control"},
         {"UTF-8\n\xe4"
          "1b\n",
          "UTF-8"},
