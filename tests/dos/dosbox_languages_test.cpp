@@ -126,6 +126,34 @@ TEST(DosBox, GermanWithoutExtendedMemoryIsToldAtInstall) {
     EXPECT_NE(r.screen.find("Kindergarten     No hyphenation found.\n"), std::string::npos) << r.screen;
 }
 
+// With code page 850 active (KEYB), Spanish capitals that code page 437
+// lacks are typed, folded for the patterns and shown as typed.
+TEST(DosBox, SpanishCapitalsOfCodePage850) {
+    SKIP_WITHOUT_DOSBOX();
+    if (machine == dos_machine::Machine::dosbox_x) {
+        GTEST_SKIP() << "KEYB does not return in DOSBox-X's WebAssembly build (the run times out)";
+    }
+    Scratch scratch;
+    DosRun run;
+    run.resident = false;
+    run.before = {"KEYB SP 850 > NUL", "RESIDENT patterns=\\QUILMAR\\ES.PAT > INSTALL.TXT"};
+    run.outputs = {"INSTALL.TXT"};
+    run.languages = {"ES.PAT"};
+    const auto cp850 = [](const std::string& text) {
+        std::string bytes;
+        std::string error;
+        EXPECT_TRUE(host::utf8_to_code_page(text, host::code_page_850(), bytes, error)) << error;
+        return bytes;
+    };
+    run.keys = enter(cp850("ÚLTIMO")) + key_escape;
+    const Result r = run_in_dosbox(scratch, run);
+    EXPECT_EQ(r.status, exit_ok);
+    EXPECT_EQ(r.files.at("INSTALL.TXT").find("code page"), std::string::npos) << r.files.at("INSTALL.TXT");
+    // the screen text reads its bytes as code page 437
+    const std::string shown = host::code_page_to_utf8(cp850("ÚLTIMO     ÚL-TI-MO"), host::code_page_437());
+    EXPECT_NE(r.screen.find(shown + "\n"), std::string::npos) << r.screen;
+}
+
 // RESIDENT patterns= takes the language of the prepared file for every
 // field its command line does not give, and says which it serves (and that
 // DOS's active code page is not the patterns'); a file that is missing or

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/lost_patterns.h"
 #include "host/codepage.h"
 #include "module/liang.h"
 #include "tools/pattern_builder.h"
@@ -34,8 +35,7 @@ struct Language {
     const char* list_encoding;
     int left;  // the file's own limits
     int right;
-    double least_agreement;  // 1: every word (see the quirk below for Italian)
-    int compound = 0;        // the compound limits the file declares
+    int compound = 0;  // the compound limits the file declares
 };
 
 // The points as a text of '0' and '1', one per character.
@@ -106,19 +106,49 @@ std::vector<std::string> read_words(const Language& l, const host::CodePage& pag
     return sample;
 }
 
-TEST(LanguageAgreement, EngineGivesLibhyphensPointsInEveryShippedLanguage) {
+Points engine_points(const liang::Patterns& patterns, const std::string& word, int before, int after) {
+    std::vector<uint8_t> found(word.size());
+    liang::find_points(patterns, reinterpret_cast<const uint8_t*>(word.data()),
+                       static_cast<uint16_t>(word.size()), static_cast<uint16_t>(before),
+                       static_cast<uint16_t>(after), found.data());
+    Points text;
+    for (uint8_t p : found) {
+        text.push_back(p != 0 ? '1' : '0');
+    }
+    return text;
+}
+
+// The word as libhyphen's automaton reads it at the first level: folded,
+// in the file's encoding, digits turned into word edges.
+std::string automaton_text(const Reference& r, const std::string& word) {
+    std::string text = ".";
+    for (char c : word) {
+        const char32_t u = host::text_character(r.page, r.fold[static_cast<uint8_t>(c)]);
+        if (u >= '0' && u <= '9') {
+            text.push_back('.');
+        } else if (r.dict->utf8 != 0) {
+            host::append_utf8(text, u);
+        } else {
+            text.push_back(static_cast<char>(u));
+        }
+    }
+    return text + ".";
+}
+
+// Every word on which the engine and libhyphen part is explained when
+// libhyphen, given the closed copy of the same file (lost_patterns.h),
+// gives the engine's points: the difference is then the patterns its
+// automaton passes over, and nothing else.
+TEST(LanguageAgreement, EveryDifferenceIsAPatternLibhyphenPassesOver) {
     const Language languages[] = {
-        {"en_GB", 437, "/usr/share/dict/british-english", "UTF-8", 2, 3, 1.0},
-        // four words of the whole list end in digits (RTL4, vitamine B12),
-        // where libhyphen gives no point before the last letters
-        {"nl_NL", 850, "/usr/share/dict/dutch", "UTF-8", 2, 2, 0.9999},
-        {"sv_SE", 850, "/usr/share/dict/swedish", "ISO8859-1", 1, 2, 1.0},
-        {"es_ES", 850, "/usr/share/dict/spanish", "UTF-8", 2, 2, 1.0},
-        // libhyphen loses a pattern that ends where a longer one's start
-        // runs (LibhyphenQuirk below), and the Italian file has many such
-        {"it_IT", 437, "/usr/share/dict/italian", "UTF-8", 2, 2, 0.88},
+        {"en_GB", 437, "/usr/share/dict/british-english", "UTF-8", 2, 3},
+        {"nl_NL", 850, "/usr/share/dict/dutch", "UTF-8", 2, 2},
+        {"sv_SE", 850, "/usr/share/dict/swedish", "ISO8859-1", 1, 2},
+        {"es_ES", 850, "/usr/share/dict/spanish", "UTF-8", 2, 2},
+        {"it_IT", 437, "/usr/share/dict/italian", "UTF-8", 2, 2},
         // two levels: compounds split first, then each part hyphenated
-        {"de_DE", 850, "/usr/share/dict/ngerman", "UTF-8", 2, 2, 0.9, 2},
+        {"de_DE", 850, "/usr/share/dict/ngerman", "UTF-8", 2, 2, 2},
+        {"en_US", 437, "/usr/share/dict/american-english", "UTF-8", 2, 3},
     };
     const char* full_run = std::getenv("SILBORA_FULL_AGREEMENT");
     const bool full = full_run != nullptr && std::string(full_run) == "1";
@@ -137,35 +167,54 @@ TEST(LanguageAgreement, EngineGivesLibhyphensPointsInEveryShippedLanguage) {
         ASSERT_TRUE(liang::open_patterns(patterns, static_cast<uint32_t>(bytes.size()))) << l.code;
         HyphenDict* dict = hnj_hyphen_load(dictionary.c_str());
         ASSERT_NE(dict, nullptr) << dictionary;
+        lost_patterns::PatternFile file;
+        ASSERT_TRUE(lost_patterns::read_file(dictionary, file));
+        const std::string closed_path = ::testing::TempDir() + "closed_" + l.code + ".dic";
+        std::ofstream(closed_path, std::ios::binary) << lost_patterns::closed_text(file);
+        HyphenDict* closed_dict = hnj_hyphen_load(closed_path.c_str());
+        ASSERT_NE(closed_dict, nullptr) << closed_path;
         const Reference reference{dict, page, fold, l.compound};
+        const Reference closed{closed_dict, page, fold, l.compound};
 
         const std::vector<std::string> words = read_words(l, page, full);
         EXPECT_GT(words.size(), 1000u) << l.code;
         for (const auto& limits : {std::array<int, 2>{1, 1}, std::array<int, 2>{l.left, l.right}}) {
             std::size_t agree = 0;
-            int shown = 0;
+            std::size_t passed_over = 0;
+            std::size_t unexplained = 0;
             for (const std::string& w : words) {
-                std::vector<uint8_t> found(w.size());
-                liang::find_points(patterns, reinterpret_cast<const uint8_t*>(w.data()),
-                                   static_cast<uint16_t>(w.size()), static_cast<uint16_t>(limits[0]),
-                                   static_cast<uint16_t>(limits[1]), found.data());
-                Points mine;
-                for (uint8_t p : found) {
-                    mine.push_back(p != 0 ? '1' : '0');
-                }
+                const Points mine = engine_points(patterns, w, limits[0], limits[1]);
                 const Points theirs = reference.points(w, limits[0], limits[1]);
-                if (mine == theirs) {
-                    ++agree;
-                } else if (l.least_agreement == 1.0 && shown++ < 5) {
-                    ADD_FAILURE() << l.code << " " << host::code_page_to_utf8(w, page) << " at " << limits[0]
-                                  << "/" << limits[1] << ": engine " << mine << ", libhyphen " << theirs;
+                const Points closed_points = closed.points(w, limits[0], limits[1]);
+                const std::string shown = host::code_page_to_utf8(w, page);
+                if (mine == closed_points) {
+                    if (mine == theirs) {
+                        ++agree;
+                        continue;
+                    }
+                    if (passed_over++ < 3) {
+                        std::string why;
+                        for (const lost_patterns::Level& level : file.levels) {
+                            for (const auto& lost :
+                                 lost_patterns::lost_in(level, automaton_text(reference, w))) {
+                                why += " " + lost.pattern + " (in " + lost.hiding + ")";
+                            }
+                        }
+                        std::printf("  %s: engine %s, libhyphen %s; passed over:%s\n", shown.c_str(),
+                                    mine.c_str(), theirs.c_str(), why.c_str());
+                    }
+                } else if (unexplained++ < 5) {
+                    ADD_FAILURE() << l.code << " " << shown << " at " << limits[0] << "/" << limits[1]
+                                  << ": engine " << mine << ", libhyphen " << theirs << ", closed "
+                                  << closed_points;
                 }
             }
-            std::printf("%s at %d/%d: %zu of %zu words agree (%s)\n", l.code, limits[0], limits[1], agree,
-                        words.size(), report.c_str());
-            EXPECT_GE(static_cast<double>(agree), l.least_agreement * static_cast<double>(words.size()))
-                << l.code;
+            std::printf(
+                "%s at %d/%d: %zu words, %zu agree, %zu differ by patterns passed over, %zu unexplained\n",
+                l.code, limits[0], limits[1], words.size(), agree, passed_over, unexplained);
+            EXPECT_EQ(unexplained, 0u) << l.code;
         }
+        hnj_hyphen_free(closed_dict);
         hnj_hyphen_free(dict);
     }
 }
@@ -186,7 +235,8 @@ TEST(LanguageAgreement, ModuleFoldsCaseAsTheHostDoes) {
 // A small file shows where libhyphen and Liang's algorithm part: in "bare"
 // the pattern 1r gives ba-re, but once archi1a. is there too, libhyphen's
 // automaton, walking "ar" along archi1a., no longer finds 1r. The engine
-// tries every pattern at every position.
+// tries every pattern at every position, as libhyphen does on the file's
+// closed copy.
 TEST(LanguageAgreement, LibhyphenQuirkAPatternLostAlongALongerOnesStart) {
     const std::string path = ::testing::TempDir() + "quirk.dic";
     std::ofstream(path) << "UTF-8\nLEFTHYPHENMIN 1\nRIGHTHYPHENMIN 1\narchi1a.\n1r\n1d\n";
@@ -210,6 +260,23 @@ TEST(LanguageAgreement, LibhyphenQuirkAPatternLostAlongALongerOnesStart) {
     EXPECT_EQ(reference.points("10de", 1, 1), "0000");
     EXPECT_EQ(reference.points("a1de", 1, 1), "0100");
     hnj_hyphen_free(dict);
+
+    // the lost pattern named, and the closed copy finds it: "ar" then
+    // carries 1r's digits
+    lost_patterns::PatternFile file;
+    ASSERT_TRUE(lost_patterns::read_file(path, file));
+    const std::vector<lost_patterns::Lost> lost = lost_patterns::lost_in(file.levels[0], ".bare.");
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_EQ(lost[0].pattern, "1r");
+    EXPECT_EQ(lost[0].hiding, "ar");
+    const std::string closed_path = ::testing::TempDir() + "quirk_closed.dic";
+    std::ofstream(closed_path) << lost_patterns::closed_text(file);
+    HyphenDict* closed_dict = hnj_hyphen_load(closed_path.c_str());
+    ASSERT_NE(closed_dict, nullptr);
+    const Reference closed{closed_dict, host::code_page_437(), fold};
+    EXPECT_EQ(closed.points("bare", 1, 1), "0100");
+    EXPECT_EQ(closed.points("archia", 1, 1), "100010");  // a-rchi-a: both patterns hold
+    hnj_hyphen_free(closed_dict);
 }
 
 }  // namespace
