@@ -108,11 +108,14 @@ void text_levels(const Patterns& p, const Trie& t, const uint8_t* text, uint16_t
     }
 }
 
-// ".word." of the folded word into text; its length.
+// ".word." of the folded word into text; its length. A digit is a word
+// edge too, as libhyphen reads words: "rtl4" is looked up as ".rtl..",
+// where the patterns of a word's end apply before the digit.
 uint16_t edged_text(const Patterns& p, const uint8_t* word, uint16_t length, uint8_t* text) {
     text[0] = word_edge;
     for (uint16_t i = 0; i < length; ++i) {
-        text[i + 1] = (p.fold != nullptr ? p.fold[word[i]] : fold_case(word[i]));
+        const uint8_t c = p.fold != nullptr ? p.fold[word[i]] : fold_case(word[i]);
+        text[i + 1] = static_cast<uint8_t>(c - '0') <= '9' - '0' ? word_edge : c;
     }
     text[length + 1] = word_edge;
     return static_cast<uint16_t>(length + 2);

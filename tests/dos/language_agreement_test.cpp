@@ -279,6 +279,36 @@ TEST(LanguageAgreement, LibhyphenQuirkAPatternLostAlongALongerOnesStart) {
     hnj_hyphen_free(closed_dict);
 }
 
+// A digit in a word is a word edge for the patterns, in the engine as in
+// libhyphen: 4l. holds before the 4 of "rtl4" and outweighs t3l there.
+TEST(LanguageAgreement, DigitsAreWordEdges) {
+    const std::string path = ::testing::TempDir() + "digits.dic";
+    std::ofstream(path) << "UTF-8\nLEFTHYPHENMIN 1\nRIGHTHYPHENMIN 1\n4l.\nt3l\n.1d\n";
+    std::string bytes;
+    std::string report;
+    ASSERT_TRUE(pattern_builder::prepare(path, bytes, report)) << report;
+    liang::Patterns patterns{fetch_from_string, &bytes, 0, 0};
+    ASSERT_TRUE(liang::open_patterns(patterns, static_cast<uint32_t>(bytes.size())));
+    HyphenDict* dict = hnj_hyphen_load(path.c_str());
+    ASSERT_NE(dict, nullptr);
+    const std::array<uint8_t, 256> fold = host::fold_table(host::code_page_437());
+    const Reference reference{dict, host::code_page_437(), fold};
+    struct Case {
+        const char* word;
+        const char* points;
+    };
+    const Case cases[] = {
+        {"rtl4", "0000"},    // 4l. at the digit
+        {"rtla", "0100"},    // rt-la: no edge, t3l holds
+        {"ab2de", "00100"},  // .1d after the digit: ab2-de
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(engine_points(patterns, c.word, 1, 1), c.points) << c.word;
+        EXPECT_EQ(reference.points(c.word, 1, 1), c.points) << c.word;
+    }
+    hnj_hyphen_free(dict);
+}
+
 }  // namespace
 
 namespace {

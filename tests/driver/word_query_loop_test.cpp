@@ -14,6 +14,7 @@
 #include "contracts/module.h"
 #include "contracts/resident.h"
 #include "driver/driver.h"
+#include "module/test_resident.h"
 #include "vpc/machine.h"
 
 namespace {
@@ -35,13 +36,7 @@ constexpr uint16_t module_result = contracts::module::answer_done;
 // included. A word without an answer gets AX = 0.
 using Answers = std::map<std::string, std::vector<uint8_t>>;
 
-namespace layout = contracts::resident;
-
-struct ResidentLimits {
-    int16_t min_word_length = 1;
-    int16_t min_before_hyphen = 0;
-    int16_t min_after_hyphen = 0;
-};
+using test_support::ResidentLimits;
 
 struct ModuleCall {
     uint16_t function;
@@ -51,7 +46,7 @@ struct ModuleCall {
 
 struct Session {
     std::string drive = SILBORA_TEST_DATA "/drive";
-    ResidentLimits resident;
+    ResidentLimits resident{1, 0, 0};
     Answers answers;
     std::vector<uint8_t> keys;
 };
@@ -89,53 +84,6 @@ std::string row_text(const vpc::Machine& m, int row) {
     return s;
 }
 
-// A resident in a DOS block of its own: the marker at offset 0, the entry
-// a ROM thunk. Words are the lower-case letters.
-void start_resident(vpc::Machine& m, const ResidentLimits& limits, ResidentLimits& holds) {
-    uint16_t largest = 0;
-    const uint16_t segment = m.dos_memory.allocate(2, largest);
-    ASSERT_NE(segment, 0);
-    holds = limits;
-    const platform::FarAddress entry =
-        m.rom_thunk([limits, &holds](vpc::Machine& machine, Registers& regs, platform::FarAddress) {
-            const uint16_t ds = regs.ds;
-            const uint16_t block = regs.bx;
-            const auto at = [block](uint16_t offset) { return static_cast<uint16_t>(block + offset); };
-            switch (regs.ah()) {
-            case layout::function_read_parameters:
-                machine.memory.write16(ds, at(layout::block_min_word_length),
-                                       static_cast<uint16_t>(limits.min_word_length));
-                machine.memory.write16(ds, at(layout::block_min_before_hyphen),
-                                       static_cast<uint16_t>(limits.min_before_hyphen));
-                machine.memory.write16(ds, at(layout::block_min_after_hyphen),
-                                       static_cast<uint16_t>(limits.min_after_hyphen));
-                machine.memory.write_block(ds, at(layout::block_description), "test", 5);
-                break;
-            case layout::function_write_parameters:
-                holds.min_word_length =
-                    static_cast<int16_t>(machine.memory.read16(ds, at(layout::block_min_word_length)));
-                holds.min_before_hyphen =
-                    static_cast<int16_t>(machine.memory.read16(ds, at(layout::block_min_before_hyphen)));
-                holds.min_after_hyphen =
-                    static_cast<int16_t>(machine.memory.read16(ds, at(layout::block_min_after_hyphen)));
-                break;
-            case layout::function_read_table:
-                for (int code = 0; code < layout::table_size; ++code) {
-                    const bool letter = code >= 'a' && code <= 'z';
-                    machine.memory.write8(ds, static_cast<uint16_t>(regs.si + code),
-                                          letter ? layout::word_character : layout::not_a_word_character);
-                }
-                break;
-            default: break;
-            }
-            regs.set_carry(false);
-        });
-    constexpr layout::Signature signature = layout::joined_signature();
-    m.memory.write_block(segment, layout::marker_signature, signature.bytes, sizeof signature.bytes);
-    m.memory.write16(segment, layout::marker_entry_offset, entry.offset);
-    m.memory.write16(segment, layout::marker_entry_segment, entry.segment);
-}
-
 Outcome run(const Session& session) {
     vpc::Machine m;
     m.dos_files.drive_root = session.drive;
@@ -166,7 +114,8 @@ Outcome run(const Session& session) {
             bytes.push_back(0);
             machine.memory.write_block(result_segment, result_offset, bytes.data(), bytes.size());
         });
-    start_resident(m, session.resident, out.resident_holds);
+    // this resident keeps handing out its own limits whatever it is handed
+    const auto resident = test_support::start_test_resident(m, session.resident, false);
     if (!vpc::load_program(m, {})) {
         ADD_FAILURE() << "the program does not load";
         return out;
@@ -186,6 +135,7 @@ Outcome run(const Session& session) {
     const platform::FarAddress break_vector_after = m.vector(vpc::break_interrupt);
     out.break_vector_restored = break_vector_after.offset == break_vector.offset &&
                                 break_vector_after.segment == break_vector.segment;
+    out.resident_holds = resident->holds;
     out.cursor_row = m.video.cursor_row;
     out.cursor_column = m.video.cursor_column;
     return out;

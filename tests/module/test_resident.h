@@ -39,8 +39,10 @@ struct TestResident {
 namespace layout = contracts::resident;
 
 // Starts the resident on m; the returned record stays valid as long as the
-// machine (its routine holds it).
-inline std::shared_ptr<TestResident> start_test_resident(vpc::Machine& m, const ResidentLimits& limits) {
+// machine (its routine holds it). A resident that adopts what it is handed
+// gives the limits of code 1 from then on; one that does not keeps its own.
+inline std::shared_ptr<TestResident> start_test_resident(vpc::Machine& m, const ResidentLimits& limits,
+                                                         bool adopts_written = true) {
     auto resident = std::make_shared<TestResident>();
     resident->limits = limits;
     resident->holds = limits;
@@ -48,8 +50,8 @@ inline std::shared_ptr<TestResident> start_test_resident(vpc::Machine& m, const 
     resident->segment = m.dos_memory.allocate(2, largest);
     EXPECT_NE(resident->segment, 0);
     TestResident* r = resident.get();
-    const platform::FarAddress entry =
-        m.rom_thunk([r](vpc::Machine& machine, platform::Registers& regs, platform::FarAddress) {
+    const platform::FarAddress entry = m.rom_thunk(
+        [r, adopts_written](vpc::Machine& machine, platform::Registers& regs, platform::FarAddress) {
             const uint16_t ds = regs.ds;
             const auto at = [&regs](uint16_t offset) { return static_cast<uint16_t>(regs.bx + offset); };
             r->calls.push_back(ResidentCall{regs.ah(), regs.ds, regs.bx, regs.si, regs.di});
@@ -70,8 +72,9 @@ inline std::shared_ptr<TestResident> start_test_resident(vpc::Machine& m, const 
                     static_cast<int16_t>(machine.memory.read16(ds, at(layout::block_min_before_hyphen)));
                 r->holds.min_after_hyphen =
                     static_cast<int16_t>(machine.memory.read16(ds, at(layout::block_min_after_hyphen)));
-                // a resident that takes the working values hands them out from now on
-                r->limits = r->holds;
+                if (adopts_written) {
+                    r->limits = r->holds;
+                }
                 break;
             case layout::function_read_table:
                 for (int code = 0; code < layout::table_size; ++code) {
