@@ -149,13 +149,18 @@ bool BatchRun::State::next_word(std::string& next) {
         if (chunk_at >= chunk.size() && !refill()) {
             return !next.empty();
         }
-        while (chunk_at < chunk.size()) {
-            const char c = chunk[chunk_at++];
-            if (!is_space(c)) {
-                next.push_back(c);
-            } else if (!next.empty()) {
-                return true;
-            }
+        while (chunk_at < chunk.size() && is_space(chunk[chunk_at]) && next.empty()) {
+            ++chunk_at;
+        }
+        // the word's part in this chunk, taken whole
+        const std::size_t start = chunk_at;
+        while (chunk_at < chunk.size() && !is_space(chunk[chunk_at])) {
+            ++chunk_at;
+        }
+        next.append(chunk, start, chunk_at - start);
+        if (chunk_at < chunk.size() && !next.empty()) {
+            ++chunk_at;  // the space that ends it
+            return true;
         }
     }
 }
@@ -164,6 +169,8 @@ void BatchRun::State::type_word(vpc::Machine& machine) {
     characters.clear();
     std::size_t typed_count = 0;
     std::size_t at = 0;
+    const host::CodePage* found_page = host::find_code_page(machine.options.code_page);
+    const host::CodePage& page = found_page != nullptr ? *found_page : host::code_page_437();
     while (at < word.size()) {
         char32_t character = 0;
         const std::size_t length = host::decode_utf8(word, at, character);
@@ -175,8 +182,7 @@ void BatchRun::State::type_word(vpc::Machine& machine) {
             ++at;
         } else {
             at += length;
-            const host::CodePage* page = host::find_code_page(machine.options.code_page);
-            if (!host::to_code_page(character, page != nullptr ? *page : host::code_page_437(), t.code)) {
+            if (!host::to_code_page(character, page, t.code)) {
                 t.change = ChangeKind::no_code_page_form;
             } else if (is_acting_key(t.code)) {
                 t.change = ChangeKind::key_code;

@@ -18,6 +18,7 @@ constexpr uint8_t empty_cell = 0;  // shows as a blank too
 constexpr char shown_hyphen = '-';
 constexpr char shown_suppressed = '~';
 constexpr uint16_t cell_bytes = 2;  // character, attribute
+constexpr char32_t ascii_end = 0x80;
 
 bool is_blank(uint8_t character) { return character == blank || character == empty_cell; }
 
@@ -193,9 +194,24 @@ void append_text_line(std::string& out, const std::string& word, const ShownWord
     out += word;
     out += '\t';
     const host::CodePage& page = page_numbered(shown.code_page);
+    // characters below 0x80 are their own UTF-8: gathered, they go in as runs
+    char ascii[2 * vpc::screen_columns];
+    std::size_t run = 0;
     for (const char byte : shown.shown) {
-        host::append_utf8(out, host::from_code_page(static_cast<uint8_t>(byte), page));
+        const char32_t c = host::from_code_page(static_cast<uint8_t>(byte), page);
+        if (c < ascii_end && run < sizeof ascii) {
+            ascii[run++] = static_cast<char>(c);
+            continue;
+        }
+        out.append(ascii, run);
+        run = 0;
+        if (c < ascii_end) {
+            ascii[run++] = static_cast<char>(c);
+        } else {
+            host::append_utf8(out, c);
+        }
     }
+    out.append(ascii, run);
     if (!changes.empty()) {
         out += '\t';
         out += describe_changes(changes);
