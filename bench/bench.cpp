@@ -247,19 +247,33 @@ int main(int argc, char** argv) {
     const std::size_t loop_rounds = std::max<std::size_t>(1, 500000 / words.size());
     const std::string loop_command =
         "'" + baseline + "' loop '" + patterns + "' '" + list_file + "' " + std::to_string(loop_rounds);
+    // for information beside it: libhyphen called as the hyphenation module
+    // calls it, through hnj_hyphen_hyphenate3 with the US patterns' own
+    // limits, 2 and 3
+    const std::string module_loop_command = "'" + baseline + "' limits '" + patterns + "' '" + list_file +
+                                            "' " + std::to_string(loop_rounds) + " 2 3";
     std::vector<double> base_loop_ns;
-    for (int i = 0; i < runs; ++i) {
-        measure({&esc_run, &base_once, &batch_one, &batch_run, &word_run}, 1);
+    std::vector<double> module_loop_ns;
+    const auto loop_ns = [](const std::string& command, std::vector<double>& into) {
         double ns = 0;
-        if (std::FILE* pipe = popen(loop_command.c_str(), "r")) {
+        if (std::FILE* pipe = popen(command.c_str(), "r")) {
             if (std::fscanf(pipe, "%lf", &ns) == 1) {
-                base_loop_ns.push_back(ns);
+                into.push_back(ns);
             }
             pclose(pipe);
         }
+    };
+    for (int i = 0; i < runs; ++i) {
+        measure({&esc_run, &base_once, &batch_one, &batch_run, &word_run}, 1);
+        loop_ns(loop_command, base_loop_ns);
+        loop_ns(module_loop_command, module_loop_ns);
     }
-    std::sort(base_loop_ns.begin(), base_loop_ns.end());
-    const double base_per_word_ns = base_loop_ns.empty() ? 0 : base_loop_ns[base_loop_ns.size() / 2];
+    const auto median_of = [](std::vector<double>& values) {
+        std::sort(values.begin(), values.end());
+        return values.empty() ? 0 : values[values.size() / 2];
+    };
+    const double base_per_word_ns = median_of(base_loop_ns);
+    const double module_per_word_ns = median_of(module_loop_ns);
     Series batch_big({binary, "--words", big_file});
     if (big_count > 0) {
         measure({&batch_big}, 1);
@@ -291,6 +305,8 @@ int main(int argc, char** argv) {
         fixed(base_per_word_ns / 1e3, "us"), ratio(batch_per_word_ns, base_per_word_ns), "<= 2.5x");
     row("  fastest runs", fixed(batch_per_word_fastest_ns / 1e3, "us"), "",
         ratio(batch_per_word_fastest_ns, base_per_word_ns), "");
+    row("  against hyphenate3 with limits 2/3", fixed(batch_per_word_ns / 1e3, "us"),
+        fixed(module_per_word_ns / 1e3, "us"), ratio(batch_per_word_ns, module_per_word_ns), "(information)");
     row("cost per word, keys (--keys)", fixed(loop_per_word_ns / 1e3, "us"),
         fixed(base_per_word_ns / 1e3, "us"), ratio(loop_per_word_ns, base_per_word_ns), "");
     row("  fastest runs", fixed(loop_per_word_fastest_ns / 1e3, "us"), "",
