@@ -4,6 +4,8 @@
 // read goes on waiting, with carry set the program ends), and the CON device
 // that handle 1 writes to (tabs to the next multiple of 8, everything else
 // through the BIOS teletype at the cursor).
+#include <cstring>
+
 #include "vpc/dos_services.h"
 
 namespace vpc {
@@ -29,18 +31,19 @@ uint8_t next_key(Machine& m) {
 }  // namespace
 
 void console_write_text(Machine& m, const uint8_t* bytes, std::size_t count) {
-    std::size_t start = 0;  // of the run of characters without a tab
-    for (std::size_t i = 0; i <= count; ++i) {
-        if (i < count && bytes[i] != console_tab) {
-            continue;
+    const uint8_t* const end = bytes + count;
+    for (const uint8_t* start = bytes; start < end;) {
+        // the run of characters up to the next tab
+        const auto* tab = static_cast<const uint8_t*>(std::memchr(start, console_tab, end - start));
+        const uint8_t* const run_end = tab != nullptr ? tab : end;
+        video_teletype_text(m, start, static_cast<std::size_t>(run_end - start));
+        if (tab == nullptr) {
+            return;
         }
-        video_teletype_text(m, bytes + start, i - start);
-        if (i < count) {
-            do {
-                video_teletype(m, ' ');
-            } while (m.video.cursor_column % tab_width != 0);
-        }
-        start = i + 1;
+        do {
+            video_teletype(m, ' ');
+        } while (m.video.cursor_column % tab_width != 0);
+        start = tab + 1;
     }
 }
 

@@ -212,9 +212,7 @@ private:
 
 inline void video_teletype_char(Machine& m, uint8_t c) {
     VideoState& v = m.video;
-    const bool acts =
-        c <= carriage_return && (c == bell || c == backspace || c == line_feed || c == carriage_return);
-    if (acts || v.cursor_row >= screen_rows || v.cursor_column + 1 >= screen_columns) {
+    if (teletype_acts(c) || v.cursor_row >= screen_rows || v.cursor_column + 1 >= screen_columns) {
         video_teletype(m, c);
         return;
     }

@@ -159,17 +159,27 @@ void bios(Machine& m, Registers& regs) {
 void video_teletype_text(Machine& m, const uint8_t* characters, std::size_t count) {
     VideoState& v = m.video;
     uint8_t* screen = m.memory.run(text_segment, 0, screen_bytes);
-    for (std::size_t i = 0; i < count; ++i) {
-        const uint8_t c = characters[i];
-        const bool acts = c == bell || c == backspace || c == line_feed || c == carriage_return;
-        if (acts || v.cursor_row >= screen_rows || v.cursor_column + 1 >= screen_columns) {
-            video_teletype(m, c);
-            continue;
+    std::size_t i = 0;
+    while (i < count) {
+        if (v.cursor_row < screen_rows) {
+            // what video_teletype does for each plain character short of the
+            // row's last column: the character in, the attribute kept; the
+            // cursor and the count of changes kept in locals meanwhile
+            uint8_t* const row = screen + cell_offset(v.cursor_row, 0);
+            uint32_t column = v.cursor_column;
+            const std::size_t first = i;
+            while (i < count && column + 1 < screen_columns && !teletype_acts(characters[i])) {
+                row[column * 2] = characters[i];
+                ++column;
+                ++i;
+            }
+            v.cursor_column = static_cast<uint8_t>(column);
+            v.generation += static_cast<uint32_t>(i - first);
+            if (i == count) {
+                return;
+            }
         }
-        // what video_teletype does for it: the character in, the attribute kept
-        screen[cell_offset(v.cursor_row, v.cursor_column)] = c;
-        ++v.cursor_column;
-        ++v.generation;
+        video_teletype(m, characters[i++]);
     }
 }
 

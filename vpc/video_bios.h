@@ -35,6 +35,10 @@ constexpr uint8_t backspace = 8;
 constexpr uint8_t line_feed = 10;
 constexpr uint8_t carriage_return = 13;
 
+constexpr bool teletype_acts(uint8_t c) {
+    return c <= carriage_return && (c == bell || c == backspace || c == line_feed || c == carriage_return);
+}
+
 // Offset in the page of (row, column); past the page when out of it.
 constexpr uint32_t cell_offset(uint32_t row, uint32_t column) { return (row * screen_columns + column) * 2; }
 
