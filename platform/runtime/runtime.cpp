@@ -135,6 +135,12 @@ void print(const char* fmt, ...) {
 
 void put_char(char c) {
     detail::RuntimeState& s = detail::state();
+    if (s.output_is_device == 1 && s.output_used == 0 && c != '\n' && s.output_buffer != nullptr) {
+        // what emit and the flush do for it: the character alone, written at once
+        s.output_buffer[0] = c;
+        detail::write_standard_output(s.output_offset, 1);
+        return;
+    }
     emit(s, c);
     if (output_is_device(s)) {
         flush_buffer(s);
