@@ -45,10 +45,10 @@ void resize(Machine& m, Registers& regs) {
     regs.set_carry(false);
 }
 
-void dispatch(Machine& m, Registers& regs) {
+// The functions a program calls seldom (the table, out of line so that
+// the calls for each key pay nothing for it).
+[[gnu::noinline]] void dispatch_other(Machine& m, Registers& regs) {
     switch (regs.ah()) {
-    case fn::direct_console: dos_direct_console(m, regs); break;
-    case fn::input_no_echo: dos_input_no_echo(m, regs); break;
     case fn::set_vector: m.set_vector(regs.al(), FarAddress{regs.dx, regs.ds}); break;
     case fn::get_vector: {
         const FarAddress v = m.vector(regs.al());
@@ -59,7 +59,6 @@ void dispatch(Machine& m, Registers& regs) {
     case fn::open: dos_open(m, regs); break;
     case fn::close: dos_close(m, regs); break;
     case fn::read: dos_read(m, regs); break;
-    case fn::write: dos_write(m, regs); break;
     case fn::ioctl: dos_ioctl(m, regs); break;
     case fn::allocate: allocate(m, regs); break;
     case fn::release: release(m, regs); break;
@@ -73,6 +72,20 @@ void dispatch(Machine& m, Registers& regs) {
         break;
     case fn::terminate: throw ProgramExit{regs.al(), false};
     default: dos_fail(regs, platform::dos_error_invalid_function); break;
+    }
+}
+
+void dispatch(Machine& m, Registers& regs) {
+    // the program's calls for each key, ahead of the table
+    const uint8_t function = regs.ah();
+    if (function == fn::write) {
+        dos_write(m, regs);
+    } else if (function == fn::direct_console) {
+        dos_direct_console(m, regs);
+    } else if (function == fn::input_no_echo) {
+        dos_input_no_echo(m, regs);
+    } else {
+        dispatch_other(m, regs);
     }
 }
 

@@ -65,20 +65,15 @@ uint8_t attribute_at(const Machine& m, uint32_t offset) {
     ++m.video.generation;
 }
 
-void bios(Machine& m, Registers& regs) {
+// The functions called less often than the cursor is set (out of line, so
+// that setting the cursor pays nothing for them).
+[[gnu::noinline]] void bios_other(Machine& m, Registers& regs) {
     VideoState& v = m.video;
     switch (regs.ah()) {
     case fn::set_cursor_type:
         v.cursor_start = regs.ch();
         v.cursor_end = regs.cl();
         ++v.generation;
-        break;
-    case fn::set_cursor_position:
-        if (regs.bh() == 0) {
-            v.cursor_row = regs.dh();
-            v.cursor_column = regs.dl();
-            ++v.generation;
-        }
         break;
     case fn::read_cursor:
         regs.ax = 0;
@@ -113,6 +108,17 @@ void bios(Machine& m, Registers& regs) {
         regs.set_bh(0);
         break;
     default: break;
+    }
+}
+
+void bios(Machine& m, Registers& regs) {
+    // the program's call for each key, ahead of the table
+    if (regs.ah() != fn::set_cursor_position) {
+        bios_other(m, regs);
+    } else if (regs.bh() == 0) {
+        m.video.cursor_row = regs.dh();
+        m.video.cursor_column = regs.dl();
+        ++m.video.generation;
     }
 }
 
