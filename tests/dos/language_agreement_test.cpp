@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,7 @@ TEST(LanguageAgreement, EveryDifferenceIsAPatternLibhyphenPassesOver) {
             std::size_t agree = 0;
             std::size_t passed_over = 0;
             std::size_t unexplained = 0;
+            std::map<std::string, std::size_t> named_words;  // a passed-over pattern: the words it decides
             for (const std::string& w : words) {
                 const Points mine = engine_points(patterns, w, limits[0], limits[1]);
                 const Points theirs = reference.points(w, limits[0], limits[1]);
@@ -192,16 +194,22 @@ TEST(LanguageAgreement, EveryDifferenceIsAPatternLibhyphenPassesOver) {
                         ++agree;
                         continue;
                     }
-                    if (passed_over++ < 3) {
+                    if (passed_over++ < 3 || full) {
                         std::string why;
                         for (const lost_patterns::Level& level : file.levels) {
                             for (const auto& lost :
                                  lost_patterns::lost_in(level, automaton_text(reference, w))) {
-                                why += " " + lost.pattern + " (in " + lost.hiding + ")";
+                                std::string named;
+                                pattern_builder::line_to_utf8(
+                                    file.encoding, lost.pattern + " (in " + lost.hiding + ")", named);
+                                ++named_words[named];
+                                why += " " + named;
                             }
                         }
-                        std::printf("  %s: engine %s, libhyphen %s; passed over:%s\n", shown.c_str(),
-                                    mine.c_str(), theirs.c_str(), why.c_str());
+                        if (passed_over <= 3) {
+                            std::printf("  %s: engine %s, libhyphen %s; passed over:%s\n", shown.c_str(),
+                                        mine.c_str(), theirs.c_str(), why.c_str());
+                        }
                     }
                 } else if (unexplained++ < 5) {
                     ADD_FAILURE() << l.code << " " << shown << " at " << limits[0] << "/" << limits[1]
@@ -213,6 +221,19 @@ TEST(LanguageAgreement, EveryDifferenceIsAPatternLibhyphenPassesOver) {
                 "%s at %d/%d: %zu words, %zu agree, %zu differ by patterns passed over, %zu unexplained\n",
                 l.code, limits[0], limits[1], words.size(), agree, passed_over, unexplained);
             EXPECT_EQ(unexplained, 0u) << l.code;
+            if (full && !named_words.empty()) {
+                std::vector<std::pair<std::size_t, std::string>> most;
+                most.reserve(named_words.size());
+                for (const auto& [named, count] : named_words) {
+                    most.emplace_back(count, named);
+                }
+                std::sort(most.rbegin(), most.rend());
+                std::printf("  %zu patterns passed over; the most frequent:", most.size());
+                for (std::size_t i = 0; i < most.size() && i < 8; ++i) {
+                    std::printf(" %s %zu;", most[i].second.c_str(), most[i].first);
+                }
+                std::printf("\n");
+            }
         }
         hnj_hyphen_free(closed_dict);
         hnj_hyphen_free(dict);
