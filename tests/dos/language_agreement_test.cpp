@@ -5,6 +5,7 @@
 // of each list here; SILBORA_FULL_AGREEMENT=1 takes every word.
 #include <gtest/gtest.h>
 #include <hyphen.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -170,9 +171,12 @@ TEST(LanguageAgreement, EveryDifferenceIsAPatternLibhyphenPassesOver) {
         ASSERT_NE(dict, nullptr) << dictionary;
         lost_patterns::PatternFile file;
         ASSERT_TRUE(lost_patterns::read_file(dictionary, file));
-        const std::string closed_path = ::testing::TempDir() + "closed_" + l.code + ".dic";
+        // a name of this run's own: other worktrees' runs share the directory
+        const std::string closed_path =
+            ::testing::TempDir() + "closed_" + l.code + "_" + std::to_string(getpid()) + ".dic";
         std::ofstream(closed_path, std::ios::binary) << lost_patterns::closed_text(file);
         HyphenDict* closed_dict = hnj_hyphen_load(closed_path.c_str());
+        std::remove(closed_path.c_str());
         ASSERT_NE(closed_dict, nullptr) << closed_path;
         const Reference reference{dict, page, fold, l.compound};
         const Reference closed{closed_dict, page, fold, l.compound};
@@ -290,9 +294,11 @@ TEST(LanguageAgreement, LibhyphenQuirkAPatternLostAlongALongerOnesStart) {
     ASSERT_EQ(lost.size(), 1u);
     EXPECT_EQ(lost[0].pattern, "1r");
     EXPECT_EQ(lost[0].hiding, "ar");
-    const std::string closed_path = ::testing::TempDir() + "quirk_closed.dic";
+    const std::string closed_path =
+        ::testing::TempDir() + "quirk_closed_" + std::to_string(getpid()) + ".dic";
     std::ofstream(closed_path) << lost_patterns::closed_text(file);
     HyphenDict* closed_dict = hnj_hyphen_load(closed_path.c_str());
+    std::remove(closed_path.c_str());
     ASSERT_NE(closed_dict, nullptr);
     const Reference closed{closed_dict, host::code_page_437(), fold};
     EXPECT_EQ(closed.points("bare", 1, 1), "0100");
@@ -303,7 +309,7 @@ TEST(LanguageAgreement, LibhyphenQuirkAPatternLostAlongALongerOnesStart) {
 // A digit in a word is a word edge for the patterns, in the engine as in
 // libhyphen: 4l. holds before the 4 of "rtl4" and outweighs t3l there.
 TEST(LanguageAgreement, DigitsAreWordEdges) {
-    const std::string path = ::testing::TempDir() + "digits.dic";
+    const std::string path = ::testing::TempDir() + "digits_" + std::to_string(getpid()) + ".dic";
     std::ofstream(path) << "UTF-8\nLEFTHYPHENMIN 1\nRIGHTHYPHENMIN 1\n4l.\nt3l\n.1d\n";
     std::string bytes;
     std::string report;
@@ -311,6 +317,7 @@ TEST(LanguageAgreement, DigitsAreWordEdges) {
     liang::Patterns patterns{fetch_from_string, &bytes, 0, 0};
     ASSERT_TRUE(liang::open_patterns(patterns, static_cast<uint32_t>(bytes.size())));
     HyphenDict* dict = hnj_hyphen_load(path.c_str());
+    std::remove(path.c_str());
     ASSERT_NE(dict, nullptr);
     const std::array<uint8_t, 256> fold = host::fold_table(host::code_page_437());
     const Reference reference{dict, host::code_page_437(), fold};
