@@ -81,9 +81,9 @@ bool find_language(const std::string& directory, const std::string& code, std::s
     return false;
 }
 
-std::u32string missing_letters(const LanguageFacts& facts, const host::CodePage& page) {
+std::u32string missing_letters(const std::u32string& letters, const host::CodePage& page) {
     std::u32string missing;
-    for (char32_t c : facts.letters) {
+    for (char32_t c : letters) {
         uint8_t byte = 0;
         // the sharp s has no capital of its own, so neither code page has one
         if (!host::to_code_page(c, page, byte) && c != U'\u1E9E') {
@@ -96,7 +96,7 @@ std::u32string missing_letters(const LanguageFacts& facts, const host::CodePage&
 const host::CodePage* code_page_for(const LanguageFacts& facts, int chosen, std::string& error) {
     if (chosen != 0) {
         const host::CodePage* page = host::find_code_page(chosen);
-        const std::u32string missing = missing_letters(facts, *page);
+        const std::u32string missing = missing_letters(facts.letters, *page);
         if (!missing.empty()) {
             error = "code page " + std::to_string(chosen) + " cannot show every letter of " + facts.code +
                     ": " + spaced(missing);
@@ -105,12 +105,12 @@ const host::CodePage* code_page_for(const LanguageFacts& facts, int chosen, std:
         return page;
     }
     for (const host::CodePage* page : {&host::code_page_437(), &host::code_page_850()}) {
-        if (missing_letters(facts, *page).empty()) {
+        if (missing_letters(facts.letters, *page).empty()) {
             return page;
         }
     }
     error = "neither code page 437 nor 850 can show every letter of " + facts.code + ": " +
-            spaced(missing_letters(facts, host::code_page_850()));
+            spaced(missing_letters(facts.letters, host::code_page_850()));
     return nullptr;
 }
 
@@ -155,6 +155,11 @@ std::string language_list(const std::string& directory, int chosen) {
             shows = "unreadable: " + error;
         } else if (const host::CodePage* page = code_page_for(facts, chosen, error); page != nullptr) {
             shows = "code page " + std::to_string(page->number) + " shows all its letters";
+            // its alphabet's letters the page lacks are no word characters
+            const std::u32string left_out = missing_letters(facts.alphabet, *page);
+            if (!left_out.empty()) {
+                shows += " but " + spaced(left_out);
+            }
         } else {
             shows = error;
         }

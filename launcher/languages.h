@@ -33,8 +33,8 @@ bool find_language(const std::string& directory, const std::string& code, std::s
 using host::LanguageFacts;
 using host::read_language;
 
-// The letters of facts that page cannot show.
-std::u32string missing_letters(const LanguageFacts& facts, const host::CodePage& page);
+// The letters that page cannot show.
+std::u32string missing_letters(const std::u32string& letters, const host::CodePage& page);
 
 // The code page for facts: chosen (0: 437 if it shows every letter, else
 // 850). Null with error naming the letters when it cannot show them all.

@@ -149,6 +149,7 @@ bool read_language(const std::string& path, LanguageFacts& facts, std::string& e
     const std::set<std::string> apostrophes(std::begin(apostrophe_languages), std::end(apostrophe_languages));
     facts.apostrophe = apostrophes.count(primary(facts.code)) != 0;
     std::set<char32_t> letters;
+    bool latin = true;
     std::size_t number = 1;
     while (std::getline(in, line)) {
         ++number;
@@ -188,9 +189,13 @@ bool read_language(const std::string& path, LanguageFacts& facts, std::string& e
                 letters.insert(lower_case(c));
                 letters.insert(upper_case(c));
             }
+            latin = latin && !in_other_script(c);
         }
     }
     facts.letters.assign(letters.begin(), letters.end());
+    if (latin) {
+        facts.alphabet = latin_alphabet(facts.code);
+    }
     return true;
 }
 
@@ -202,10 +207,12 @@ LanguageSettings language_settings(const LanguageFacts& facts, const CodePage& p
     const std::string file = (unresolved ? std::filesystem::path(facts.path) : real).stem().string();
     settings.description = language_name(facts.code) + " hyphenation dictionary (" + file + ")";
     std::set<uint8_t> bytes;
-    for (char32_t c : facts.letters) {
-        uint8_t byte = 0;
-        if (to_code_page(c, page, byte)) {
-            bytes.insert(byte);
+    for (const std::u32string* letters : {&facts.letters, &facts.alphabet}) {
+        for (char32_t c : *letters) {
+            uint8_t byte = 0;
+            if (to_code_page(c, page, byte)) {
+                bytes.insert(byte);
+            }
         }
     }
     if (facts.apostrophe) {

@@ -60,6 +60,31 @@ TEST(DosBox, ModuleLoadsThePatternsTheResidentNames) {
     }
 }
 
+// The word characters of a prepared file's language hold its alphabet's
+// letters that its patterns lack (k and w of Spanish, à of Italian).
+TEST(DosBox, ResidentTakesTheLettersOfTheLanguagesAlphabet) {
+    SKIP_WITHOUT_DOSBOX();
+    struct Case {
+        std::string file;
+        std::string keys;  // in code page 437, DOS's active one
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"ES.PAT", "whisky", "whisky     whisk~y\n"},
+        {"IT.PAT", "citt\x85", "città     cit-tà\n"},
+    };
+    for (const Case& c : cases) {
+        Scratch scratch;
+        DosRun run;
+        run.resident_settings = "patterns=\\QUILMAR\\" + c.file;
+        run.languages = {c.file};
+        run.keys = enter(c.keys) + key_escape;
+        const Result r = run_in_dosbox(scratch, run);
+        EXPECT_EQ(r.status, exit_ok);
+        EXPECT_NE(r.screen.find(c.shown), std::string::npos) << c.file << "\n" << r.screen;
+    }
+}
+
 // German's patterns come in two levels and do not fit conventional
 // memory: the module's helper keeps them in extended memory.
 TEST(DosBox, GermanCompoundsFromExtendedMemory) {

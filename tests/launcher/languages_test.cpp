@@ -95,6 +95,28 @@ TEST(Languages, BatchRunsTypeAndShowTheWordsInTheRunsCodePage) {
         << o.err;
 }
 
+// Letters of the language's alphabet that its patterns do not hold are
+// word characters too: the word goes through as given.
+TEST(Languages, TheAlphabetsLettersAreWordCharactersBeyondThePatterns) {
+    struct Case {
+        std::string arguments;
+        std::string words;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"--language es", "whisky kilogramo", "whisky\twhisk~y\nkilogramo\tki-lo-gra-mo\n"},
+        {"--language it", "città perché", "città\tcit-tà\nperché\tper-ché\n"},
+        {"--language it --code-page 850", "CITTÀ", "CITTÀ\tCIT-TÀ\n"},
+        {"--language nl", "vóórkomen", "vóórkomen\tvóór-ko-men\n"},
+        {"--language de", "Straße", "Straße\tStra-ße\n"},
+    };
+    for (const Case& c : cases) {
+        const auto o = run_silbora(c.arguments + " " + c.words);
+        EXPECT_EQ(o.status, 0) << c.arguments << "\n" << o.err;
+        EXPECT_EQ(o.out, c.out) << c.arguments << "\n" << o.err;
+    }
+}
+
 TEST(Languages, TheResidentFollowsTheLanguageUnlessToldOtherwise) {
     const Shown swedish = type_word("--language sv-SE", "Å", 850);
     EXPECT_NE(swedish.screen.find("Swedish hyphenation dictionary (hyph_sv_SE)"), std::string::npos)
@@ -139,6 +161,10 @@ TEST(Languages, ListShowsWhichCodePageHoldsTheLetters) {
               std::string::npos)
         << o.out;
     EXPECT_NE(o.out.find("en-GB        hyph_en_GB.dic         code page 437 shows all its letters\n"),
+              std::string::npos);
+    // the letters of its alphabet that the page leaves out of the word characters
+    EXPECT_NE(o.out.find("it-IT        hyph_it_IT.dic         code page 437 shows all its letters but "
+                         "À È Ì Í Î Ò Ó Ù Ú\n"),
               std::string::npos);
     const auto strict = run_silbora("--language list --code-page 437");
     EXPECT_NE(strict.out.find("code page 437 cannot show every letter of nl-NL: È Ê Ë Î Ï Û"),

@@ -1,9 +1,9 @@
 // What a hyphenation pattern file (.dic, the encoding named on its first
 // line) tells of its language: its code from the file name (hyph_de_DE.dic
 // is de-DE), its encoding, its declared limits, its letters and their
-// capitals, whether its words hold apostrophes; and the resident
-// dictionary's settings that follow from it in a code page (description,
-// word characters, limits). Shared by the launcher, which gives them to the
+// capitals, the letters of its alphabet, whether its words hold
+// apostrophes; and the resident dictionary's settings that follow from it
+// in a code page (description, word characters, limits). Shared by the launcher, which gives them to the
 // resident stand-in, and the pattern builder, which writes them into the
 // prepared file for RESIDENT.COM.
 #pragma once
@@ -31,6 +31,8 @@ struct LanguageFacts {
     std::string encoding;
     LanguageLimits limits;
     std::u32string letters;   // every letter of the patterns and its capital, ascending
+    std::u32string alphabet;  // the language's letters and capitals, ascending: latin_alphabet's
+                              // when the patterns are in the Latin alphabet, else none
     bool apostrophe = false;  // the language's words hold apostrophes
     bool hyphen = true;       // and hyphens
 };
@@ -45,10 +47,22 @@ std::string language_code_of(const std::string& file_name);
 // The language's English name ("German" for de-DE); the code when unknown.
 std::string language_name(const std::string& code);
 
+// The letters of a language written in the Latin alphabet, by its code
+// ("es-ES"): a-z, the accented letters its spelling uses, and their
+// capitals, ascending; a-z and A-Z for a language the table does not know.
+std::u32string latin_alphabet(const std::string& code);
+
+// A character of a script other than the Latin one (Greek, Cyrillic, ...):
+// its patterns' letters alone are a language's then.
+bool in_other_script(char32_t c);
+
 // Reads what the pattern file at path tells; false with error.
 bool read_language(const std::string& path, LanguageFacts& facts, std::string& error);
 
-// The resident dictionary's settings for a language in a code page.
+// The resident dictionary's settings for a language in a code page: its
+// word characters are the letters of its alphabet and of its patterns
+// that the code page shows, and the apostrophe and the hyphen where its
+// words hold them.
 struct LanguageSettings {
     std::string description;          // "German hyphenation dictionary (hyph_de_DE)"
     std::vector<uint8_t> characters;  // the word characters, ascending

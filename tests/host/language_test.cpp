@@ -1,0 +1,84 @@
+// A language's word characters from a small pattern file: the letters of
+// its alphabet that the code page shows as well as its patterns' letters,
+// and for a language in another script its patterns' letters alone.
+#include "host/language.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Scratch {
+    fs::path dir;
+    Scratch() {
+        std::string pattern = (fs::temp_directory_path() / "language_test.XXXXXX").string();
+        dir = mkdtemp(pattern.data());
+    }
+    ~Scratch() { fs::remove_all(dir); }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+};
+
+// The word characters of the pattern file name holding text, in page, as
+// UTF-8.
+std::string word_characters(const std::string& name, const std::string& text, int page) {
+    Scratch scratch;
+    const fs::path file = scratch.dir / name;
+    std::ofstream(file, std::ios::binary) << text;
+    host::LanguageFacts facts;
+    std::string error;
+    EXPECT_TRUE(host::read_language(file.string(), facts, error)) << error;
+    const host::CodePage& code_page = *host::find_code_page(page);
+    std::string bytes;
+    for (uint8_t c : host::language_settings(facts, code_page).characters) {
+        bytes.push_back(static_cast<char>(c));
+    }
+    return host::code_page_to_utf8(bytes, code_page);
+}
+
+const std::string ascii = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+
+TEST(Language, WordCharactersAreTheAlphabetsAndThePatternsLetters) {
+    struct Case {
+        const char* file;
+        std::string text;
+        int page;
+        std::string characters;  // in the code page's order
+    };
+    const Case cases[] = {
+        // patterns without k or w still give the whole alphabet, capitals
+        // included
+        {"hyph_es_ES.dic", "UTF-8\n1ba\n1ñe\n", 850, "-" + ascii + "üéÉÜáíóúñÑÁÍÓÚ"},
+        // what 437 cannot show is left out, not refused
+        {"hyph_it_IT.dic", "UTF-8\n1ba\n", 437, "'-" + ascii + "éàèîìÉòùíóú"},
+        // a letter of the patterns the table does not list counts too
+        {"hyph_sv_SE.dic", "ISO8859-1\n1b\xfc\n", 850, "-" + ascii + "üéäåÄÅÉöÖÜ"},
+        // an unknown language in the Latin alphabet: a-z and its letters
+        {"mine.dic", "UTF-8\n1bé\n", 437, "-" + ascii + "éÉ"},
+        // Cyrillic patterns: their letters alone (none of them in 437)
+        {"hyph_ru_RU.dic", "UTF-8\n1ба\n1a\n", 437, "-Aa"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(word_characters(c.file, c.text, c.page), c.characters) << c.file;
+    }
+}
+
+TEST(Language, LatinAlphabetsTakeTheirCapitalsBeyondLatin1) {
+    const std::u32string polish = host::latin_alphabet("pl-PL");
+    for (const char32_t c : U"ąĄłŁńŃźŹżŻ") {
+        if (c != 0) {
+            EXPECT_NE(polish.find(c), std::u32string::npos) << static_cast<unsigned>(c);
+        }
+    }
+    EXPECT_NE(host::latin_alphabet("ro").find(U'Ș'), std::u32string::npos);
+    // the sharp s has no capital of its own
+    EXPECT_EQ(host::latin_alphabet("de").size(), 52u + 7u);
+}
+
+}  // namespace
