@@ -11,7 +11,6 @@ namespace vpc {
 namespace {
 
 constexpr uint8_t ctrl_c = 3;
-constexpr uint8_t tab = 9;
 constexpr uint8_t tab_width = 8;
 
 // The next byte of console input; waits through the keyboard's callback.
@@ -29,14 +28,10 @@ uint8_t next_key(Machine& m) {
 
 }  // namespace
 
-void console_write(Machine& m, const uint8_t* bytes, std::size_t count) {
-    if (count == 1 && bytes[0] != tab) {
-        video_teletype_text(m, bytes, 1);  // the program's usual write: one character
-        return;
-    }
+void console_write_text(Machine& m, const uint8_t* bytes, std::size_t count) {
     std::size_t start = 0;  // of the run of characters without a tab
     for (std::size_t i = 0; i <= count; ++i) {
-        if (i < count && bytes[i] != tab) {
+        if (i < count && bytes[i] != console_tab) {
             continue;
         }
         video_teletype_text(m, bytes + start, i - start);

@@ -38,6 +38,27 @@ OpenFile* open_file(DosFiles& files, uint16_t handle) {
     return found == files.handles.end() ? nullptr : &found->second;
 }
 
+// Whether count bytes from linear address at share a byte with the text
+// screen, which the console's writes change.
+bool overlaps_screen(uint32_t at, std::size_t count) {
+    constexpr uint32_t screen_start = static_cast<uint32_t>(text_segment) << 4;
+    return at < screen_start + screen_bytes && at + count > screen_start;
+}
+
+// Writes count bytes from segment:offset to the console a piece at a time,
+// each copied first: the text may lie on the screen the writes change, or
+// wrap at the end of its segment.
+[[gnu::noinline]] void write_console_in_pieces(Machine& m, uint16_t segment, uint16_t offset,
+                                               uint16_t count) {
+    uint8_t piece[console_piece];
+    for (uint16_t done = 0; done < count;) {
+        const std::size_t length = std::min<std::size_t>(console_piece, count - done);
+        m.memory.read_block(segment, static_cast<uint16_t>(offset + done), piece, length);
+        console_write(m, piece, length);
+        done = static_cast<uint16_t>(done + length);
+    }
+}
+
 // The lowest free file handle, or 0 when all are taken.
 uint16_t free_handle(const DosFiles& files) {
     for (uint16_t h = first_file_handle; h < first_file_handle + most_open_files; ++h) {
@@ -126,24 +147,26 @@ void dos_read(Machine& m, Registers& regs) {
 }
 
 void dos_write(Machine& m, Registers& regs) {
-    if (is_console(m.dos_files, regs.bx)) {
-        // a piece at a time, each copied first as the text may lie on the screen
-        uint8_t piece[console_piece];
-        for (uint16_t done = 0; done < regs.cx;) {
-            const auto offset = static_cast<uint16_t>(regs.dx + done);
-            const std::size_t count = std::min<std::size_t>(console_piece, regs.cx - done);
-            m.memory.read_block(regs.ds, offset, piece, count);
-            console_write(m, piece, count);
-            done = static_cast<uint16_t>(done + count);
-        }
-        succeed(regs, regs.cx);
+    if (!is_console(m.dos_files, regs.bx)) {
+        dos_fail(regs, open_file(m.dos_files, regs.bx) == nullptr
+                           ? platform::dos_error_invalid_handle
+                           : platform::dos_error_access_denied);  // opened for reading only
         return;
     }
-    if (open_file(m.dos_files, regs.bx) == nullptr) {
-        dos_fail(regs, platform::dos_error_invalid_handle);
+    if (regs.cx == 1) {
+        const uint8_t c = m.memory.read8(regs.ds, regs.dx);
+        console_write(m, &c, 1);
+        succeed(regs, 1);
         return;
     }
-    dos_fail(regs, platform::dos_error_access_denied);  // opened for reading only
+    // text in one run away from the screen is written from where it lies
+    const uint8_t* text = m.memory.run(regs.ds, regs.dx, regs.cx);
+    if (text != nullptr && !overlaps_screen(Memory::linear(regs.ds, regs.dx), regs.cx)) {
+        console_write(m, text, regs.cx);
+    } else {
+        write_console_in_pieces(m, regs.ds, regs.dx, regs.cx);
+    }
+    succeed(regs, regs.cx);
 }
 
 void dos_ioctl(Machine& m, Registers& regs) {

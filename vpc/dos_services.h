@@ -24,8 +24,16 @@ void dos_ioctl(Machine& m, Registers& regs);           // 44h
 void dos_load_overlay(Machine& m, Registers& regs);    // 4B03h
 
 // Writes bytes to the CON device: at the BIOS cursor through the teletype,
-// as DOS's console driver does.
-void console_write(Machine& m, const uint8_t* bytes, std::size_t count);
+// as DOS's console driver does; tabs to the next multiple of 8.
+void console_write_text(Machine& m, const uint8_t* bytes, std::size_t count);
+constexpr uint8_t console_tab = 9;
+inline void console_write(Machine& m, const uint8_t* bytes, std::size_t count) {
+    if (count == 1 && bytes[0] != console_tab) {
+        video_teletype_char(m, bytes[0]);  // the program's usual write: one character
+        return;
+    }
+    console_write_text(m, bytes, count);
+}
 
 // Sets the DOS error result: carry set, AX = code.
 inline void dos_fail(Registers& regs, uint16_t code) {

@@ -17,11 +17,7 @@ constexpr uint16_t program_paragraphs = 0x1000;  // 64 KiB
 constexpr uint16_t psp_int20 = 0x20CD;
 constexpr uint16_t initial_stack_pointer = 0xFFFE;
 constexpr uint16_t stack_reserve = 0x1000;
-constexpr uint16_t return_thunk_offset = 0x0000;  // F000:0000, RETF target
 constexpr uint16_t rom_thunk_slot = 8;
-constexpr uint16_t flags_bytes = 2;           // INT pushes the flags,
-constexpr uint16_t return_address_bytes = 4;  // then CS and IP
-constexpr uint16_t interrupt_frame_bytes = flags_bytes + return_address_bytes;
 constexpr uint32_t rom_thunk_last_offset = 0x10000 - rom_thunk_slot;
 
 std::string address_text(FarAddress a) {
@@ -139,36 +135,7 @@ void Machine::set_vector(uint8_t number, FarAddress address) {
     memory.write16(platform::vector_table_segment, static_cast<uint16_t>(at + 2), address.segment);
 }
 
-bool Machine::runs_builtin(const BuiltinService& service, uint8_t number) const {
-    // the vector still points at the service's own thunk (its four bytes
-    // as one little-endian number); that thunk is taken as ROM is, whatever
-    // a program may have written over it
-    const auto at = static_cast<uint16_t>(number * platform::vector_bytes);
-    const uint8_t* v = memory.run(platform::vector_table_segment, at, platform::vector_bytes);
-    const uint32_t target = static_cast<uint32_t>(v[0]) | (static_cast<uint32_t>(v[1]) << 8) |
-                            (static_cast<uint32_t>(v[2]) << 16) | (static_cast<uint32_t>(v[3]) << 24);
-    return service.handler != nullptr && target == service.entry_vector;
-}
-
-void Machine::interrupt(uint8_t number, Registers& regs) {
-    const BuiltinService& service = builtins_[number];
-    if (runs_builtin(service, number)) {
-        // what INT and far_call do, the routine known: the flags' slot and
-        // the return address pushed, the return address written
-        regs.sp = static_cast<uint16_t>(regs.sp - interrupt_frame_bytes);
-        if (uint8_t* stack = memory.run(regs.ss, regs.sp, return_address_bytes)) {
-            stack[0] = static_cast<uint8_t>(return_thunk_offset & 0xFF);
-            stack[1] = static_cast<uint8_t>(return_thunk_offset >> 8);
-            stack[2] = static_cast<uint8_t>(rom_segment & 0xFF);
-            stack[3] = static_cast<uint8_t>(rom_segment >> 8);
-        } else {
-            memory.write16(regs.ss, regs.sp, return_thunk_offset);
-            memory.write16(regs.ss, static_cast<uint16_t>(regs.sp + 2), rom_segment);
-        }
-        service.handler(*this, regs);
-        regs.sp = static_cast<uint16_t>(regs.sp + interrupt_frame_bytes);
-        return;
-    }
+void Machine::interrupt_through_vector(uint8_t number, Registers& regs) {
     // INT pushes the flags as well; the thunk returns like IRET would, with
     // the flags the routine left (as services that return status in CF do)
     regs.sp = static_cast<uint16_t>(regs.sp - flags_bytes);

@@ -44,6 +44,10 @@ constexpr uint16_t thunk_size = 5;
 
 constexpr uint16_t rom_segment = 0xF000;
 constexpr uint16_t first_dos_paragraph = 0x0100;
+constexpr uint16_t return_thunk_offset = 0x0000;  // F000:0000, the RETF far calls return to
+constexpr uint16_t flags_bytes = 2;               // INT pushes the flags,
+constexpr uint16_t return_address_bytes = 4;      // then CS and IP
+constexpr uint16_t interrupt_frame_bytes = flags_bytes + return_address_bytes;
 constexpr uint16_t end_of_conventional = 0xA000;  // first paragraph past it
 
 using platform::break_interrupt;
@@ -130,8 +134,17 @@ public:
     // ---- interrupts, through the vector table
     FarAddress vector(uint8_t number) const;
     void set_vector(uint8_t number, FarAddress address);
-    // Software interrupt: runs the code the vector points at.
-    void interrupt(uint8_t number, Registers& regs);
+    // Software interrupt: runs the code the vector points at. A built-in
+    // service whose vector still points at its thunk is run here, inline:
+    // the program's usual calls cost no look-up.
+    void interrupt(uint8_t number, Registers& regs) {
+        const BuiltinService& service = builtins_[number];
+        if (service.handler != nullptr && vector_bits(number) == service.entry_vector) {
+            run_builtin(service.handler, regs);
+            return;
+        }
+        interrupt_through_vector(number, regs);
+    }
     // Points vector number at a ROM thunk of routine.
     void install_service(uint8_t number, NativeRoutine routine);
     // The same for one of the machine's own services, a plain function: an
@@ -165,10 +178,51 @@ private:
     };
     static constexpr std::size_t vector_count = 256;
     std::array<BuiltinService, vector_count> builtins_{};
-    bool runs_builtin(const BuiltinService& service, uint8_t number) const;
+    // Vector number's four bytes as one little-endian number: segment high,
+    // offset low. The table lies at the bottom of memory, so no offset wraps.
+    uint32_t vector_bits(uint8_t number) const {
+        const uint8_t* v = memory.host(static_cast<uint32_t>(number) * platform::vector_bytes);
+        return static_cast<uint32_t>(v[0]) | (static_cast<uint32_t>(v[1]) << 8) |
+               (static_cast<uint32_t>(v[2]) << 16) | (static_cast<uint32_t>(v[3]) << 24);
+    }
+    // What INT and the thunk's RETF do around a routine known in advance:
+    // the flags' slot and the return address (the ROM's RETF) pushed, the
+    // handler run, the frame taken off again.
+    void run_builtin(ServiceHandler handler, Registers& regs) {
+        regs.sp = static_cast<uint16_t>(regs.sp - interrupt_frame_bytes);
+        const uint32_t at = Memory::linear(regs.ss, regs.sp);
+        if (regs.sp <= segment_size - return_address_bytes && at <= memory_size - return_address_bytes) {
+            uint8_t* stack = memory.host(at);
+            stack[0] = static_cast<uint8_t>(return_thunk_offset & 0xFF);
+            stack[1] = static_cast<uint8_t>(return_thunk_offset >> 8);
+            stack[2] = static_cast<uint8_t>(rom_segment & 0xFF);
+            stack[3] = static_cast<uint8_t>(rom_segment >> 8);
+        } else {
+            memory.write16(regs.ss, regs.sp, return_thunk_offset);
+            memory.write16(regs.ss, static_cast<uint16_t>(regs.sp + 2), rom_segment);
+        }
+        handler(*this, regs);
+        regs.sp = static_cast<uint16_t>(regs.sp + interrupt_frame_bytes);
+    }
+    // Any other interrupt: a far call through the vector, the flags pushed.
+    void interrupt_through_vector(uint8_t number, Registers& regs);
     uint16_t next_number_ = 0x1000;
     uint32_t next_rom_offset_ = 0x0800;  // past 0xFFFF once the ROM is full
 };
+
+inline void video_teletype_char(Machine& m, uint8_t c) {
+    VideoState& v = m.video;
+    const bool acts =
+        c <= carriage_return && (c == bell || c == backspace || c == line_feed || c == carriage_return);
+    if (acts || v.cursor_row >= screen_rows || v.cursor_column + 1 >= screen_columns) {
+        video_teletype(m, c);
+        return;
+    }
+    // what video_teletype does for it: the character in, the attribute kept
+    m.memory.write8(text_segment, static_cast<uint16_t>(cell_offset(v.cursor_row, v.cursor_column)), c);
+    ++v.cursor_column;
+    ++v.generation;
+}
 
 // Installs the BIOS and DOS services (video_bios.cpp, dos.cpp).
 void install_video_bios(Machine& machine);

@@ -14,14 +14,7 @@ namespace {
 
 namespace fn = platform::video_function;
 
-constexpr uint8_t bell = 7;
-constexpr uint8_t backspace = 8;
-constexpr uint8_t line_feed = 10;
-constexpr uint8_t carriage_return = 13;
 constexpr uint8_t blank = ' ';
-
-// Offset in the page of (row, column); past the page when out of it.
-uint32_t cell_offset(uint32_t row, uint32_t column) { return (row * screen_columns + column) * 2; }
 
 void put_cell(Machine& m, uint32_t offset, uint8_t character, uint8_t attribute) {
     if (offset + 1 < screen_bytes) {
@@ -35,7 +28,9 @@ uint8_t attribute_at(const Machine& m, uint32_t offset) {
                                      : default_attribute;
 }
 
-void scroll(Machine& m, bool up, uint8_t lines, uint8_t attribute, int top, int left, int bottom, int right) {
+// Kept out of line: the per-key calls (cursor, teletype) stay short.
+[[gnu::noinline]] void scroll(Machine& m, bool up, uint8_t lines, uint8_t attribute, int top, int left,
+                              int bottom, int right) {
     if (bottom >= screen_rows) {
         bottom = screen_rows - 1;
     }
@@ -123,7 +118,7 @@ void bios(Machine& m, Registers& regs) {
 
 }  // namespace
 
-void video_teletype(Machine& m, uint8_t character) {
+[[gnu::noinline]] void video_teletype(Machine& m, uint8_t character) {
     VideoState& v = m.video;
     uint32_t row = v.cursor_row;
     uint32_t column = v.cursor_column;

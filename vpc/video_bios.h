@@ -29,9 +29,22 @@ struct VideoState {
     uint32_t generation = 0;
 };
 
+// The characters the teletype acts on instead of showing them.
+constexpr uint8_t bell = 7;
+constexpr uint8_t backspace = 8;
+constexpr uint8_t line_feed = 10;
+constexpr uint8_t carriage_return = 13;
+
+// Offset in the page of (row, column); past the page when out of it.
+constexpr uint32_t cell_offset(uint32_t row, uint32_t column) { return (row * screen_columns + column) * 2; }
+
 // The BIOS teletype (INT 10h 0Eh) for one character: CR, LF, backspace,
 // bell, line wrap and scrolling as a PC does.
 void video_teletype(Machine& machine, uint8_t character);
+// The same for a character written on its own, the console's usual case:
+// a character that neither acts nor reaches the last column goes straight
+// into its cell (inline, in machine.h).
+inline void video_teletype_char(Machine& machine, uint8_t character);
 // The teletype for each of count characters in turn; a character that
 // neither acts (BEL, BS, LF, CR) nor reaches the last column goes straight
 // into its cell.

@@ -152,8 +152,9 @@ void put_into_buffer(detail::FormatSink& sink, const char* text, std::size_t len
     auto& b = reinterpret_cast<BufferSink&>(sink);
     const std::size_t room = b.size > b.length + 1 ? b.size - b.length - 1 : 0;
     const std::size_t kept = length < room ? length : room;
+    char* const to = b.buffer + b.length;
     for (std::size_t i = 0; i < kept; ++i) {
-        b.buffer[b.length + i] = text[i];
+        to[i] = text[i];
     }
     b.length += length;
 }

@@ -44,7 +44,7 @@ bool output_is_device(detail::RuntimeState& s) {
 
 void flush_buffer(detail::RuntimeState& s) {
     if (s.output_used > 0 && s.output_buffer != nullptr) {
-        detail::write_standard_output(s.output_buffer, s.output_used);
+        detail::write_standard_output(s.output_offset, s.output_used);
     }
     s.output_used = 0;
 }
@@ -67,21 +67,40 @@ struct OutputSink {
     detail::RuntimeState* s;
 };
 
+// What emit does for each character, the buffer's state held in locals
+// between the flushes.
 void put_to_output(detail::FormatSink& sink, const char* text, std::size_t length) {
     detail::RuntimeState& s = *reinterpret_cast<OutputSink&>(sink).s;
-    for (std::size_t i = 0; i < length; ++i) {
-        emit(s, text[i]);
+    char* const buffer = s.output_buffer;
+    if (buffer == nullptr) {
+        return;
     }
+    uint16_t used = s.output_used;
+    const auto put = [&](char c) {
+        if (used == detail::output_buffer_size) {
+            s.output_used = used;
+            flush_buffer(s);
+            used = 0;
+        }
+        buffer[used++] = c;
+    };
+    for (std::size_t i = 0; i < length; ++i) {
+        if (text[i] == '\n') {
+            put('\r');
+        }
+        put(text[i]);
+    }
+    s.output_used = used;
 }
 
 }  // namespace
 
-void detail::write_standard_output(const char* buffer, uint16_t count) {
+void detail::write_standard_output(uint16_t offset, uint16_t count) {
     Registers r = blank();
     r.ax = function_ax(fn::write, 0);
     r.bx = standard_output;
     r.cx = count;
-    r.dx = data_offset(buffer);
+    r.dx = offset;
     interrupt(dos_interrupt, r);
 }
 
@@ -91,6 +110,9 @@ void runtime_start() {
     s.output_is_device = -1;
     detail::heap_start(s);
     s.output_buffer = static_cast<char*>(heap_allocate(detail::output_buffer_size));
+    if (s.output_buffer != nullptr) {
+        s.output_offset = data_offset(s.output_buffer);
+    }
     s.transfer_buffer = static_cast<char*>(heap_allocate(detail::transfer_buffer_size));
     s.name_buffer = static_cast<char*>(heap_allocate(detail::name_buffer_size));
 }

@@ -20,6 +20,7 @@ struct RuntimeState {
     char* output_buffer;
     char* transfer_buffer;
     char* name_buffer;
+    uint16_t output_offset;  // of output_buffer, for the write calls
     uint16_t output_used;
     int8_t output_is_device;  // -1 not yet asked, 0 file, 1 character device
     uint16_t last_error;
@@ -29,7 +30,7 @@ struct RuntimeState {
 
 RuntimeState& state();
 
-// Writes count bytes of the data segment at buffer to handle 1.
-void write_standard_output(const char* buffer, uint16_t count);
+// Writes count bytes from offset of the data segment to handle 1.
+void write_standard_output(uint16_t offset, uint16_t count);
 
 }  // namespace platform::detail
