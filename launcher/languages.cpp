@@ -158,7 +158,7 @@ std::string language_list(const std::string& directory, int chosen) {
             // its alphabet's letters the page lacks are no word characters
             const std::u32string left_out = missing_letters(facts.alphabet, *page);
             if (!left_out.empty()) {
-                shows += " but " + spaced(left_out);
+                shows += "; it lacks " + spaced(left_out);
             }
         } else {
             shows = error;

@@ -5,12 +5,14 @@
 // of each list here; SILBORA_FULL_AGREEMENT=1 takes every word.
 #include <gtest/gtest.h>
 #include <hyphen.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -169,9 +171,12 @@ TEST(LanguageAgreement, EveryDifferenceIsAPatternLibhyphenPassesOver) {
         ASSERT_NE(dict, nullptr) << dictionary;
         lost_patterns::PatternFile file;
         ASSERT_TRUE(lost_patterns::read_file(dictionary, file));
-        const std::string closed_path = ::testing::TempDir() + "closed_" + l.code + ".dic";
+        // a name of this run's own: other worktrees' runs share the directory
+        const std::string closed_path =
+            ::testing::TempDir() + "closed_" + l.code + "_" + std::to_string(getpid()) + ".dic";
         std::ofstream(closed_path, std::ios::binary) << lost_patterns::closed_text(file);
         HyphenDict* closed_dict = hnj_hyphen_load(closed_path.c_str());
+        std::remove(closed_path.c_str());
         ASSERT_NE(closed_dict, nullptr) << closed_path;
         const Reference reference{dict, page, fold, l.compound};
         const Reference closed{closed_dict, page, fold, l.compound};
@@ -182,6 +187,7 @@ TEST(LanguageAgreement, EveryDifferenceIsAPatternLibhyphenPassesOver) {
             std::size_t agree = 0;
             std::size_t passed_over = 0;
             std::size_t unexplained = 0;
+            std::map<std::string, std::size_t> named_words;  // a passed-over pattern: the words it decides
             for (const std::string& w : words) {
                 const Points mine = engine_points(patterns, w, limits[0], limits[1]);
                 const Points theirs = reference.points(w, limits[0], limits[1]);
@@ -192,16 +198,22 @@ TEST(LanguageAgreement, EveryDifferenceIsAPatternLibhyphenPassesOver) {
                         ++agree;
                         continue;
                     }
-                    if (passed_over++ < 3) {
+                    if (passed_over++ < 3 || full) {
                         std::string why;
                         for (const lost_patterns::Level& level : file.levels) {
                             for (const auto& lost :
                                  lost_patterns::lost_in(level, automaton_text(reference, w))) {
-                                why += " " + lost.pattern + " (in " + lost.hiding + ")";
+                                std::string named;
+                                pattern_builder::line_to_utf8(
+                                    file.encoding, lost.pattern + " (in " + lost.hiding + ")", named);
+                                ++named_words[named];
+                                why += " " + named;
                             }
                         }
-                        std::printf("  %s: engine %s, libhyphen %s; passed over:%s\n", shown.c_str(),
-                                    mine.c_str(), theirs.c_str(), why.c_str());
+                        if (passed_over <= 3) {
+                            std::printf("  %s: engine %s, libhyphen %s; passed over:%s\n", shown.c_str(),
+                                        mine.c_str(), theirs.c_str(), why.c_str());
+                        }
                     }
                 } else if (unexplained++ < 5) {
                     ADD_FAILURE() << l.code << " " << shown << " at " << limits[0] << "/" << limits[1]
@@ -213,6 +225,19 @@ TEST(LanguageAgreement, EveryDifferenceIsAPatternLibhyphenPassesOver) {
                 "%s at %d/%d: %zu words, %zu agree, %zu differ by patterns passed over, %zu unexplained\n",
                 l.code, limits[0], limits[1], words.size(), agree, passed_over, unexplained);
             EXPECT_EQ(unexplained, 0u) << l.code;
+            if (full && !named_words.empty()) {
+                std::vector<std::pair<std::size_t, std::string>> most;
+                most.reserve(named_words.size());
+                for (const auto& [named, count] : named_words) {
+                    most.emplace_back(count, named);
+                }
+                std::sort(most.rbegin(), most.rend());
+                std::printf("  %zu patterns passed over; the most frequent:", most.size());
+                for (std::size_t i = 0; i < most.size() && i < 8; ++i) {
+                    std::printf(" %s %zu;", most[i].second.c_str(), most[i].first);
+                }
+                std::printf("\n");
+            }
         }
         hnj_hyphen_free(closed_dict);
         hnj_hyphen_free(dict);
@@ -269,9 +294,11 @@ TEST(LanguageAgreement, LibhyphenQuirkAPatternLostAlongALongerOnesStart) {
     ASSERT_EQ(lost.size(), 1u);
     EXPECT_EQ(lost[0].pattern, "1r");
     EXPECT_EQ(lost[0].hiding, "ar");
-    const std::string closed_path = ::testing::TempDir() + "quirk_closed.dic";
+    const std::string closed_path =
+        ::testing::TempDir() + "quirk_closed_" + std::to_string(getpid()) + ".dic";
     std::ofstream(closed_path) << lost_patterns::closed_text(file);
     HyphenDict* closed_dict = hnj_hyphen_load(closed_path.c_str());
+    std::remove(closed_path.c_str());
     ASSERT_NE(closed_dict, nullptr);
     const Reference closed{closed_dict, host::code_page_437(), fold};
     EXPECT_EQ(closed.points("bare", 1, 1), "0100");
@@ -282,7 +309,7 @@ TEST(LanguageAgreement, LibhyphenQuirkAPatternLostAlongALongerOnesStart) {
 // A digit in a word is a word edge for the patterns, in the engine as in
 // libhyphen: 4l. holds before the 4 of "rtl4" and outweighs t3l there.
 TEST(LanguageAgreement, DigitsAreWordEdges) {
-    const std::string path = ::testing::TempDir() + "digits.dic";
+    const std::string path = ::testing::TempDir() + "digits_" + std::to_string(getpid()) + ".dic";
     std::ofstream(path) << "UTF-8\nLEFTHYPHENMIN 1\nRIGHTHYPHENMIN 1\n4l.\nt3l\n.1d\n";
     std::string bytes;
     std::string report;
@@ -290,6 +317,7 @@ TEST(LanguageAgreement, DigitsAreWordEdges) {
     liang::Patterns patterns{fetch_from_string, &bytes, 0, 0};
     ASSERT_TRUE(liang::open_patterns(patterns, static_cast<uint32_t>(bytes.size())));
     HyphenDict* dict = hnj_hyphen_load(path.c_str());
+    std::remove(path.c_str());
     ASSERT_NE(dict, nullptr);
     const std::array<uint8_t, 256> fold = host::fold_table(host::code_page_437());
     const Reference reference{dict, host::code_page_437(), fold};

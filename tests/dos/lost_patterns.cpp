@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <unordered_set>
 
 namespace lost_patterns {
 
@@ -41,14 +40,12 @@ void add_pattern(Level& level, const std::string& line) {
 }
 
 // Every prefix of every pattern: the automaton's states.
-std::unordered_set<std::string> states_of(const Level& level) {
-    std::unordered_set<std::string> states;
+void find_states(Level& level) {
     for (const auto& [letters, digits] : level.patterns) {
         for (std::size_t n = 1; n <= letters.size(); ++n) {
-            states.insert(letters.substr(0, n));
+            level.states.insert(letters.substr(0, n));
         }
     }
-    return states;
 }
 
 // The digits of every pattern that is a tail of state (itself included),
@@ -100,6 +97,9 @@ bool read_file(const std::string& path, PatternFile& file) {
             add_pattern(file.levels.back(), line);
         }
     }
+    for (Level& level : file.levels) {
+        find_states(level);
+    }
     return true;
 }
 
@@ -113,7 +113,7 @@ std::string closed_text(const PatternFile& file) {
         for (const std::string& k : level.keywords) {
             text += k + "\n";
         }
-        for (const std::string& state : states_of(level)) {
+        for (const std::string& state : level.states) {
             const std::string digits = tail_digits(level, state);
             if (digits.find_first_not_of('0') != std::string::npos) {
                 text += pattern_line(state, digits) + "\n";
@@ -124,13 +124,12 @@ std::string closed_text(const PatternFile& file) {
 }
 
 std::vector<Lost> lost_in(const Level& level, const std::string& text) {
-    const std::unordered_set<std::string> states = states_of(level);
     // the state after each character: the longest tail that is a state
     std::vector<std::size_t> state_start(text.size(), text.size());
     std::string found(text.size() + 1, '0');
     for (std::size_t end = 0; end < text.size(); ++end) {
         for (std::size_t start = 0; start <= end; ++start) {
-            if (states.count(text.substr(start, end + 1 - start)) != 0) {
+            if (level.states.count(text.substr(start, end + 1 - start)) != 0) {
                 state_start[end] = start;
                 break;
             }

@@ -15,6 +15,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace lost_patterns {
@@ -23,7 +24,8 @@ namespace lost_patterns {
 // and its digits, one per gap ('0'..'9', letters.size() + 1 of them).
 struct Level {
     std::unordered_map<std::string, std::string> patterns;
-    std::vector<std::string> keywords;  // LEFTHYPHENMIN ... lines, kept as written
+    std::unordered_set<std::string> states;  // every prefix of every pattern's letters
+    std::vector<std::string> keywords;       // LEFTHYPHENMIN ... lines, kept as written
 };
 
 struct PatternFile {

@@ -69,6 +69,29 @@ TEST(Language, WordCharactersAreTheAlphabetsAndThePatternsLetters) {
     }
 }
 
+// Every character of the patterns beyond ASCII is one the language's words
+// hold (so a code page without it refuses the language), but for the
+// ligatures and the l with a middle dot that some files add patterns for.
+TEST(Language, ThePatternsLettersIncludeEveryAlphabetButTypedForms) {
+    Scratch scratch;
+    const fs::path file = scratch.dir / "hyph_xx.dic";
+    std::ofstream(file, std::ios::binary) << "UTF-8\n1ła\n1бa\nं1k\nl·1l\n1ﬁ\n1ŀl\n2’\n";
+    host::LanguageFacts facts;
+    std::string error;
+    ASSERT_TRUE(host::read_language(file.string(), facts, error)) << error;
+    for (const char32_t c : U"ł·бं") {
+        if (c != 0) {
+            EXPECT_NE(facts.letters.find(c), std::u32string::npos) << static_cast<unsigned>(c);
+        }
+    }
+    for (const char32_t c : U"ﬁŀ’") {
+        if (c != 0) {
+            EXPECT_EQ(facts.letters.find(c), std::u32string::npos) << static_cast<unsigned>(c);
+        }
+    }
+    EXPECT_TRUE(facts.apostrophe);
+}
+
 TEST(Language, LatinAlphabetsTakeTheirCapitalsBeyondLatin1) {
     const std::u32string polish = host::latin_alphabet("pl-PL");
     for (const char32_t c : U"ąĄłŁńŃźŹżŻ") {

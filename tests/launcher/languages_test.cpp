@@ -163,7 +163,7 @@ TEST(Languages, ListShowsWhichCodePageHoldsTheLetters) {
     EXPECT_NE(o.out.find("en-GB        hyph_en_GB.dic         code page 437 shows all its letters\n"),
               std::string::npos);
     // the letters of its alphabet that the page leaves out of the word characters
-    EXPECT_NE(o.out.find("it-IT        hyph_it_IT.dic         code page 437 shows all its letters but "
+    EXPECT_NE(o.out.find("it-IT        hyph_it_IT.dic         code page 437 shows all its letters; it lacks "
                          "À È Ì Í Î Ò Ó Ù Ú\n"),
               std::string::npos);
     const auto strict = run_silbora("--language list --code-page 437");
