@@ -354,7 +354,10 @@ bool find_points(const Patterns& p, const uint8_t* word, uint16_t length, uint16
         return false;
     }
     // as libhyphen: the left limit counts from the first character that is
-    // no digit ("10de" has no point at 1 and 1)
+    // no digit ("10de" has no point at 1 and 1). libhyphen leaves a word's
+    // last digits out of the right limit as well ("abc1" at 2 and 2 has no
+    // point there, here ab-c1): that rule costs the module more room than
+    // it has, and no word of the shipped languages' lists meets it.
     uint16_t leading_digits = 0;
     while (leading_digits < length && word[leading_digits] >= '0' && word[leading_digits] <= '9') {
         ++leading_digits;
