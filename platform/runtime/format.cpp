@@ -53,15 +53,34 @@ std::size_t unsigned_digits(char* out, uint32_t value, unsigned base, bool upper
     return n;
 }
 
+bool ends_literal(char c) { return c == '\0' || c == '%'; }
+
+// The last character of the literal text that starts at p (a character
+// that is neither '%' nor the end), four characters looked at a round.
+const char* literal_end(const char* p) {
+    for (;; p += 4) {
+        if (ends_literal(p[1])) {
+            return p;
+        }
+        if (ends_literal(p[2])) {
+            return p + 1;
+        }
+        if (ends_literal(p[3])) {
+            return p + 2;
+        }
+        if (ends_literal(p[4])) {
+            return p + 3;
+        }
+    }
+}
+
 }  // namespace
 
 void format_to(FormatSink& sink, const char* format, va_list args) {
     for (const char* p = format; *p != '\0'; ++p) {
         if (*p != '%') {
             const char* const literal = p;
-            while (p[1] != '\0' && p[1] != '%') {
-                ++p;
-            }
+            p = literal_end(p);
             sink.put(sink, literal, static_cast<std::size_t>(p - literal) + 1);
             continue;
         }
