@@ -15,9 +15,12 @@ mode=${1:-test}
 # configuring finds GoogleTest even when only the program is built
 run_packages=(cmake g++ make libgtest-dev libgmock-dev libncurses-dev libhyphen-dev hyphen-en-us)
 # man-db for the manual's test, locales for the tests that make a Latin-1
-# locale; the pattern files of the languages the tests hyphenate
+# locale; the pattern files of the languages the tests hyphenate and the
+# word lists the DOS engine is compared with libhyphen over (the tests read
+# each list by its own name, never /usr/share/dict/words)
 test_packages=(wamerican tmux dosbox nodejs npm chromium python3 man-db locales
-               hyphen-en-gb hyphen-de hyphen-nl hyphen-sv hyphen-es hyphen-it)
+               hyphen-en-gb hyphen-de hyphen-nl hyphen-sv hyphen-es hyphen-it
+               wbritish wngerman wdutch wswedish wspanish witalian)
 ci_packages=(clang libclang-rt-14-dev)
 
 case "$mode" in

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr const char* dictionary = SILBORA_HYPHEN_DICTIONARY;
-constexpr const char* word_list = "/usr/share/dict/words";
+constexpr const char* word_list = "/usr/share/dict/american-english";  // wamerican
 
 uint8_t fetch_from_string(const liang::Patterns& p, uint32_t offset) {
     const auto& bytes = *static_cast<const std::string*>(p.context);

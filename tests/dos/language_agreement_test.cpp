@@ -263,7 +263,7 @@ TEST(LanguageAgreement, ModuleFoldsCaseAsTheHostDoes) {
 // tries every pattern at every position, as libhyphen does on the file's
 // closed copy.
 TEST(LanguageAgreement, LibhyphenQuirkAPatternLostAlongALongerOnesStart) {
-    const std::string path = ::testing::TempDir() + "quirk.dic";
+    const std::string path = ::testing::TempDir() + "quirk_" + std::to_string(getpid()) + ".dic";
     std::ofstream(path) << "UTF-8\nLEFTHYPHENMIN 1\nRIGHTHYPHENMIN 1\narchi1a.\n1r\n1d\n";
     std::string bytes;
     std::string report;
@@ -304,6 +304,7 @@ TEST(LanguageAgreement, LibhyphenQuirkAPatternLostAlongALongerOnesStart) {
     EXPECT_EQ(closed.points("bare", 1, 1), "0100");
     EXPECT_EQ(closed.points("archia", 1, 1), "100010");  // a-rchi-a: both patterns hold
     hnj_hyphen_free(closed_dict);
+    std::remove(path.c_str());
 }
 
 // A digit in a word is a word edge for the patterns, in the engine as in
@@ -354,7 +355,7 @@ std::string marked(const std::string& word, const std::vector<uint8_t>& points) 
 // hyphenates the parts; the compound limits hold at inner ends only, and a
 // part of a compound keeps two letters behind its last point.
 TEST(LanguageAgreement, TwoLevelsSplitCompoundsThenHyphenateTheParts) {
-    const std::string path = ::testing::TempDir() + "levels.dic";
+    const std::string path = ::testing::TempDir() + "levels_" + std::to_string(getpid()) + ".dic";
     std::ofstream(path) << "ISO8859-1\nLEFTHYPHENMIN 1\nRIGHTHYPHENMIN 1\nCOMPOUNDLEFTHYPHENMIN 3\n"
                            "COMPOUNDRIGHTHYPHENMIN 3\nhaus1\n1-1\nNEXTLEVEL\n1b\n1u\n1t\n";
     std::string bytes;
@@ -405,6 +406,7 @@ TEST(LanguageAgreement, TwoLevelsSplitCompoundsThenHyphenateTheParts) {
     damaged[liang::wide_levels] = static_cast<char>(damaged[liang::wide_levels] + 1);
     liang::Patterns broken{fetch_from_string, &damaged, 0, 0};
     EXPECT_NE(liang::check_patterns(broken, static_cast<uint32_t>(damaged.size())), liang::Check::good);
+    std::remove(path.c_str());
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ namespace {
 using namespace module_rig;
 
 constexpr const char* pattern_file = "/usr/share/hyphen/hyph_en_US.dic";
-constexpr const char* word_list = "/usr/share/dict/words";
+constexpr const char* word_list = "/usr/share/dict/american-english";  // wamerican
 
 // libhyphen on its own: the word in UTF-8, looked up in lower case, the
 // patterns' minimums lowered to the limits asked for; the marked word in
