@@ -15,13 +15,20 @@ namespace {
 constexpr uint8_t ctrl_c = 3;
 constexpr uint8_t tab_width = 8;
 
-// The next byte of console input; waits through the keyboard's callback.
-uint8_t next_key(Machine& m) {
+// Waits through the keyboard's callback until a key is queued.
+[[gnu::noinline]] void wait_for_key(Machine& m) {
     while (m.keyboard.queue.empty()) {
         const bool more = m.keyboard.wait_for_input && m.keyboard.wait_for_input(m);
         if (m.keyboard.queue.empty() && !more) {
             throw KeysExhausted{};
         }
+    }
+}
+
+// The next byte of console input.
+inline uint8_t next_key(Machine& m) {
+    if (m.keyboard.queue.empty()) {
+        wait_for_key(m);
     }
     const uint8_t key = m.keyboard.queue.front();
     m.keyboard.queue.pop_front();
