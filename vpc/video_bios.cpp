@@ -175,7 +175,7 @@ void video_teletype_text(Machine& m, const uint8_t* characters, std::size_t coun
             uint32_t column = v.cursor_column;
             const std::size_t first = i;
             while (i < count && column + 1 < screen_columns && !teletype_acts(characters[i])) {
-                row[column * 2] = characters[i];
+                row[cell_offset(0, column)] = characters[i];
                 ++column;
                 ++i;
             }
