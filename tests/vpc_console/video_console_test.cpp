@@ -166,4 +166,62 @@ TEST(DosConsole, WaitForInputFeedsTheQueue) {
     EXPECT_THROW(call(m, 0x21, 0x0800), vpc::KeysExhausted);
 }
 
+// A run written through handle 1 shows what its characters show written one
+// at a time through 06h: wraps, acting characters and tabs inside the run,
+// the bottom row's scroll, and a run that lies on the screen it changes
+// (its bytes as they were when the write began).
+TEST(DosConsole, ARunShowsWhatItsCharactersShowOneByOne) {
+    constexpr uint16_t data_segment = 0x2000;
+    constexpr uint16_t screen_segment = 0xB800;
+    struct Case {
+        const char* name;
+        std::string text;  // placed at DS:0, unless on_screen
+        uint16_t cursor;   // DH row, DL column
+        bool on_screen;    // the run is the first cells of row 0 instead
+    };
+    const Case cases[] = {
+        {"plain run", "hello", 0x0203, false},
+        {"past the last column", std::string(12, 'w') + "\tx", 0x034B, false},
+        {"acting characters", "ab\bc\r\nde\x07\tf\t", 0x0510, false},
+        {"bottom row", "xyz\nq\r\n", 0x184E, false},
+        {"on the screen", "", 0x0002, true},
+    };
+    for (const Case& c : cases) {
+        vpc::Machine run;
+        vpc::Machine one_by_one;
+        for (vpc::Machine* m : {&run, &one_by_one}) {
+            teletype(*m, "top row\r\nsecond");
+            call(*m, 0x10, 0x0200, 0, 0, c.cursor);
+        }
+        Registers r{};
+        r.ax = 0x4000;
+        r.bx = 1;
+        r.ss = 0x9000;
+        r.sp = 0xFFFE;
+        std::string bytes = c.text;
+        if (c.on_screen) {
+            r.ds = screen_segment;
+            r.cx = 20;
+            for (uint16_t i = 0; i < r.cx; ++i) {
+                bytes.push_back(static_cast<char>(run.memory.read8(screen_segment, i)));
+            }
+        } else {
+            r.ds = data_segment;
+            r.cx = static_cast<uint16_t>(bytes.size());
+            run.memory.write_block(data_segment, 0, bytes.data(), bytes.size());
+        }
+        run.interrupt(0x21, r);
+        EXPECT_EQ(r.ax, r.cx) << c.name;
+        for (const char byte : bytes) {
+            call(one_by_one, 0x21, 0x0600, 0, 0, static_cast<uint8_t>(byte));
+        }
+        for (int row = 0; row < vpc::screen_rows; ++row) {
+            EXPECT_EQ(row_text(run, row), row_text(one_by_one, row)) << c.name << ", row " << row;
+        }
+        EXPECT_EQ(run.video.cursor_row, one_by_one.video.cursor_row) << c.name;
+        EXPECT_EQ(run.video.cursor_column, one_by_one.video.cursor_column) << c.name;
+        EXPECT_EQ(run.video.bells, one_by_one.video.bells) << c.name;
+    }
+}
+
 }  // namespace
