@@ -84,11 +84,29 @@ void put_to_output(detail::FormatSink& sink, const char* text, std::size_t lengt
         }
         buffer[used++] = c;
     };
-    for (std::size_t i = 0; i < length; ++i) {
+    for (std::size_t i = 0; i < length;) {
         if (text[i] == '\n') {
             put('\r');
+            put('\n');
+            ++i;
+            continue;
         }
-        put(text[i]);
+        if (used == detail::output_buffer_size) {
+            put(text[i++]);
+            continue;
+        }
+        // the characters up to a line feed or the buffer's end go in as they are
+        const std::size_t room = detail::output_buffer_size - used;
+        const std::size_t most = length - i < room ? length - i : room;
+        const char* const from = text + i;
+        char* const to = buffer + used;
+        std::size_t n = 0;
+        while (n < most && from[n] != '\n') {
+            to[n] = from[n];
+            ++n;
+        }
+        used = static_cast<uint16_t>(used + n);
+        i += n;
     }
     s.output_used = used;
 }
