@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/core.h"
 #include "vpc/machine.h"
@@ -66,7 +67,8 @@ TEST_F(RuntimeOnMachine, HeapLiesInTheDataSegmentAndIsBounded) {
 // when handle 1 is a file the text waits in the buffer until it is full or
 // the program exits.
 struct OutputSeen {
-    std::string written;  // what reached handle 1, when it is a file
+    std::string written;           // what reached handle 1, when it is a file
+    std::vector<uint16_t> writes;  // the byte count of each write
     std::size_t after_first_print = 0;
     uint8_t cursor_row = 0;
     uint8_t cursor_column = 0;
@@ -84,16 +86,19 @@ int print_twice() {
     return 0;
 }
 
-TEST(StandardOutput, UnbufferedOnTheConsoleBufferedWhenAFile) {
-    {
-        vpc::Machine console;
-        output_seen = OutputSeen{};
-        vpc::run_program(console, print_twice);
-        EXPECT_EQ(output_seen.cursor_row, 1);  // CR LF already shown
-        EXPECT_EQ(output_seen.cursor_column, 0);
-        EXPECT_EQ(console.memory.read8(vpc::text_segment, 2), 'b');
-    }
-    vpc::Machine redirected;
+// Line feeds where the buffer fills: the CR takes its last place, the LF
+// goes in front of the next write; text that fills it exactly waits.
+int print_to_the_buffer_end() {
+    const std::string xs(510, 'x');
+    platform::print("%s\n\n", xs.c_str());
+    const std::string ws(510, 'w');
+    platform::print("%s", ws.c_str());
+    platform::print("z");
+    return 0;
+}
+
+// Runs program with handle 1 a file; what it wrote is in output_seen.
+void run_redirected(vpc::Machine& redirected, int (*program)()) {
     ASSERT_TRUE(vpc::load_program(redirected, {}));
     const platform::FarAddress dos = redirected.vector(0x21);
     redirected.install_service(0x21, [dos](vpc::Machine& m, platform::Registers& r, platform::FarAddress) {
@@ -105,6 +110,7 @@ TEST(StandardOutput, UnbufferedOnTheConsoleBufferedWhenAFile) {
                 output_seen.written.push_back(
                     static_cast<char>(m.memory.read8(r.ds, static_cast<uint16_t>(r.dx + i))));
             }
+            output_seen.writes.push_back(r.cx);
             r.ax = r.cx;
             r.set_carry(false);
         } else {
@@ -112,7 +118,20 @@ TEST(StandardOutput, UnbufferedOnTheConsoleBufferedWhenAFile) {
         }
     });
     output_seen = OutputSeen{};
-    EXPECT_EQ(vpc::run_program(redirected, print_twice).exit_code, 0);
+    EXPECT_EQ(vpc::run_program(redirected, program).exit_code, 0);
+}
+
+TEST(StandardOutput, UnbufferedOnTheConsoleBufferedWhenAFile) {
+    {
+        vpc::Machine console;
+        output_seen = OutputSeen{};
+        vpc::run_program(console, print_twice);
+        EXPECT_EQ(output_seen.cursor_row, 1);  // CR LF already shown
+        EXPECT_EQ(output_seen.cursor_column, 0);
+        EXPECT_EQ(console.memory.read8(vpc::text_segment, 2), 'b');
+    }
+    vpc::Machine redirected;
+    run_redirected(redirected, print_twice);
     EXPECT_EQ(output_seen.after_first_print, 0u);
     std::string expected = "ab\r\n";
     for (int i = 0; i < 100; ++i) {
@@ -121,6 +140,11 @@ TEST(StandardOutput, UnbufferedOnTheConsoleBufferedWhenAFile) {
     EXPECT_EQ(output_seen.written, expected);  // all of it, by the exit
     EXPECT_EQ(redirected.video.cursor_column, 0);
     EXPECT_EQ(redirected.memory.read8(vpc::text_segment, 0), ' ');  // nothing went to the screen
+
+    vpc::Machine filled;
+    run_redirected(filled, print_to_the_buffer_end);
+    EXPECT_EQ(output_seen.written, std::string(510, 'x') + "\r\n\r\n" + std::string(510, 'w') + "z");
+    EXPECT_EQ(output_seen.writes, (std::vector<uint16_t>{512, 512, 1}));
 }
 
 TEST(Strings, CopyOverlappingAndBounded) {
