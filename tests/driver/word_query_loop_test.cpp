@@ -16,6 +16,7 @@
 #include "driver/driver.h"
 #include "module/test_resident.h"
 #include "vpc/machine.h"
+#include "vpc/program_run.h"
 
 namespace {
 
@@ -74,15 +75,7 @@ std::vector<uint8_t> word_then_enter(const std::string& word) {
     return typed(word) + std::vector<uint8_t>{key_enter_byte};
 }
 
-std::string row_text(const vpc::Machine& m, int row) {
-    std::string s;
-    for (int c = 0; c < vpc::screen_columns; ++c) {
-        s.push_back(
-            static_cast<char>(m.memory.read8(vpc::text_segment, static_cast<uint16_t>((row * 80 + c) * 2))));
-    }
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
+using test_support::row_text;
 
 Outcome run(const Session& session) {
     vpc::Machine m;
@@ -122,16 +115,8 @@ Outcome run(const Session& session) {
     }
     m.keyboard.queue.assign(session.keys.begin(), session.keys.end());
     const platform::FarAddress break_vector = m.vector(vpc::break_interrupt);
-    try {
-        out.result = vpc::run_program(m, program_main);
-    } catch (const vpc::MachineFault& fault) {
-        ADD_FAILURE() << "machine fault: " << fault.what();
-    } catch (const vpc::KeysExhausted&) {
-        ADD_FAILURE() << "the program asked for more keys than the test gave";
-    }
-    for (int row = 0; row < vpc::screen_rows; ++row) {
-        out.rows.push_back(row_text(m, row));
-    }
+    out.result = test_support::run_to_end(m, program_main);
+    out.rows = test_support::screen_rows(m);
     const platform::FarAddress break_vector_after = m.vector(vpc::break_interrupt);
     out.break_vector_restored = break_vector_after.offset == break_vector.offset &&
                                 break_vector_after.segment == break_vector.segment;

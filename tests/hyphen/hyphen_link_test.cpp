@@ -15,6 +15,7 @@
 #include "module/test_resident.h"
 #include "platform/platform.h"
 #include "vpc/machine.h"
+#include "vpc/program_run.h"
 
 namespace {
 
@@ -258,15 +259,7 @@ struct WholeRun {
     uint16_t data_segment = 0;
 };
 
-std::string row_text(const vpc::Machine& m, int row) {
-    std::string s;
-    for (int c = 0; c < vpc::screen_columns; ++c) {
-        s.push_back(
-            static_cast<char>(m.memory.read8(vpc::text_segment, static_cast<uint16_t>((row * 80 + c) * 2))));
-    }
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
+using test_support::row_text;
 
 void run_program_main(WholeRun& run, Module module, bool memory_short, const std::string& keys) {
     vpc::Machine m;
@@ -279,16 +272,8 @@ void run_program_main(WholeRun& run, Module module, bool memory_short, const std
         take_all_memory(m);
     }
     m.keyboard.queue.assign(keys.begin(), keys.end());
-    try {
-        run.result = vpc::run_program(m, program_main);
-    } catch (const vpc::MachineFault& fault) {
-        FAIL() << "machine fault: " << fault.what();
-    } catch (const vpc::KeysExhausted&) {
-        FAIL() << "the program asked for more keys than the test gave";
-    }
-    for (int row = 0; row < vpc::screen_rows; ++row) {
-        run.rows.push_back(row_text(m, row));
-    }
+    run.result = test_support::run_to_end(m, program_main);
+    run.rows = test_support::screen_rows(m);
     run.data_segment = m.program.psp_segment;
 }
 

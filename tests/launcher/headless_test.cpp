@@ -160,12 +160,7 @@ TEST(Headless, InstalledCopyUsesTheInstalledDrive) {
 }
 
 TEST(Headless, LauncherStatusesForBadCommandLines) {
-    struct Case {
-        std::string arguments;
-        int status;
-        std::string says;
-    };
-    const Case cases[] = {
+    const launcher_test::Refusal cases[] = {
         {"--bogus", 64, "--bogus"},
         {"--video-mode 9", 64, "--video-mode"},
         {"--set NOEQUALS", 64, "NAME=VALUE"},
@@ -179,11 +174,8 @@ TEST(Headless, LauncherStatusesForBadCommandLines) {
         {"--keys /nonexistent/keys", 66, "/nonexistent/keys"},
         {"--keys /dev/null --trace /nonexistent/dir/trace", 66, "/nonexistent/dir/trace"},
     };
-    for (const Case& c : cases) {
-        const auto o = run_silbora(c.arguments);
-        EXPECT_EQ(o.status, c.status) << c.arguments;
-        EXPECT_NE(o.err.find(c.says), std::string::npos) << c.arguments << ": " << o.err;
-        EXPECT_EQ(o.out, "") << c.arguments;
+    for (const launcher_test::Refusal& c : cases) {
+        launcher_test::expect_refused(c);
     }
     EXPECT_NE(run_silbora("--bogus").err.find("usage: silbora"), std::string::npos);
 

@@ -134,12 +134,7 @@ TEST(Languages, TheResidentFollowsTheLanguageUnlessToldOtherwise) {
 }
 
 TEST(Languages, CodePagesAndLanguagesThatDoNotFitAreRefused) {
-    struct Case {
-        std::string arguments;
-        int status;
-        std::string message;
-    };
-    const Case cases[] = {
+    const launcher_test::Refusal cases[] = {
         {"--language de --code-page 437", 64, "code page 437 cannot show every letter of de: È Ê"},
         {"--language xx", 64, "no pattern file for 'xx'"},
         {"--code-page 1252", 64, "--code-page is 437 or 850"},
@@ -147,10 +142,9 @@ TEST(Languages, CodePagesAndLanguagesThatDoNotFitAreRefused) {
         {"--patterns /nonexistent.dic", 66, "/nonexistent.dic"},
         {"--exceptions /nonexistent.exc", 66, "/nonexistent.exc: cannot be opened"},
     };
-    for (const Case& c : cases) {
-        const auto o = run_silbora(c.arguments + " --keys /dev/null --screen /dev/null");
-        EXPECT_EQ(o.status, c.status) << c.arguments << "\n" << o.err;
-        EXPECT_NE(o.err.find(c.message), std::string::npos) << c.arguments << "\n" << o.err;
+    for (launcher_test::Refusal c : cases) {
+        c.arguments += " --keys /dev/null --screen /dev/null";
+        launcher_test::expect_refused(c);
     }
 }
 

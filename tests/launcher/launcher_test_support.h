@@ -87,4 +87,19 @@ inline Outcome run_silbora(const std::string& arguments, const std::string& stan
     return run_shell(quoted(SILBORA_BINARY) + " " + arguments + " <" + quoted(standard_input));
 }
 
+// A command line silbora refuses: the status it ends with and a piece of
+// its message on standard error; nothing goes to standard output.
+struct Refusal {
+    std::string arguments;
+    int status;
+    std::string says;
+};
+
+inline void expect_refused(const Refusal& c) {
+    const Outcome o = run_silbora(c.arguments);
+    EXPECT_EQ(o.status, c.status) << c.arguments << "\n" << o.err;
+    EXPECT_NE(o.err.find(c.says), std::string::npos) << c.arguments << "\n" << o.err;
+    EXPECT_EQ(o.out, "") << c.arguments;
+}
+
 }  // namespace launcher_test

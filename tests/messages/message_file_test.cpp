@@ -11,6 +11,7 @@
 
 #include "catalogue_machine.h"
 #include "driver/driver.h"
+#include "vpc/program_run.h"
 #include "vpc/video_bios.h"
 
 namespace {
@@ -27,15 +28,7 @@ constexpr std::size_t row_width = 80;
 constexpr std::size_t most_units_crlf = 126;
 constexpr std::size_t result_gap = 5;
 
-std::string row_text(const vpc::Machine& m, int row) {
-    std::string s;
-    for (int c = 0; c < vpc::screen_columns; ++c) {
-        s.push_back(
-            static_cast<char>(m.memory.read8(vpc::text_segment, static_cast<uint16_t>((row * 80 + c) * 2))));
-    }
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
+using test_support::row_text;
 
 TEST(ShippedFile, RawFormat) {
     std::ifstream in(shipped_drive + "/SILBORA.MSG", std::ios::binary);

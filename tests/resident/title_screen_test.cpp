@@ -11,6 +11,7 @@
 #include "components/native_ids.h"
 #include "driver/driver.h"
 #include "on_system.h"
+#include "vpc/program_run.h"
 
 namespace {
 
@@ -40,15 +41,7 @@ struct Outcome {
     std::string holdings;
 };
 
-std::string row_text(const vpc::Machine& m, int row) {
-    std::string s;
-    for (int c = 0; c < vpc::screen_columns; ++c) {
-        s.push_back(
-            static_cast<char>(m.memory.read8(vpc::text_segment, static_cast<uint16_t>((row * 80 + c) * 2))));
-    }
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
+using test_support::row_text;
 
 Outcome run(const std::optional<ResidentSettings>& resident) {
     vpc::Machine m;
@@ -67,16 +60,8 @@ Outcome run(const std::optional<ResidentSettings>& resident) {
     }
     EXPECT_TRUE(vpc::load_program(m, {}));
     m.keyboard.queue.assign(1, key_escape_byte);
-    try {
-        out.result = vpc::run_program(m, program_main);
-    } catch (const vpc::MachineFault& fault) {
-        ADD_FAILURE() << "machine fault: " << fault.what();
-    } catch (const vpc::KeysExhausted&) {
-        ADD_FAILURE() << "the program asked for more keys than the test gave";
-    }
-    for (int row = 0; row < vpc::screen_rows; ++row) {
-        out.rows.push_back(row_text(m, row));
-    }
+    out.result = test_support::run_to_end(m, program_main);
+    out.rows = test_support::screen_rows(m);
     out.cursor_row = m.video.cursor_row;
     out.cursor_column = m.video.cursor_column;
     out.holdings = running != nullptr ? components::resident_holdings(*running) : "";

@@ -5,20 +5,13 @@
 #include <string>
 
 #include "vpc/machine.h"
+#include "vpc/program_run.h"
 
 namespace {
 
 using platform::Registers;
 
-std::string row_text(const vpc::Machine& m, int row) {
-    std::string s;
-    for (int c = 0; c < vpc::screen_columns; ++c) {
-        s.push_back(
-            static_cast<char>(m.memory.read8(vpc::text_segment, static_cast<uint16_t>((row * 80 + c) * 2))));
-    }
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
+using test_support::row_text;
 
 uint8_t attribute(const vpc::Machine& m, int row, int column) {
     return m.memory.read8(vpc::text_segment, static_cast<uint16_t>((row * 80 + column) * 2 + 1));
