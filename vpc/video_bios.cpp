@@ -171,16 +171,20 @@ void video_teletype_text(Machine& m, const uint8_t* characters, std::size_t coun
             // what video_teletype does for each plain character short of the
             // row's last column: the character in, the attribute kept; the
             // cursor and the count of changes kept in locals meanwhile
-            uint8_t* const row = screen + cell_offset(v.cursor_row, 0);
-            uint32_t column = v.cursor_column;
-            const std::size_t first = i;
-            while (i < count && column + 1 < screen_columns && !teletype_acts(characters[i])) {
-                row[cell_offset(0, column)] = characters[i];
-                ++column;
-                ++i;
+            const uint32_t column = v.cursor_column;
+            // the characters that fit before the row's last column
+            const std::size_t fit = column + 1 < screen_columns ? screen_columns - 1 - column : 0;
+            const std::size_t most = count - i < fit ? count - i : fit;
+            const uint8_t* const from = characters + i;
+            uint8_t* const to = screen + cell_offset(v.cursor_row, column);
+            std::size_t n = 0;
+            while (n < most && !teletype_acts(from[n])) {
+                to[cell_offset(0, static_cast<uint32_t>(n))] = from[n];
+                ++n;
             }
-            v.cursor_column = static_cast<uint8_t>(column);
-            v.generation += static_cast<uint32_t>(i - first);
+            v.cursor_column = static_cast<uint8_t>(column + n);
+            v.generation += static_cast<uint32_t>(n);
+            i += n;
             if (i == count) {
                 return;
             }
