@@ -190,9 +190,9 @@ private:
     // handler run, the frame taken off again.
     void run_builtin(ServiceHandler handler, Registers& regs) {
         regs.sp = static_cast<uint16_t>(regs.sp - interrupt_frame_bytes);
-        const uint32_t at = Memory::linear(regs.ss, regs.sp);
-        if (regs.sp <= segment_size - return_address_bytes && at <= memory_size - return_address_bytes) {
-            uint8_t* stack = memory.host(at);
+        const uint32_t frame = (static_cast<uint32_t>(regs.ss) << 16) | regs.sp;
+        uint8_t* const stack = frame == last_frame_ ? last_frame_host_ : frame_host(frame);
+        if (stack != nullptr) {
             stack[0] = static_cast<uint8_t>(return_thunk_offset & 0xFF);
             stack[1] = static_cast<uint8_t>(return_thunk_offset >> 8);
             stack[2] = static_cast<uint8_t>(rom_segment & 0xFF);
@@ -204,6 +204,24 @@ private:
         handler(*this, regs);
         regs.sp = static_cast<uint16_t>(regs.sp + interrupt_frame_bytes);
     }
+    // Where the frame's return address at SS:SP (frame: SS high, SP low)
+    // lies in memory, or nullptr when its four bytes wrap the segment or
+    // memory's end. A frame that lies in one run is kept with its place, as
+    // the program's interrupts all push theirs at the same SS:SP.
+    uint8_t* frame_host(uint32_t frame) {
+        const auto ss = static_cast<uint16_t>(frame >> 16);
+        const auto sp = static_cast<uint16_t>(frame & 0xFFFF);
+        const uint32_t at = Memory::linear(ss, sp);
+        if (sp > segment_size - return_address_bytes || at > memory_size - return_address_bytes) {
+            return nullptr;
+        }
+        last_frame_ = frame;
+        last_frame_host_ = memory.host(at);
+        return last_frame_host_;
+    }
+    // an SP past 0xFFFC never lies in one run, so no frame matches at first
+    uint32_t last_frame_ = 0xFFFFFFFF;
+    uint8_t* last_frame_host_ = nullptr;
     // Any other interrupt: a far call through the vector, the flags pushed.
     void interrupt_through_vector(uint8_t number, Registers& regs);
     uint16_t next_number_ = 0x1000;
