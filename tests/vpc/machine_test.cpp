@@ -1,6 +1,7 @@
 // The machine's contracts under everything else: DOS memory blocks (48h,
-// 49h, 4Ah) running short, vectors through 25h and 35h, and far calls to
-// memory that holds no code.
+// 49h, 4Ah) running short, vectors through 25h and 35h, far calls to
+// memory that holds no code, and the frame a built-in service's interrupt
+// pushes.
 #include <gtest/gtest.h>
 
 #include "vpc_test_support.h"
@@ -158,6 +159,61 @@ TEST(FarCall, ManyBreakRoutineInstallsLeaveTheServicesAlone) {
         for (;;) { full.rom_thunk([](vpc::Machine&, Registers&, platform::FarAddress) {}); },
         vpc::MachineFault);
     EXPECT_EQ(call(full, 0x3523).bx, dos_own.offset);
+}
+
+// A built-in service's interrupt pushes its frame at each caller's SS:SP,
+// however the stacks alternate, and wraps the segment or memory's end as a
+// PC does.
+struct SeenFrame {
+    uint16_t ss, sp, return_offset, return_segment;
+};
+std::vector<SeenFrame> seen_frames;
+
+void record_frame(vpc::Machine& m, Registers& regs) {
+    seen_frames.push_back({regs.ss, regs.sp, m.memory.read16(regs.ss, regs.sp),
+                           m.memory.read16(regs.ss, static_cast<uint16_t>(regs.sp + 2))});
+}
+
+TEST(Interrupt, BuiltInServiceFrameFollowsEachCallersStack) {
+    constexpr uint8_t spare_vector = 0x60;
+    struct Stack {
+        uint16_t ss, sp;
+    };
+    // SP as the caller has it; the return address goes at SP - 6
+    const Stack stacks[] = {
+        {scratch_stack_segment, scratch_stack_top},
+        {scratch_stack_segment, scratch_stack_top},
+        {0x2000, scratch_stack_top},  // same SP, other segment
+        {0x1FF0, 0x0300},             // same place, other SS:SP
+        {scratch_stack_segment, scratch_stack_top},
+        {0x3000, 0x0002},  // at FFFCh: the segment's last four bytes
+        {0x3000, 0x0004},  // at FFFEh: wraps to the segment's start
+        {0xFFFF, 0x0012},  // memory's last four bytes
+        {0xFFFF, 0x0014},  // across memory's end
+        {0xFFFF, 0x0016},  // past it, at linear 0
+        {scratch_stack_segment, scratch_stack_top},
+    };
+    vpc::Machine m;
+    m.install_builtin_service(spare_vector, record_frame);
+    seen_frames.clear();
+    for (const Stack& s : stacks) {
+        const auto frame_sp = static_cast<uint16_t>(s.sp - vpc::interrupt_frame_bytes);
+        m.memory.write16(s.ss, frame_sp, 0xDEAD);
+        m.memory.write16(s.ss, static_cast<uint16_t>(frame_sp + 2), 0xBEEF);
+        Registers r{};
+        r.ss = s.ss;
+        r.sp = s.sp;
+        m.interrupt(spare_vector, r);
+        EXPECT_EQ(r.sp, s.sp);
+    }
+    ASSERT_EQ(seen_frames.size(), std::size(stacks));
+    for (std::size_t i = 0; i < seen_frames.size(); ++i) {
+        const SeenFrame& f = seen_frames[i];
+        EXPECT_EQ(f.ss, stacks[i].ss) << i;
+        EXPECT_EQ(f.sp, static_cast<uint16_t>(stacks[i].sp - vpc::interrupt_frame_bytes)) << i;
+        EXPECT_EQ(f.return_offset, vpc::return_thunk_offset) << i;
+        EXPECT_EQ(f.return_segment, vpc::rom_segment) << i;
+    }
 }
 
 }  // namespace
