@@ -54,13 +54,10 @@ void console_write_text(Machine& m, const uint8_t* bytes, std::size_t count) {
     }
 }
 
-void dos_direct_console(Machine& m, Registers& regs) {
-    if (regs.dl() != platform::direct_console_input) {
-        const uint8_t c = regs.dl();
-        console_write(m, &c, 1);
-        regs.set_al(c);
-        return;
-    }
+namespace {
+
+// 06h's read: the key, or zero flag set when none is queued.
+[[gnu::noinline]] void direct_console_read(Machine& m, Registers& regs) {
     if (m.keyboard.queue.empty()) {
         regs.set_al(0);
         regs.flags = static_cast<uint16_t>(regs.flags | platform::flag_zero);
@@ -70,7 +67,8 @@ void dos_direct_console(Machine& m, Registers& regs) {
     regs.flags = static_cast<uint16_t>(regs.flags & ~platform::flag_zero);
 }
 
-void dos_input_no_echo(Machine& m, Registers& regs) {
+// 08h from its first key on: the wait, and Ctrl-C's break.
+[[gnu::noinline]] void input_no_echo_waiting(Machine& m, Registers& regs) {
     for (;;) {
         const uint8_t key = next_key(m);
         if (key != ctrl_c) {
@@ -87,6 +85,30 @@ void dos_input_no_echo(Machine& m, Registers& regs) {
             throw ProgramExit{0, true};
         }
     }
+}
+
+}  // namespace
+
+// The write, the program's usual call, kept short; the read out of line.
+void dos_direct_console(Machine& m, Registers& regs) {
+    if (regs.dl() == platform::direct_console_input) {
+        direct_console_read(m, regs);
+        return;
+    }
+    const uint8_t c = regs.dl();
+    console_write(m, &c, 1);
+    regs.set_al(c);
+}
+
+// A queued key that is no Ctrl-C taken inline, everything else out of line.
+void dos_input_no_echo(Machine& m, Registers& regs) {
+    std::deque<uint8_t>& queue = m.keyboard.queue;
+    if (!queue.empty() && queue.front() != ctrl_c) {
+        regs.set_al(queue.front());
+        queue.pop_front();
+        return;
+    }
+    input_no_echo_waiting(m, regs);
 }
 
 }  // namespace vpc
