@@ -37,7 +37,8 @@ inline uint8_t next_key(Machine& m) {
 
 }  // namespace
 
-void console_write_text(Machine& m, const uint8_t* bytes, std::size_t count) {
+// out of line, so that the one-character writes around it stay short
+[[gnu::noinline]] void console_write_text(Machine& m, const uint8_t* bytes, std::size_t count) {
     const uint8_t* const end = bytes + count;
     for (const uint8_t* start = bytes; start < end;) {
         // the run of characters up to the next tab
