@@ -23,15 +23,11 @@ using launcher_test::read_file;
 using launcher_test::run_shell;
 using launcher_test::run_silbora;
 using launcher_test::ScratchDirectory;
+using launcher_test::write_file;
 
 constexpr char key_enter = 13;
 constexpr char key_escape = 27;
 constexpr int screen_columns = 80;
-
-void write_file(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;

@@ -13,26 +13,15 @@ namespace {
 namespace fs = std::filesystem;
 using launcher_test::quoted;
 using launcher_test::read_file;
+using launcher_test::row;
 using launcher_test::run_silbora;
 using launcher_test::ScratchDirectory;
+using launcher_test::write_file;
 
 const fs::path fixtures = SILBORA_TEST_DATA;
 const fs::path bundled_drive = fs::path(SILBORA_DATA) / "drive";
 
 std::string fixture(const std::string& name) { return (fixtures / name).string(); }
-
-void write_file(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-std::string row(const std::string& screen, int number) {
-    std::size_t at = 0;
-    for (int i = 0; i < number; ++i) {
-        at = screen.find('\n', at) + 1;
-    }
-    return screen.substr(at, screen.find('\n', at) - at);
-}
 
 TEST(Headless, FinalScreensMatchTheFixtures) {
     struct Case {

@@ -25,13 +25,9 @@ using launcher_test::read_file;
 using launcher_test::run_shell;
 using launcher_test::run_silbora;
 using launcher_test::ScratchDirectory;
+using launcher_test::write_file;
 
 const std::string silbora = quoted(SILBORA_BINARY);
-
-void write_file(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
 
 // Keys for a run of some seconds: many words, then Esc.
 std::string many_words(int count) {

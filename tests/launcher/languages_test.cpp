@@ -16,24 +16,13 @@ namespace fs = std::filesystem;
 using launcher_test::copy_bundled_messages;
 using launcher_test::quoted;
 using launcher_test::read_file;
+using launcher_test::row;
 using launcher_test::run_silbora;
 using launcher_test::ScratchDirectory;
+using launcher_test::write_file;
 
 constexpr char enter = '\r';
 constexpr char escape = '\x1b';
-
-void write_file(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-std::string row(const std::string& screen, int number) {
-    std::size_t at = 0;
-    for (int i = 0; i < number; ++i) {
-        at = screen.find('\n', at) + 1;
-    }
-    return screen.substr(at, screen.find('\n', at) - at);
-}
 
 // What the program shows for word (UTF-8) after the five blanks on row 12,
 // typed in the code page of the run, and the run's outcome.

@@ -21,6 +21,20 @@ inline std::string read_file(const std::filesystem::path& path) {
     return text.str();
 }
 
+inline void write_file(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+// Row number (from 0) of a screen file's text, one row a line.
+inline std::string row(const std::string& screen, int number) {
+    std::size_t at = 0;
+    for (int i = 0; i < number; ++i) {
+        at = screen.find('\n', at) + 1;
+    }
+    return screen.substr(at, screen.find('\n', at) - at);
+}
+
 inline std::string quoted(const std::string& text) {
     std::string out = "'";
     for (char c : text) {
