@@ -67,8 +67,8 @@ struct OutputSink {
     detail::RuntimeState* s;
 };
 
-// What emit does for each character, the buffer's state held in locals
-// between the flushes.
+// What emit does for each character, the runs between line feeds and the
+// buffer's end copied whole, the buffer's state held in locals meanwhile.
 void put_to_output(detail::FormatSink& sink, const char* text, std::size_t length) {
     detail::RuntimeState& s = *reinterpret_cast<OutputSink&>(sink).s;
     char* const buffer = s.output_buffer;
@@ -76,26 +76,13 @@ void put_to_output(detail::FormatSink& sink, const char* text, std::size_t lengt
         return;
     }
     uint16_t used = s.output_used;
-    const auto put = [&](char c) {
-        if (used == detail::output_buffer_size) {
-            s.output_used = used;
-            flush_buffer(s);
-            used = 0;
-        }
-        buffer[used++] = c;
-    };
     for (std::size_t i = 0; i < length;) {
-        if (text[i] == '\n') {
-            put('\r');
-            put('\n');
-            ++i;
+        if (text[i] == '\n' || used == detail::output_buffer_size) {
+            s.output_used = used;
+            emit(s, text[i++]);
+            used = s.output_used;
             continue;
         }
-        if (used == detail::output_buffer_size) {
-            put(text[i++]);
-            continue;
-        }
-        // the characters up to a line feed or the buffer's end go in as they are
         const std::size_t room = detail::output_buffer_size - used;
         const std::size_t most = length - i < room ? length - i : room;
         const char* const from = text + i;
