@@ -29,7 +29,7 @@ struct Accents {
 };
 constexpr Accents accents[] = {
     {"af", U"áäèéêëíîïóôöúûüý"},
-    {"ca", U"àçèéíïòóúüŀ"},
+    {"ca", U"àçèéíïòóúü"},
     {"cs", U"áčďéěíňóřšťúůýž"},
     {"da", U"æøåé"},
     {"de", U"äöüß"},
@@ -103,16 +103,22 @@ std::u32string latin_alphabet(const std::string& code) {
     return std::u32string(letters.begin(), letters.end());
 }
 
+bool is_typed_form(char32_t c) {
+    constexpr char32_t ligatures_start = 0xFB00;  // ff, fi, fl, ffi, ffl, long st, st
+    constexpr char32_t ligatures_end = 0xFB06;
+    constexpr char32_t l_middle_dot_capital = 0x13F;
+    constexpr char32_t l_middle_dot = 0x140;
+    return (c >= ligatures_start && c <= ligatures_end) || c == l_middle_dot_capital || c == l_middle_dot;
+}
+
 bool in_other_script(char32_t c) {
     constexpr char32_t greek_start = 0x370;
     constexpr char32_t latin_additional_start = 0x1E00;
     constexpr char32_t latin_additional_end = 0x1EFF;
     constexpr char32_t punctuation_start = 0x2000;
     constexpr char32_t punctuation_end = 0x206F;
-    constexpr char32_t ligatures_start = 0xFB00;  // ff, fi, fl, ffi, ffl, long st, st
-    constexpr char32_t ligatures_end = 0xFB06;
     return c >= greek_start && !(c >= latin_additional_start && c <= latin_additional_end) &&
-           !(c >= punctuation_start && c <= punctuation_end) && !(c >= ligatures_start && c <= ligatures_end);
+           !(c >= punctuation_start && c <= punctuation_end) && !is_typed_form(c);
 }
 
 }  // namespace host

@@ -18,18 +18,6 @@ namespace {
 constexpr const char* file_prefix = "hyph_";
 constexpr const char* file_suffix = ".dic";
 constexpr int default_limit = 2;
-// ligatures and the like (U+FB00-FB4F), and the l with a middle dot
-// (U+013F, U+0140) in place of l and U+00B7: some files add patterns for
-// words typed with these forms; they are no letters of the language
-constexpr char32_t presentation_forms_first = 0xFB00;
-constexpr char32_t presentation_forms_last = 0xFB4F;
-constexpr char32_t l_middle_dot_capital = 0x13F;
-constexpr char32_t l_middle_dot = 0x140;
-
-bool is_compatibility_form(char32_t c) {
-    return (c >= presentation_forms_first && c <= presentation_forms_last) || c == l_middle_dot_capital ||
-           c == l_middle_dot;
-}
 constexpr std::uintmax_t largest_pattern_file = 16u << 20;
 
 // Languages whose words hold apostrophes (l'amico, don't, 's avonds).
@@ -200,7 +188,7 @@ bool read_language(const std::string& path, LanguageFacts& facts, std::string& e
             } else if (is_letter(c)) {
                 letters.insert(lower_case(c));
                 letters.insert(upper_case(c));
-            } else if (c > U'\x7F' && !is_compatibility_form(c)) {
+            } else if (c > U'\x7F' && !is_typed_form(c)) {
                 // a letter of another alphabet, a combining mark, Catalan's
                 // middle dot: the language's words hold it all the same
                 letters.insert(c);

@@ -52,6 +52,11 @@ std::string language_name(const std::string& code);
 // capitals, ascending; a-z and A-Z for a language the table does not know.
 std::u32string latin_alphabet(const std::string& code);
 
+// A form some pattern files add patterns for, in place of what a word
+// holds: the Latin ligatures (U+FB00-FB06: fi, fl, ...) and the l with a
+// middle dot (U+013F, U+0140, for l·l). No letter of the language.
+bool is_typed_form(char32_t c);
+
 // A character of a script other than the Latin one (Greek, Cyrillic, ...):
 // its patterns' letters alone are a language's then.
 bool in_other_script(char32_t c);
