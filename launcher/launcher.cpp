@@ -26,6 +26,9 @@
 #include "launcher/run_files.h"
 #include "launcher/sessions/dos_session.h"
 #include "launcher/sessions/web.h"
+#include "launcher/shared/complain.h"
+#include "launcher/shared/exit_status.h"
+#include "launcher/shared/install_paths.h"
 #include "launcher/terminal/print_keys.h"
 #include "launcher/terminal/screen_image.h"
 #include "launcher/terminal/terminal.h"
@@ -36,25 +39,13 @@ namespace launcher {
 
 namespace {
 
-constexpr const char* program_name = "silbora";
 constexpr const char* standard_stream = "-";
-constexpr const char* bundled_drive = "drive";
-
-void complain(const std::string& text) { std::cerr << program_name << ": " << text << '\n'; }
 
 // The drive that comes with the program: installed beside the executable,
-// or in the source tree it was built from.
+// or else the source tree's (whose absence the drive's check reports).
 std::string default_drive() {
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        const std::filesystem::path installed =
-            executable.parent_path() / SILBORA_DATA_RELATIVE / bundled_drive;
-        if (std::filesystem::is_directory(installed, error)) {
-            return installed.lexically_normal().string();
-        }
-    }
-    return (std::filesystem::path(SILBORA_BUILD_DATA) / bundled_drive).string();
+    const std::string found = find_part(InstalledPart::drive);
+    return found.empty() ? built_part(InstalledPart::drive) : found;
 }
 
 int usage_error(const std::string& error) {

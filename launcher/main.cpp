@@ -1,17 +1,18 @@
 // silbora: boots the virtual PC and runs the hyphenation checker on it.
 #include <exception>
-#include <iostream>
+#include <string>
 
 #include "launcher/launcher.h"
-#include "launcher/options.h"
+#include "launcher/shared/complain.h"
+#include "launcher/shared/exit_status.h"
 
 int main(int argc, char** argv) {
     try {
         return launcher::run(argc, argv);
     } catch (const std::exception& error) {
-        std::cerr << "silbora: internal error: " << error.what() << '\n';
+        launcher::complain(std::string("internal error: ") + error.what());
     } catch (...) {
-        std::cerr << "silbora: internal error\n";
+        launcher::complain("internal error");
     }
     return launcher::status::machine_fault;
 }

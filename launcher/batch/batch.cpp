@@ -13,14 +13,14 @@
 #include "host/codepage.h"
 #include "launcher/batch/headless_run.h"
 #include "launcher/batch/results.h"
-#include "launcher/options.h"
+#include "launcher/shared/complain.h"
+#include "launcher/shared/exit_status.h"
 #include "vpc/machine.h"
 
 namespace launcher {
 
 namespace {
 
-constexpr const char* program_name = "silbora";
 constexpr const char* standard_stream = "-";
 
 constexpr uint8_t key_enter = 13;
@@ -225,7 +225,7 @@ void BatchRun::State::finish_word(const vpc::Machine& machine) {
     }
     out += '\n';
     if (!changes.empty()) {
-        std::fprintf(stderr, "%s: %s: %s\n", program_name, word.c_str(), describe_changes(changes).c_str());
+        complain(word + ": " + describe_changes(changes));
     }
     if (out_is_terminal || out.size() >= output_flush) {
         flush();
@@ -326,17 +326,15 @@ int BatchRun::finish(int status, const vpc::Machine& machine) {
     if (!s.started && status != 0) {
         const std::string line = startup_error_line(machine);
         if (!line.empty()) {
-            std::fprintf(stderr, "%s: %s\n", program_name, line.c_str());
+            complain(line);
         }
     }
     if (s.write_error != 0) {
-        std::fprintf(stderr, "%s: cannot write the results: %s\n", program_name,
-                     std::strerror(s.write_error));
+        complain(std::string("cannot write the results: ") + std::strerror(s.write_error));
         return status::output_lost;
     }
     if (s.read_error != 0) {
-        std::fprintf(stderr, "%s: cannot read the words from %s: %s\n", program_name, s.input_name.c_str(),
-                     std::strerror(s.read_error));
+        complain("cannot read the words from " + s.input_name + ": " + std::strerror(s.read_error));
         return status != 0 ? status : status::no_input;
     }
     return status;

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "launcher/languages/languages.h"
+#include "launcher/shared/exit_status.h"
 #include "vpc/dos_names.h"
 
 namespace launcher {

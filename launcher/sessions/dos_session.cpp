@@ -8,47 +8,27 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <iostream>
+#include <string>
 #include <vector>
 
-#include "launcher/options.h"
 #include "launcher/sessions/program_search.h"
+#include "launcher/shared/complain.h"
+#include "launcher/shared/exit_status.h"
+#include "launcher/shared/install_paths.h"
 
 namespace launcher {
 
 namespace {
 
-constexpr const char* program_name = "silbora";
-constexpr const char* dos_folder = "dos";
 constexpr const char* config_file = "DOSBOX.CONF";
 constexpr const char* dosbox = "dosbox";
 constexpr int exec_failed = 127;
 
-void complain(const std::string& text) { std::cerr << program_name << ": " << text << '\n'; }
-
-bool is_package(const std::filesystem::path& folder) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(folder / config_file, error);
-}
-
 }  // namespace
 
-std::string find_dos_package() {
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        const std::filesystem::path installed =
-            (executable.parent_path() / SILBORA_DATA_RELATIVE / dos_folder).lexically_normal();
-        if (is_package(installed)) {
-            return installed.string();
-        }
-    }
-    return is_package(SILBORA_BUILD_DOS) ? SILBORA_BUILD_DOS : "";
-}
-
 int run_dos_session() {
-    const std::string folder = find_dos_package();
+    const std::string folder = find_part(InstalledPart::dos_package);
     if (folder.empty()) {
         complain("the DOS package was not built (the build needs a g++ that compiles 16-bit code)");
         return status::no_input;

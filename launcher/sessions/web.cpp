@@ -15,49 +15,22 @@
 
 #include <cerrno>
 #include <chrono>
-#include <filesystem>
 #include <iostream>
 #include <thread>
 
-#include "launcher/options.h"
 #include "launcher/sessions/program_search.h"
+#include "launcher/shared/complain.h"
+#include "launcher/shared/exit_status.h"
+#include "launcher/shared/install_paths.h"
 
 namespace launcher {
 
 namespace {
 
-constexpr const char* program_name = "silbora";
-constexpr const char* page_file = "index.html";
-constexpr const char* web_folder = "web";
 constexpr const char* python = "python3";
 constexpr auto answer_wait = std::chrono::seconds(10);
 constexpr auto answer_poll = std::chrono::milliseconds(20);
 constexpr int exec_failed = 127;
-
-void complain(const std::string& text) { std::cerr << program_name << ": " << text << '\n'; }
-
-bool is_page_folder(const std::filesystem::path& folder) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(folder / page_file, error);
-}
-
-// Installed: <prefix>/bin/silbora and <prefix>/share/silbora/web; else the
-// build tree's folder. Empty when neither holds the page.
-std::string find_page_folder() {
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        const std::filesystem::path installed =
-            (executable.parent_path() / SILBORA_DATA_RELATIVE / web_folder).lexically_normal();
-        if (is_page_folder(installed)) {
-            return installed.string();
-        }
-    }
-    if (is_page_folder(SILBORA_BUILD_WEB)) {
-        return SILBORA_BUILD_WEB;
-    }
-    return "";
-}
 
 sockaddr_in loopback(uint16_t port) {
     sockaddr_in address{};
@@ -119,7 +92,7 @@ std::vector<std::string> web_server_command(const std::string& python_file, cons
 }
 
 int serve_web(uint16_t port) {
-    const std::string folder = find_page_folder();
+    const std::string folder = find_part(InstalledPart::web_page);
     if (folder.empty()) {
         complain("the web page was not built (it needs node and npm at build time; see the README)");
         return status::no_input;
@@ -188,7 +161,7 @@ int serve_web(uint16_t port) {
         return status::unavailable;
     }
     std::cout << web_address(port) << std::endl;
-    std::cerr << program_name << ": serving " << folder << " (Ctrl-C stops it)\n";
+    complain("serving " + folder + " (Ctrl-C stops it)");
     while (waitpid(child, &raw, 0) < 0 && errno == EINTR) {
     }
     return status_of(raw);
