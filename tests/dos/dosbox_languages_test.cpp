@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "dos/dosbox_rig.h"
-#include "module/liang.h"
+#include "engine/liang.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "dos/lost_patterns.h"
+#include "engine/liang.h"
 #include "host/codepage.h"
-#include "module/liang.h"
 #include "tools/pattern_builder.h"
 
 namespace {
