@@ -6,7 +6,7 @@
 
 #include "host/cp437.h"
 #include "launcher/screen_image.h"
-#include "screen_image_support.h"
+#include "support/screen_image_support.h"
 #include "vpc/machine.h"
 
 namespace {

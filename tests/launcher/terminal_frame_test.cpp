@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "screen_image_support.h"
+#include "support/screen_image_support.h"
 
 namespace {
 

@@ -23,7 +23,7 @@ dos_program(eatmem OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/testing/EATMEM.COM
 # the settings grammar over the host test's table of cases, for the tests only
 dos_program(setcheck OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/testing/SETCHECK.COM
   SCRIPT ${PROJECT_SOURCE_DIR}/dos/com.ld
-  INCLUDES ${PROJECT_SOURCE_DIR}/dos ${contracts_include} ${PROJECT_SOURCE_DIR}/tests/contracts
+  INCLUDES ${PROJECT_SOURCE_DIR}/dos ${contracts_include} ${PROJECT_SOURCE_DIR}/tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/settings_check.cpp
           ${PROJECT_SOURCE_DIR}/contracts/settings/resident_settings.cpp)
 
