@@ -29,6 +29,7 @@
 #include "launcher/shared/complain.h"
 #include "launcher/shared/exit_status.h"
 #include "launcher/shared/install_paths.h"
+#include "launcher/shared/key_chain.h"
 #include "launcher/terminal/print_keys.h"
 #include "launcher/terminal/screen_image.h"
 #include "launcher/terminal/terminal.h"
@@ -327,13 +328,11 @@ int run(int argc, char** argv) {
             return status::terminal_error;
         }
         run.terminal.attach(*run.machine);
-        if (!o.quiet) {
-            run.transcript.attach(*run.machine);
-        }
+        connect_keys(*run.machine, run.terminal, o.quiet ? nullptr : &run.transcript);
     } else if (run.batch) {
-        run.batch->attach(*run.machine);
+        connect_keys(*run.machine, *run.batch);
     } else {
-        run.headless->attach(*run.machine);
+        connect_keys(*run.machine, *run.headless);
     }
     return execute(run);
 }

@@ -294,9 +294,7 @@ bool BatchRun::open(std::string& error) {
     return true;
 }
 
-void BatchRun::attach(vpc::Machine& machine) {
-    machine.keyboard.wait_for_input = [this](vpc::Machine& m) { return state_->wait(m); };
-}
+bool BatchRun::wait_for_key(vpc::Machine& machine) { return state_->wait(machine); }
 
 namespace {
 

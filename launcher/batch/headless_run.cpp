@@ -70,12 +70,7 @@ HeadlessRun::~HeadlessRun() {
 
 int HeadlessRun::stop_signal() { return signal_state.stop_signal; }
 
-void HeadlessRun::attach(vpc::Machine& machine) {
-    machine.keyboard.queue.clear();
-    machine.keyboard.wait_for_input = [this](vpc::Machine& m) { return feed(m); };
-}
-
-bool HeadlessRun::feed(vpc::Machine& machine) {
+bool HeadlessRun::wait_for_key(vpc::Machine& machine) {
     const int signal_number = signal_state.stop_signal;
     if (signal_number != 0) {
         if (escape_given_) {

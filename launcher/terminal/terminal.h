@@ -5,9 +5,7 @@
 #include <memory>
 #include <string>
 
-namespace vpc {
-class Machine;
-}
+#include "launcher/shared/key_chain.h"
 
 namespace launcher {
 
@@ -17,7 +15,7 @@ struct TerminalStopped {
     int signal_number;
 };
 
-class TerminalFrontEnd {
+class TerminalFrontEnd final : public KeySource {
 public:
     TerminalFrontEnd();
     ~TerminalFrontEnd();
@@ -28,9 +26,10 @@ public:
     // error set when it cannot (no terminal, an unknown one, or one that
     // cannot place its cursor).
     bool start(std::string& error);
-    // Draws machine's screen whenever its program waits for a key, and
-    // feeds it the keys typed.
+    // Shows machine's screen in the glyphs of its code page.
     void attach(vpc::Machine& machine);
+    // Draws the screen, then waits for the keys typed.
+    bool wait_for_key(vpc::Machine& machine) override;
     // Gives the terminal back as it was. With last_screen set, prints the
     // screen the program showed last, so that it stays readable.
     void finish(const vpc::Machine* last_screen);
