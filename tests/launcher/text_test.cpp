@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "launcher/text_words.h"
-#include "launcher_test_support.h"
+#include "launcher/batch/text_words.h"
+#include "support/launcher_support.h"
 
 namespace {
 
