@@ -296,10 +296,6 @@ bool BatchRun::open(std::string& error) {
 
 bool BatchRun::wait_for_key(vpc::Machine& machine) { return state_->wait(machine); }
 
-namespace {
-
-// The line the program wrote last before it stopped at start-up: the
-// cursor's row, or the nearest row above it that holds something.
 std::string startup_error_line(const vpc::Machine& machine) {
     for (int row = machine.video.cursor_row; row >= 0; --row) {
         std::string line;
@@ -315,8 +311,6 @@ std::string startup_error_line(const vpc::Machine& machine) {
     }
     return "";
 }
-
-}  // namespace
 
 int BatchRun::finish(int status, const vpc::Machine& machine) {
     State& s = *state_;
