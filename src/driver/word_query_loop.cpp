@@ -19,10 +19,6 @@ constexpr int16_t last_column = screen_width - 1;
 constexpr int16_t no_start_at_end = 0;
 constexpr int16_t loop_done = 0;
 constexpr char chosen_terminators[] = {static_cast<char>(key_escape), static_cast<char>(key_enter), '\0'};
-constexpr const char* word_gap = "     ";
-
-constexpr char shown_hyphen = '-';
-constexpr char shown_suppressed = '~';
 
 // Bytes before the terminator, never past the buffer's end.
 uint16_t text_length(const char* text, uint16_t size) {
