@@ -1,6 +1,6 @@
 // The terminal's bytes decoded as the locale has them: an invalid byte is
 // kept apart as such and everything after it still arrives.
-#include "launcher/locale_text.h"
+#include "launcher/locale/locale_text.h"
 
 #include <curses.h>
 #include <gtest/gtest.h>

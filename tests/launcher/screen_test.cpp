@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host/cp437.h"
-#include "launcher/screen_image.h"
+#include "launcher/terminal/screen_image.h"
 #include "support/screen_image_support.h"
 #include "vpc/machine.h"
 
