@@ -42,6 +42,8 @@ constexpr const char* bundled_drive = "drive";
 
 void complain(const std::string& text) { std::cerr << program_name << ": " << text << '\n'; }
 
+}  // namespace
+
 // The drive that comes with the program: installed beside the executable,
 // or in the source tree it was built from.
 std::string default_drive() {
@@ -56,6 +58,8 @@ std::string default_drive() {
     }
     return (std::filesystem::path(SILBORA_BUILD_DATA) / bundled_drive).string();
 }
+
+namespace {
 
 int usage_error(const std::string& error) {
     complain(error);
