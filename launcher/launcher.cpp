@@ -29,6 +29,7 @@
 #include "launcher/terminal/print_keys.h"
 #include "launcher/terminal/screen_image.h"
 #include "launcher/terminal/terminal.h"
+#include "launcher/workbench/commands.h"
 #include "vpc/dos_names.h"
 #include "vpc/machine.h"
 
@@ -294,6 +295,9 @@ int run(int argc, char** argv) {
     if (std::string error; const int failed = prepare_language(o, run.language, error)) {
         complain(error);
         return failed;
+    }
+    if (workbench::wants_command(o)) {
+        return workbench::run_command(o, run.language);
     }
     std::string why;
     if (vpc::environment_block_bytes(o.environment) > vpc::environment_limit) {

@@ -114,11 +114,13 @@ Level built_in_level(bool utf8) {
     read_line(level, "1-1", 0);
     read_line(level, "1'1", 0);
     if (utf8) {
-        read_line(level, "1\xe2\x80\x93"
-                         "1",
+        read_line(level,
+                  "1\xe2\x80\x93"
+                  "1",
                   0);
-        read_line(level, "1\xe2\x80\x99"
-                         "1",
+        read_line(level,
+                  "1\xe2\x80\x99"
+                  "1",
                   0);
     }
     return level;
@@ -140,8 +142,8 @@ void clear_from_left(bool utf8, std::string_view part, std::size_t from, std::ve
     }
 }
 
-void clear_from_right(bool utf8, std::string_view part, std::size_t from, std::vector<uint8_t>& gap, int limit,
-                      Removal why, std::vector<Removed>& removed) {
+void clear_from_right(bool utf8, std::string_view part, std::size_t from, std::vector<uint8_t>& gap,
+                      int limit, Removal why, std::vector<Removed>& removed) {
     int counted = 0;
     for (std::size_t j = part.size(); j-- > 1 && counted < limit;) {
         if ((gap[j] & 1) != 0) {
@@ -240,13 +242,18 @@ struct Walker {
             }
             out.steps[step_index].splits = true;
             if (i > begin) {
-                const std::vector<uint8_t> piece = hyphenate(level_index, from + begin, i - begin + 1, depth + 1,
-                                                             begin > 0 ? false : left_end, odd ? false : right_end);
+                const std::vector<uint8_t> piece =
+                    hyphenate(level_index, from + begin, i - begin + 1, depth + 1,
+                              begin > 0 ? false : left_end, odd ? false : right_end);
                 // libhyphen takes the piece's gaps back but for its last
                 // two: the cut itself and the gap before it keep this
                 // level's digits
                 std::copy(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(i - begin - 1),
                           gap.begin() + static_cast<std::ptrdiff_t>(begin));
+                const std::size_t kept = i - 1;
+                if ((piece[i - begin - 1] & 1) != 0 && (gap[kept] & 1) == 0) {
+                    out.removed.push_back(Removed{from + kept, Removal::before_cut, {}});
+                }
             }
             begin = i + 1;
         }
@@ -318,8 +325,8 @@ WordWalk walk_word(const PatternSet& set, std::string_view word, const Limits& l
     }
     Walker walker{set, limits, out.word, out};
     out.gap = walker.hyphenate(0, 0, word.size(), 0, true, true);
-    clear_from_left(set.utf8, out.word, 0, out.gap, limits.left > 0 ? limits.left : default_limit, Removal::left,
-                    out.removed);
+    clear_from_left(set.utf8, out.word, 0, out.gap, limits.left > 0 ? limits.left : default_limit,
+                    Removal::left, out.removed);
     clear_from_right(set.utf8, out.word, 0, out.gap, limits.right > 0 ? limits.right : default_limit,
                      Removal::right, out.removed);
     // the first level's NOHYPHEN: no point just before or just after one of its strings

@@ -44,6 +44,7 @@ int read_drive_exceptions(const vpc::Machine& machine, LanguageSetup& setup, std
 // origins, the name and line of each word appended go there too.
 bool read_exception_file(const std::string& path, const std::string& name, bool utf8,
                          const host::CodePage& page, std::vector<exceptions::Exception>& out,
-                         std::string& error, bool& unreadable, std::vector<ExceptionOrigin>* origins = nullptr);
+                         std::string& error, bool& unreadable,
+                         std::vector<ExceptionOrigin>* origins = nullptr);
 
 }  // namespace launcher

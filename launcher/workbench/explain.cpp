@@ -8,7 +8,7 @@
 #include "contracts/module.h"
 #include "host/iconv_text.h"
 #include "host/read_fd.h"
-#include "launcher/languages.h"
+#include "launcher/languages/languages.h"
 #include "launcher/launcher.h"
 #include "vpc/dos_files.h"
 #include "vpc/dos_names.h"
@@ -47,7 +47,8 @@ bool image_pattern_name(const vpc::Machine& machine, std::string& name, std::str
         return false;
     }
     const std::size_t end = bytes.find('\0', image_pattern_path);
-    name = bytes.substr(image_pattern_path, end == std::string::npos ? std::string::npos : end - image_pattern_path);
+    name = bytes.substr(image_pattern_path,
+                        end == std::string::npos ? std::string::npos : end - image_pattern_path);
     return true;
 }
 
@@ -61,7 +62,8 @@ bool has_field(const Options& o, const char* field) {
         if (name.size() == std::strlen(field)) {
             bool same = true;
             for (std::size_t i = 0; i < name.size(); ++i) {
-                const char c = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
+                const char c =
+                    name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
                 same = same && c == field[i];
             }
             if (same) {
@@ -98,6 +100,7 @@ const char* fate_name(Fate fate) {
     case Fate::compound_left: return "compound left limit";
     case Fate::compound_right: return "compound right limit";
     case Fate::nohyphen: return "nohyphen";
+    case Fate::before_cut: return "before a part's last character";
     case Fate::beside_separator: return "beside a separator";
     case Fate::exception_point: return "exception";
     case Fate::exception_none: return "no point in the exception";
@@ -263,11 +266,11 @@ std::string marked_form(const Workbench& bench, const std::string& received, con
     return out;
 }
 
-Explanation explain(Workbench& bench, const std::string& word) {
-    Explanation e;
-    e.word = word;
-    // the word as the field takes it: characters of the code page that are
-    // word characters, up to the field's length
+namespace {
+
+// The word as the field takes it: characters of the code page that are
+// word characters, up to the field's length.
+void take_word(const Workbench& bench, const std::string& word, std::string& received, std::string& dropped) {
     for (std::size_t at = 0; at < word.size();) {
         char32_t c = 0;
         const std::size_t length = host::decode_utf8(word, at, c);
@@ -275,12 +278,76 @@ Explanation explain(Workbench& bench, const std::string& word) {
         at += length == 0 ? 1 : length;
         uint8_t code = 0;
         if (length != 0 && host::to_code_page(c, *bench.page, code) && code != 0 &&
-            grammar::contains(bench.characters, code) && e.received.size() < components::longest_word_points) {
-            e.received.push_back(static_cast<char>(code));
+            grammar::contains(bench.characters, code) && received.size() < components::longest_word_points) {
+            received.push_back(static_cast<char>(code));
         } else {
-            e.dropped += text;
+            dropped += text;
         }
     }
+}
+
+// The program's limits: a point among the first before or the last after
+// characters is shown '~'.
+std::vector<bool> usable_points(const Workbench& bench, const std::vector<bool>& points) {
+    const auto before = static_cast<uint16_t>(bench.before.value);
+    const auto after = static_cast<uint16_t>(bench.after.value);
+    const std::size_t n = points.size();
+    std::vector<bool> usable(n, false);
+    for (std::size_t i = 0; i < n; ++i) {
+        usable[i] = points[i] && i + 1 >= before && n - 1 - i >= after;
+    }
+    return usable;
+}
+
+bool fits_result(const std::vector<bool>& points) {
+    std::size_t marks = 0;
+    for (bool p : points) {
+        marks += p ? 1 : 0;
+    }
+    return points.size() + marks + 1 <= result_buffer;
+}
+
+std::string shown_text(const Workbench& bench, WordResult result, const std::string& received,
+                       const std::vector<bool>& points, const std::vector<bool>& usable) {
+    switch (result) {
+    case WordResult::hyphenated: return marked_form(bench, received, usable, &points);
+    case WordResult::too_short: return "The word is too short.";
+    case WordResult::no_result: return "No hyphenation found.";
+    }
+    return "";
+}
+
+}  // namespace
+
+Outcome outcome(Workbench& bench, const std::string& word) {
+    Outcome o;
+    take_word(bench, word, o.received, o.dropped);
+    const std::size_t n = o.received.size();
+    o.points.assign(n, false);
+    bool found[components::longest_word_points] = {};
+    if (n == 0 || n < static_cast<uint16_t>(bench.min_word_length)) {
+        o.result = WordResult::too_short;
+    } else if (!components::word_points(bench.module, reinterpret_cast<const uint8_t*>(o.received.data()), n,
+                                        module_limit, module_limit, found)) {
+        o.result = WordResult::no_result;
+    } else {
+        o.points.assign(found, found + n);
+        if (!fits_result(o.points)) {
+            o.result = WordResult::no_result;
+        }
+    }
+    if (o.result != WordResult::hyphenated) {
+        o.points.assign(n, false);
+    }
+    o.usable = usable_points(bench, o.points);
+    o.shown = shown_text(bench, o.result, o.received, o.points, o.usable);
+    return o;
+}
+
+Explanation explain(Workbench& bench, const std::string& word) {
+    Explanation e;
+    e.word = word;
+    take_word(bench, word, e.received, e.dropped);
     const std::size_t n = e.received.size();
     const auto* received = reinterpret_cast<const uint8_t*>(e.received.data());
     e.points.assign(n, false);
@@ -292,8 +359,8 @@ Explanation explain(Workbench& bench, const std::string& word) {
     for (std::size_t i = 0; i < n; ++i) {
         folded.push_back(static_cast<char>(bench.fold[received[i]]));
     }
-    e.encodable = components::encode_for_patterns(*bench.page, bench.libhyphen.encoding,
-                                                  reinterpret_cast<const uint8_t*>(folded.data()), n, e.encoded);
+    e.encodable = components::encode_for_patterns(
+        *bench.page, bench.libhyphen.encoding, reinterpret_cast<const uint8_t*>(folded.data()), n, e.encoded);
     host::walk::Limits limits;
     limits.left = module_limit;
     limits.right = module_limit;
@@ -361,8 +428,9 @@ Explanation explain(Workbench& bench, const std::string& word) {
                 if (!matched) {
                     // an exception read without an origin still counts
                     for (const exceptions::Exception& x : bench.module.exceptions) {
-                        matched = matched || exceptions::match(x, reinterpret_cast<const uint8_t*>(folded.data()) + start,
-                                                               end - start, bench.fold.data(), found);
+                        matched = matched || exceptions::match(
+                                                 x, reinterpret_cast<const uint8_t*>(folded.data()) + start,
+                                                 end - start, bench.fold.data(), found);
                     }
                 }
                 if (matched) {
@@ -383,18 +451,11 @@ Explanation explain(Workbench& bench, const std::string& word) {
         }
     }
     // the program's own limits, and the room in its result
-    std::size_t marks = 0;
-    for (bool p : e.points) {
-        marks += p ? 1 : 0;
-    }
-    if (e.result == WordResult::hyphenated && n + marks + 1 > result_buffer) {
+    if (e.result == WordResult::hyphenated && !fits_result(e.points)) {
         e.result = WordResult::no_result;
     }
+    e.usable = usable_points(bench, e.points);
     const auto before = static_cast<uint16_t>(bench.before.value);
-    const auto after = static_cast<uint16_t>(bench.after.value);
-    for (std::size_t i = 0; i < n; ++i) {
-        e.usable[i] = e.points[i] && i + 1 >= before && n - 1 - i >= after;
-    }
 
     // a note for every gap a digit, a rule or an exception concerns
     for (std::size_t i = 0; i + 1 < n; ++i) {
@@ -414,7 +475,8 @@ Explanation explain(Workbench& bench, const std::string& word) {
                 // the digit the rule found there
                 for (std::size_t s = e.walk.steps.size(); s-- > 0;) {
                     const host::walk::Step& step = e.walk.steps[s];
-                    if (b >= step.from && b + 1 < step.from + step.length && (step.applied[b - step.from] & 1) != 0) {
+                    if (b >= step.from && b + 1 < step.from + step.length &&
+                        (step.applied[b - step.from] & 1) != 0) {
                         value = step.applied[b - step.from];
                         break;
                     }
@@ -447,6 +509,10 @@ Explanation explain(Workbench& bench, const std::string& word) {
                 note.fate = Fate::nohyphen;
                 note.detail = "NOHYPHEN " + utf8_of(bench, removal->nohyphen);
                 break;
+            case host::walk::Removal::before_cut:
+                note.fate = Fate::before_cut;
+                note.detail = "libhyphen keeps the upper level's digit before a part's last character";
+                break;
             case host::walk::Removal::left: note.fate = Fate::too_near_start; break;
             case host::walk::Removal::right: note.fate = Fate::too_near_end; break;
             }
@@ -464,11 +530,7 @@ Explanation explain(Workbench& bench, const std::string& word) {
         }
         e.notes.push_back(std::move(note));
     }
-    switch (e.result) {
-    case WordResult::hyphenated: e.shown = marked_form(bench, e.received, e.usable, &e.points); break;
-    case WordResult::too_short: e.shown = "The word is too short."; break;
-    case WordResult::no_result: e.shown = "No hyphenation found."; break;
-    }
+    e.shown = shown_text(bench, e.result, e.received, e.points, e.usable);
     return e;
 }
 

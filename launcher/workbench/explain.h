@@ -17,7 +17,7 @@
 #include "components/resident/resident_standin.h"
 #include "contracts/settings/resident_settings.h"
 #include "host/pattern_walk.h"
-#include "launcher/language_setup.h"
+#include "launcher/languages/language_setup.h"
 #include "launcher/options.h"
 
 namespace launcher::workbench {
@@ -54,8 +54,8 @@ struct Workbench {
 // and the module image's pattern file read from the drive); patterns, when
 // not empty, names another pattern file (or language code) to use instead.
 // Returns 0, or the launcher's status with error set.
-int open_workbench(const Options& options, LanguageSetup language, const std::string& patterns, Workbench& bench,
-                   std::string& error);
+int open_workbench(const Options& options, LanguageSetup language, const std::string& patterns,
+                   Workbench& bench, std::string& error);
 
 // What became of one gap that a digit, an exception or a rule concerns.
 enum class Fate : uint8_t {
@@ -65,6 +65,7 @@ enum class Fate : uint8_t {
     compound_left,     // COMPOUNDLEFTHYPHENMIN kept it from a part's start
     compound_right,    // COMPOUNDRIGHTHYPHENMIN from a part's end
     nohyphen,          // beside one of NOHYPHEN's strings
+    before_cut,        // before a part's last character, where the upper level's digit holds
     beside_separator,  // beside an apostrophe or a hyphen
     exception_point,   // an exception gives it
     exception_none,    // an exception has no point there, though the patterns do
@@ -74,8 +75,8 @@ enum class Fate : uint8_t {
 const char* fate_name(Fate fate);
 
 struct PointNote {
-    std::size_t after = 0;  // characters before the gap
-    int digit = 0;          // the winning digit there (0 for an exception's)
+    std::size_t after = 0;              // characters before the gap
+    int digit = 0;                      // the winning digit there (0 for an exception's)
     std::vector<std::string> patterns;  // the applied patterns giving that digit
     Fate fate = Fate::usable;
     std::string detail;  // the limit, the string or the exception's file and line
@@ -97,14 +98,27 @@ struct Explanation {
     bool encodable = true;
     host::walk::WordWalk walk;
     std::vector<PointNote> notes;
-    std::vector<bool> points;   // the module's, per character (after each)
-    std::vector<bool> usable;   // of those, the ones shown '-'
-    bool agrees = true;         // the walk's points are libhyphen's
+    std::vector<bool> points;  // the module's, per character (after each)
+    std::vector<bool> usable;  // of those, the ones shown '-'
+    bool agrees = true;        // the walk's points are libhyphen's
     std::vector<bool> libhyphen_points;
     const ExceptionOrigin* whole_exception = nullptr;  // the word is one of the user's
     WordResult result = WordResult::hyphenated;
     std::string shown;  // as the program shows it: the marked word or its message (UTF-8)
 };
+
+// What the program makes of a word, without the explanation: the module's
+// own call (exceptions, then libhyphen) and the program's limits.
+struct Outcome {
+    std::string received;  // code page bytes
+    std::string dropped;   // UTF-8
+    WordResult result = WordResult::hyphenated;
+    std::vector<bool> points;  // the module's, after each character
+    std::vector<bool> usable;  // of those, the ones shown '-'
+    std::string shown;         // as the program shows it (UTF-8)
+};
+
+Outcome outcome(Workbench& bench, const std::string& word);
 
 // Explains word (UTF-8, as typed).
 Explanation explain(Workbench& bench, const std::string& word);

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "host/iconv_text.h"
-#include "launcher/results.h"
+#include "launcher/batch/results.h"
 
 namespace launcher::workbench {
 
@@ -97,7 +97,8 @@ struct Grid {
         return grid;
     }
 
-    std::vector<std::string> digits_row(const host::walk::Step& step, const std::vector<uint8_t>& values) const {
+    std::vector<std::string> digits_row(const host::walk::Step& step,
+                                        const std::vector<uint8_t>& values) const {
         std::vector<std::string> grid(columns());
         for (std::size_t i = 0; i + 1 < step.length; ++i) {
             const std::size_t col = column(step, i + 2);
@@ -123,7 +124,8 @@ struct Grid {
 
 std::string level_heading(const Workbench& bench, const Explanation& e, const host::walk::Step& step) {
     const host::walk::Level& level = bench.set.levels[step.level];
-    std::string text = "level " + std::to_string(step.level + 1) + " of " + std::to_string(bench.set.levels.size());
+    std::string text =
+        "level " + std::to_string(step.level + 1) + " of " + std::to_string(bench.set.levels.size());
     if (level.built_in) {
         text += " (libhyphen's own: hyphens and apostrophes)";
     }
@@ -149,6 +151,7 @@ std::string fate_text(const PointNote& note) {
     case Fate::compound_right: text = "removed by " + note.detail + " (too near a part's end)"; break;
     case Fate::nohyphen: text = "removed by " + note.detail + " (beside it)"; break;
     case Fate::beside_separator: text = "removed: beside an apostrophe or a hyphen"; break;
+    case Fate::before_cut: text = "removed: " + note.detail; break;
     case Fate::exception_point: text = "usable, from the exception at " + note.detail; break;
     case Fate::exception_none: text = "none: the exception at " + note.detail + " has no point here"; break;
     case Fate::no_point: text = "no point"; break;
@@ -156,7 +159,8 @@ std::string fate_text(const PointNote& note) {
     if (note.passed_over) {
         text += "; plain Liang has " + std::to_string(note.liang_digit);
         if (!note.passed_pattern.empty()) {
-            text += " from " + note.passed_pattern + ", which libhyphen passes over in state \"" + note.hiding + "\"";
+            text += " from " + note.passed_pattern + ", which libhyphen passes over in state \"" +
+                    note.hiding + "\"";
         }
     }
     for (const std::string& p : note.patterns) {
@@ -169,28 +173,38 @@ std::string fate_text(const PointNote& note) {
     return text;
 }
 
-// Words of text on lines of at most text_width, the later ones indented.
-void wrapped(std::vector<std::string>& lines, const std::string& text, std::size_t hang) {
-    std::string line;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find(' ', at);
-        end = end == std::string::npos ? text.size() : end;
-        const std::string word = text.substr(at, end - at);
-        if (!line.empty() && glyphs(line) + 1 + glyphs(word) > text_width) {
-            lines.push_back(line);
-            line = std::string(hang, ' ') + word;
-        } else {
-            line += (line.empty() || line.back() == ' ' ? "" : " ") + word;
+// Text on lines of at most text_width, broken at spaces, the later lines
+// indented by hang.
+void wrapped(std::vector<std::string>& lines, std::string text, std::size_t hang) {
+    while (glyphs(text) > text_width) {
+        // the last space that leaves the line short enough
+        std::size_t cut = std::string::npos;
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < text.size() && count <= text_width; ++i) {
+            if (text[i] == ' ' && i > hang && text[i - 1] != ' ') {
+                cut = i;
+            }
+            count += (static_cast<uint8_t>(text[i]) & 0xC0) != 0x80 ? 1 : 0;
         }
-        at = end + 1;
-        if (end < text.size() && line.empty()) {
-            line = " ";
+        if (cut == std::string::npos) {
+            break;
+        }
+        lines.push_back(text.substr(0, cut));
+        text = std::string(hang, ' ') + text.substr(cut + 1);
+    }
+    lines.push_back(text);
+}
+
+// Whether a passed-over match would have raised a digit: only those are
+// worth a row (a file whose states carry their tails' digits loses none).
+bool loses_something(const host::walk::Step& step, const host::walk::Pattern& p, const host::walk::Match& m) {
+    for (std::size_t k = 0; k < p.digits.size(); ++k) {
+        const std::size_t t = m.start + k;
+        if (t >= 2 && t - 2 + 1 < step.length && p.digits[k] > step.applied[t - 2]) {
+            return true;
         }
     }
-    if (!line.empty()) {
-        lines.push_back(line);
-    }
+    return false;
 }
 
 std::string around(const std::vector<std::string>& cells, std::size_t after) {
@@ -251,32 +265,41 @@ std::string folded_text(const Workbench& bench, const Explanation& e) {
 std::vector<std::string> why_lines(const Workbench& bench, const Explanation& e) {
     std::vector<std::string> lines;
     lines.push_back(e.word + "  " + e.shown);
-    std::string about = "  patterns " + bench.patterns_name + " (" + bench.set.encoding + "); the program's limits: " +
-                        std::to_string(bench.before.value) + " before (" + bench.before.from + "), " +
-                        std::to_string(bench.after.value) + " after (" + bench.after.from + "), shortest word " +
-                        std::to_string(bench.min_word_length);
-    wrapped(lines, about, 4);
+    wrapped(lines, "  patterns " + bench.patterns_name + " (" + bench.set.encoding + ")", 4);
+    wrapped(lines,
+            "  limits: " + std::to_string(bench.before.value) + " before a point (" + bench.before.from +
+                "), " + std::to_string(bench.after.value) + " after (" + bench.after.from +
+                "), shortest word " + std::to_string(bench.min_word_length),
+            4);
     if (!e.dropped.empty()) {
-        wrapped(lines, "  the field does not take " + e.dropped + ": the word is " +
-                           host::code_page_to_utf8(e.received, *bench.page), 4);
+        wrapped(lines,
+                "  the field does not take " + e.dropped + ": the word is " +
+                    host::code_page_to_utf8(e.received, *bench.page),
+                4);
     }
     if (!e.encodable && !e.received.empty()) {
-        wrapped(lines, "  a character of the word has no form in the patterns' encoding: no patterns apply", 4);
+        wrapped(lines, "  a character of the word has no form in the patterns' encoding: no patterns apply",
+                4);
     }
     if (e.whole_exception != nullptr) {
-        wrapped(lines, "  the word is an exception (" + e.whole_exception->file + ":" +
-                           std::to_string(e.whole_exception->line) + "): its points are the exception's", 4);
+        wrapped(lines,
+                "  the word is an exception (" + e.whole_exception->file + ":" +
+                    std::to_string(e.whole_exception->line) + "): its points are the exception's",
+                4);
     }
     if (!e.agrees) {
-        wrapped(lines, "  THE WALK AND LIBHYPHEN DIFFER: libhyphen's points are " +
-                           marked_form(bench, e.received, e.libhyphen_points) + ", the walk's " +
-                           marked_form(bench, e.received, e.points), 4);
+        wrapped(lines,
+                "  THE WALK AND LIBHYPHEN DIFFER: libhyphen's points are " +
+                    marked_form(bench, e.received, e.libhyphen_points) + ", the walk's " +
+                    marked_form(bench, e.received, e.points),
+                4);
     }
     Grid grid{bench, e, shortest_label, word_cells(bench, e)};
     for (const host::walk::Step& step : e.walk.steps) {
         for (const host::walk::Match& m : step.matches) {
-            grid.label_width =
-                std::max(grid.label_width, glyphs(pattern_text(bench, bench.set.levels[step.level].patterns[m.pattern].text)) + 3);
+            grid.label_width = std::max(
+                grid.label_width,
+                glyphs(pattern_text(bench, bench.set.levels[step.level].patterns[m.pattern].text)) + 3);
         }
     }
     // a word of 49 letters keeps its grid inside 80 columns; a longer label is cut
@@ -291,7 +314,11 @@ std::vector<std::string> why_lines(const Workbench& bench, const Explanation& e)
         lines.push_back(grid.row("", grid.word_row()));
         for (const host::walk::Match& m : step.matches) {
             const host::walk::Pattern& p = level.patterns[m.pattern];
-            std::string label = (m.applied ? "  " : std::string(1, passed_mark) + " ") + pattern_text(bench, p.text);
+            if (!m.applied && !loses_something(step, p, m)) {
+                continue;
+            }
+            std::string label =
+                (m.applied ? "  " : std::string(1, passed_mark) + " ") + pattern_text(bench, p.text);
             if (glyphs(label) + 1 > grid.label_width) {
                 label = label.substr(0, grid.label_width - 2) + ellipsis;
             }
@@ -305,6 +332,17 @@ std::vector<std::string> why_lines(const Workbench& bench, const Explanation& e)
     }
     if (any_passed) {
         wrapped(lines, "  x: passed over by libhyphen, whose automaton is in a longer state there", 5);
+        for (const host::walk::Step& step : e.walk.steps) {
+            for (const host::walk::Match& m : step.matches) {
+                const host::walk::Pattern& p = bench.set.levels[step.level].patterns[m.pattern];
+                if (!m.applied && loses_something(step, p, m)) {
+                    wrapped(lines,
+                            "     " + pattern_text(bench, p.text) + " in state \"" +
+                                pattern_text(bench, m.hiding) + "\"",
+                            7);
+                }
+            }
+        }
     }
     if (!e.received.empty()) {
         std::vector<std::string> marks(grid.columns());
@@ -316,7 +354,8 @@ std::vector<std::string> why_lines(const Workbench& bench, const Explanation& e)
         lines.push_back(grid.row("points", marks));
     }
     for (const PointNote& note : e.notes) {
-        std::string text = "  after " + std::to_string(note.after) + "  " + around(grid.cells, note.after) + "  ";
+        std::string text =
+            "  after " + std::to_string(note.after) + "  " + around(grid.cells, note.after) + "  ";
         if (note.digit > 0 || !note.patterns.empty()) {
             text += std::to_string(note.digit);
             if (!note.patterns.empty()) {
@@ -344,8 +383,9 @@ std::string why_json(const Workbench& bench, const Explanation& e) {
     out += ",\"result\":" + json_string(result);
     out += ",\"patterns\":" + json_string(bench.patterns_name);
     out += ",\"limits\":{\"min_before_hyphen\":{\"value\":" + std::to_string(bench.before.value) +
-           ",\"from\":" + json_string(bench.before.from) + "},\"min_after_hyphen\":{\"value\":" +
-           std::to_string(bench.after.value) + ",\"from\":" + json_string(bench.after.from) +
+           ",\"from\":" + json_string(bench.before.from) +
+           "},\"min_after_hyphen\":{\"value\":" + std::to_string(bench.after.value) +
+           ",\"from\":" + json_string(bench.after.from) +
            "},\"min_word_length\":" + std::to_string(bench.min_word_length) + "}";
     out += ",\"exception\":";
     if (e.whole_exception != nullptr) {
@@ -359,9 +399,11 @@ std::string why_json(const Workbench& bench, const Explanation& e) {
         const host::walk::Step& step = e.walk.steps[s];
         const host::walk::Level& level = bench.set.levels[step.level];
         const std::size_t from = host::walk::character_at(bench.set, e.encoded, step.from);
-        const std::size_t to = host::walk::character_at(bench.set, e.encoded, step.from + step.length - 1) + 1;
+        const std::size_t to =
+            host::walk::character_at(bench.set, e.encoded, step.from + step.length - 1) + 1;
         out += s == 0 ? "" : ",";
-        out += "{\"level\":" + std::to_string(step.level + 1) + ",\"built_in\":" + (level.built_in ? "true" : "false");
+        out += "{\"level\":" + std::to_string(step.level + 1) +
+               ",\"built_in\":" + (level.built_in ? "true" : "false");
         out += ",\"from\":" + std::to_string(from) + ",\"length\":" + std::to_string(to - from);
         out += ",\"depth\":" + std::to_string(step.depth) + ",\"splits\":" + (step.splits ? "true" : "false");
         out += ",\"matches\":[";
@@ -369,7 +411,8 @@ std::string why_json(const Workbench& bench, const Explanation& e) {
             const host::walk::Match& m = step.matches[i];
             const host::walk::Pattern& p = level.patterns[m.pattern];
             out += i == 0 ? "" : ",";
-            out += "{\"pattern\":" + json_string(pattern_text(bench, p.text)) + ",\"line\":" + std::to_string(p.line);
+            out += "{\"pattern\":" + json_string(pattern_text(bench, p.text)) +
+                   ",\"line\":" + std::to_string(p.line);
             // where its first letter lies, counted in characters of the word (-1: the edge before it)
             const long at = static_cast<long>(from) + static_cast<long>(m.start) - 1;
             out += ",\"at\":" + std::to_string(at) + ",\"digits\":[";
@@ -406,7 +449,8 @@ std::string why_json(const Workbench& bench, const Explanation& e) {
         }
         if (note.passed_over) {
             out += ",\"liang_digit\":" + std::to_string(note.liang_digit) +
-                   ",\"passed_over\":" + json_string(note.passed_pattern) + ",\"state\":" + json_string(note.hiding);
+                   ",\"passed_over\":" + json_string(note.passed_pattern) +
+                   ",\"state\":" + json_string(note.hiding);
         }
         out += "}";
     }

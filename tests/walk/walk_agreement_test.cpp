@@ -46,8 +46,8 @@ std::vector<bool> libhyphen_points(HyphenDict* dict, const std::string& word, co
     char** rep = nullptr;
     int* pos = nullptr;
     int* cut = nullptr;
-    hnj_hyphen_hyphenate3(dict, word.c_str(), static_cast<int>(word.size()), hyphens.data(), nullptr, &rep, &pos,
-                          &cut, l.left, l.right, l.compound_left, l.compound_right);
+    hnj_hyphen_hyphenate3(dict, word.c_str(), static_cast<int>(word.size()), hyphens.data(), nullptr, &rep,
+                          &pos, &cut, l.left, l.right, l.compound_left, l.compound_right);
     if (rep != nullptr) {
         for (std::size_t i = 0; i < word.size(); ++i) {
             std::free(rep[i]);
@@ -58,9 +58,9 @@ std::vector<bool> libhyphen_points(HyphenDict* dict, const std::string& word, co
     std::free(cut);
     std::vector<bool> points;
     const std::size_t characters =
-        dict->utf8 != 0 ? static_cast<std::size_t>(std::count_if(word.begin(), word.end(), [](char c) {
-            return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-        }))
+        dict->utf8 != 0 ? static_cast<std::size_t>(std::count_if(
+                              word.begin(), word.end(),
+                              [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }))
                         : word.size();
     for (std::size_t i = 0; i < characters; ++i) {
         points.push_back(i + 1 < characters && (hyphens[i] & 1) != 0);
@@ -73,7 +73,8 @@ std::string marked(const std::string& word, const std::vector<bool>& points, boo
     std::size_t c = 0;
     for (std::size_t i = 0; i < word.size(); ++i) {
         out.push_back(word[i]);
-        const bool last = i + 1 == word.size() || !utf8 || (static_cast<unsigned char>(word[i + 1]) & 0xC0) != 0x80;
+        const bool last =
+            i + 1 == word.size() || !utf8 || (static_cast<unsigned char>(word[i + 1]) & 0xC0) != 0x80;
         if (last) {
             if (c < points.size() && points[c]) {
                 out.push_back('-');
@@ -138,8 +139,9 @@ TEST(WalkAgreement, TheWalkGivesLibhyphensPointsOverEveryInstalledLanguage) {
                 const std::vector<bool> found =
                     host::walk::character_points(set, host::walk::walk_word(set, word, limits));
                 if (found != expected && ++differ <= 10) {
-                    ADD_FAILURE() << l.file << ": " << word << " libhyphen " << marked(word, expected, set.utf8)
-                                  << " walk " << marked(word, found, set.utf8);
+                    ADD_FAILURE() << l.file << ": " << word << " libhyphen "
+                                  << marked(word, expected, set.utf8) << " walk "
+                                  << marked(word, found, set.utf8);
                 }
             }
         }

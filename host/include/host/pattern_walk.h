@@ -28,11 +28,11 @@ namespace host::walk {
 struct Pattern {
     std::string letters;
     std::vector<uint8_t> digits;
-    std::string text;          // as written on its line, up to the first blank
-    std::size_t line = 0;      // in the file, counted from 1; 0 for a built-in one
-    std::string replacement;   // non-standard: what replaces the letters at the break ("sz=sz")
-    int replace_from = 0;      // the first replaced letter, counted from 1, as written
-    int replace_count = 0;     // how many letters are replaced
+    std::string text;         // as written on its line, up to the first blank
+    std::size_t line = 0;     // in the file, counted from 1; 0 for a built-in one
+    std::string replacement;  // non-standard: what replaces the letters at the break ("sz=sz")
+    int replace_from = 0;     // the first replaced letter, counted from 1, as written
+    int replace_count = 0;    // how many letters are replaced
 };
 
 // One level of patterns. A file without NEXTLEVEL has two, as libhyphen
@@ -41,9 +41,9 @@ struct Pattern {
 struct Level {
     std::vector<Pattern> patterns;
     std::unordered_map<std::string, std::size_t> by_letters;  // a pattern given twice: the last
-    std::unordered_set<std::string> states;  // every prefix of every pattern's letters
-    std::vector<std::string> nohyphen;       // NOHYPHEN's strings
-    std::size_t longest = 0;                 // the longest pattern's letters
+    std::unordered_set<std::string> states;                   // every prefix of every pattern's letters
+    std::vector<std::string> nohyphen;                        // NOHYPHEN's strings
+    std::size_t longest = 0;                                  // the longest pattern's letters
     bool built_in = false;
     std::size_t first_line = 0;  // where the level starts in the file
 };
@@ -81,9 +81,9 @@ struct Match {
 // the gap after the part's byte i (the gap after the last byte is 0).
 struct Step {
     std::size_t level = 0;
-    std::size_t from = 0;    // the part: bytes from..from+length of the word
+    std::size_t from = 0;  // the part: bytes from..from+length of the word
     std::size_t length = 0;
-    int depth = 0;           // how deep in the splitting
+    int depth = 0;  // how deep in the splitting
     std::vector<Match> matches;
     std::vector<uint8_t> applied;  // libhyphen's digits (only applied patterns)
     std::vector<uint8_t> liang;    // every matching pattern's digits
@@ -96,6 +96,7 @@ enum class Removal : uint8_t {
     left,            // too near the word's start
     right,           // too near its end
     nohyphen,        // beside a NOHYPHEN string
+    before_cut,      // the gap before a part's last character keeps the upper level's digit
 };
 
 // An odd gap that a rule took away, after the word's byte at.
@@ -106,9 +107,9 @@ struct Removed {
 };
 
 struct WordWalk {
-    std::string word;           // the bytes walked
-    std::vector<Step> steps;    // in the order libhyphen takes them
-    std::vector<uint8_t> gap;   // the final value after each byte
+    std::string word;          // the bytes walked
+    std::vector<Step> steps;   // in the order libhyphen takes them
+    std::vector<uint8_t> gap;  // the final value after each byte
     std::vector<Removed> removed;
 };
 
