@@ -53,6 +53,12 @@ struct Options {
     std::string check_file;    // "-": standard input
     std::string compare_with;  // a pattern file or a language code
     bool batch() const { return !words.empty() || !words_file.empty(); }
+    // text runs: running text given back with hyphens in it
+    std::string text_file;        // "-": standard input; empty: no text run
+    std::string markup = "none";  // "none" or "html"
+    bool keep_results = true;     // false with --no-cache
+    bool text() const { return !text_file.empty(); }
+    bool port_given = false;
     uint16_t port = 0;  // --web: 0 picks a free one
 };
 
