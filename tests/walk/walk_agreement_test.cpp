@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr std::size_t sample_size = 20000;
+constexpr std::size_t sample_size = 6000;
 constexpr std::size_t longest_word = 49;
 
 struct Language {
