@@ -34,6 +34,7 @@
 #include "launcher/terminal/print_keys.h"
 #include "launcher/terminal/screen_image.h"
 #include "launcher/terminal/terminal.h"
+#include "launcher/workbench/commands.h"
 #include "vpc/dos_names.h"
 #include "vpc/machine.h"
 
@@ -44,12 +45,16 @@ namespace {
 constexpr const char* standard_stream = "-";
 constexpr const char* soft_hyphen = "\u00AD";
 
+}  // namespace
+
 // The drive that comes with the program: installed beside the executable,
 // or else the source tree's (whose absence the drive's check reports).
 std::string default_drive() {
     const std::string found = find_part(InstalledPart::drive);
     return found.empty() ? built_part(InstalledPart::drive) : found;
 }
+
+namespace {
 
 int usage_error(const std::string& error) {
     complain(error);
@@ -308,6 +313,9 @@ int run(int argc, char** argv) {
     if (std::string error; const int failed = prepare_language(o, run.language, error)) {
         complain(error);
         return failed;
+    }
+    if (workbench::wants_command(o)) {
+        return workbench::run_command(o, run.language);
     }
     std::string why;
     if (vpc::environment_block_bytes(o.environment) > vpc::environment_limit) {
