@@ -38,6 +38,7 @@
 
 #include "common/dos_read.h"
 #include "common/far_entry.h"
+#include "common/overlay_load.h"
 #include "common/real_mode.h"
 #include "contracts/exceptions.h"
 #include "contracts/resident.h"
@@ -46,6 +47,7 @@
 
 namespace {
 
+using real_mode::file_size;
 using real_mode::peek;
 using real_mode::peek16;
 using real_mode::poke;
@@ -80,8 +82,6 @@ using real_mode::dos_close;
 using real_mode::dos_get_code_page;
 using real_mode::dos_open_read;
 using real_mode::dos_read;
-using real_mode::dos_seek_end;
-using real_mode::dos_seek_start;
 // the most conventional memory could hold
 constexpr uint32_t largest_patterns = 0x9FFF0;
 
@@ -137,12 +137,7 @@ void module_free(uint16_t segment);
 uint16_t levels_far[2];  // offset 0, the helper's segment
 // the helper's function at levels_far with ES:BX = the request; its AX
 uint16_t levels_call(uint16_t function);
-// INT 21h 4B03h: the overlay at path into the segment in parameters[0];
-// the carry (registers and stack kept, whatever DOS leaves in them)
-uint16_t overlay_load(const char* path, const uint16_t* parameters);
 wide_helper::Request levels_request;
-uint16_t gate_ss;
-uint32_t gate_esp;
 uint16_t gate_answer;
 }
 
@@ -170,27 +165,6 @@ levels_call:
     movw $levels_request, %bx
     lcallw *levels_far
     movw %ax, %cs:gate_answer
-    popal
-    movzwl %cs:gate_answer, %eax
-    retl
-
-    .globl overlay_load
-overlay_load:
-    pushal
-    pushw %es
-    movw 38(%esp), %dx
-    movw 42(%esp), %bx
-    movw %ss, %cs:gate_ss
-    movl %esp, %cs:gate_esp
-    movw $0x4B03, %ax
-    int $0x21
-    cli
-    movw %cs:gate_ss, %ss
-    movl %cs:gate_esp, %esp
-    sti
-    sbbw %ax, %ax
-    movw %ax, %cs:gate_answer
-    popw %es
     popal
     movzwl %cs:gate_answer, %eax
     retl
@@ -266,15 +240,6 @@ const char* patterns_to_load(bool found) {
     return resident_carry == 0 && module_block.resident_block[0] != 0
                ? reinterpret_cast<const char*>(module_block.resident_block)
                : patterns_path;
-}
-
-// The size of the open file handle (a seek to its end), and back to its start.
-uint32_t file_size(uint16_t handle) {
-    uint16_t ax = dos_seek_end;
-    uint16_t dx = 0;
-    asm volatile("int $0x21" : "+a"(ax), "+d"(dx) : "b"(handle), "c"(0) : "cc", "memory");
-    real_mode::dos(dos_seek_start, handle, 0, 0);
-    return (uint32_t{dx} << 16) | ax;
 }
 
 // Wide patterns: loads the helper into memory of its own, which loads them.
