@@ -11,11 +11,10 @@ overlay_load:
     pushal
     pushw %ds
     pushw %es
-    movl %esp, %ebp
-    movw 40(%ebp), %dx
-    movw 44(%ebp), %bx
-    movw %ds, %ax
-    movw %ax, %es
+    movw 40(%esp), %dx
+    movw 44(%esp), %bx
+    pushw %ds
+    popw %es
     movw %ss, %cs:overlay_caller_ss
     movl %esp, %cs:overlay_caller_esp
     movw $0x4B03, %ax
@@ -24,9 +23,8 @@ overlay_load:
     movw %cs:overlay_caller_ss, %ss
     movl %cs:overlay_caller_esp, %esp
     sti
-    jc 1f
-    xorw %ax, %ax
-1:  movw %ax, %cs:overlay_answer
+    sbbw %ax, %ax
+    movw %ax, %cs:overlay_answer
     popw %es
     popw %ds
     popal

@@ -7,8 +7,8 @@
 
 extern "C" {
 // INT 21h 4B03h with DS:DX = path and ES:BX = parameters (the load segment,
-// then the relocation factor), DS = ES = this program's segment; 0 or DOS's
-// error code. Every register and the stack kept, whatever DOS leaves in
-// them.
+// then the relocation factor), DS = ES = this program's segment; 0, or
+// FFFFh when DOS refused. Every register and the stack kept, whatever DOS
+// leaves in them.
 uint16_t overlay_load(const char* path, const void* parameters);
 }
