@@ -39,7 +39,8 @@ std::string resident_error(const std::string& field, const std::string& value, c
 
 bool read_exception_file(const std::string& path, const std::string& name, bool utf8,
                          const host::CodePage& page, const WordCharacterTable& word_characters,
-                         std::vector<exceptions::Exception>& out, std::string& error, bool& unreadable) {
+                         std::vector<exceptions::Exception>& out, std::string& error, bool& unreadable,
+                         std::vector<ExceptionOrigin>* origins) {
     unreadable = false;
     errno = 0;
     std::ifstream in(path, std::ios::binary);
@@ -99,6 +100,9 @@ bool read_exception_file(const std::string& path, const std::string& name, bool 
                 }
             }
             out.push_back(line.exception);
+            if (origins != nullptr) {
+                origins->push_back(ExceptionOrigin{name, number});
+            }
         }
     }
     return true;
@@ -175,7 +179,7 @@ int prepare_language(const Options& o, LanguageSetup& setup, std::string& error)
     for (const std::string& file : o.exceptions) {
         bool unreadable = false;
         if (!read_exception_file(file, file, true, *setup.page, setup.word_characters,
-                                 setup.module.exceptions, error, unreadable)) {
+                                 setup.module.exceptions, error, unreadable, &setup.exception_origins)) {
             error.insert(0, "--exceptions ");
             return unreadable ? status::no_input : status::bad_exceptions;
         }
@@ -190,7 +194,7 @@ int read_drive_exceptions(const vpc::Machine& machine, LanguageSetup& setup, std
     }
     bool unreadable = false;
     if (!read_exception_file(host_path, drive_exceptions, false, *setup.page, setup.word_characters,
-                             setup.module.exceptions, error, unreadable)) {
+                             setup.module.exceptions, error, unreadable, &setup.exception_origins)) {
         return unreadable ? status::no_input : status::bad_exceptions;
     }
     return 0;
