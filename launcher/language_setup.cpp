@@ -2,10 +2,9 @@
 #include "launcher/language_setup.h"
 
 #include <array>
-#include <fstream>
-#include <iterator>
 
 #include "launcher/languages.h"
+#include "launcher/named_files.h"
 #include "vpc/dos_names.h"
 
 namespace launcher {
@@ -30,22 +29,9 @@ std::string resident_error(const std::string& field, const std::string& value, c
 
 }  // namespace
 
-bool read_exception_file(const std::string& path, const std::string& name, bool utf8,
+bool read_exception_text(const std::string& text, const std::string& name, bool utf8,
                          const host::CodePage& page, std::vector<exceptions::Exception>& out,
-                         std::string& error, bool& unreadable) {
-    unreadable = false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        unreadable = true;
-        error = name + ": cannot be opened";
-        return false;
-    }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        unreadable = true;
-        error = name + ": cannot be read";
-        return false;
-    }
+                         std::string& error) {
     const std::array<uint8_t, 256> fold = host::fold_table(page);
     const auto* data = reinterpret_cast<const uint8_t*>(text.data());
     std::size_t offset = 0;
@@ -129,24 +115,37 @@ int prepare_language(const Options& o, LanguageSetup& setup, std::string& error)
     }
     setup.resident = settings;
     for (const std::string& file : o.exceptions) {
-        bool unreadable = false;
-        if (!read_exception_file(file, file, true, *setup.page, setup.module.exceptions, error, unreadable)) {
+        NamedInput input;
+        std::string text;
+        if (!open_named_input(file, Kind::file, input, error) ||
+            read_whole(input.fd, exceptions_cap, text, error) != WholeRead::read) {
+            error = "--exceptions " + file + ": cannot be opened: " + error;
+            return status::no_input;
+        }
+        if (!read_exception_text(text, file, true, *setup.page, setup.module.exceptions, error)) {
             error.insert(0, "--exceptions ");
-            return unreadable ? status::no_input : status::bad_exceptions;
+            return status::bad_exceptions;
         }
     }
     return 0;
 }
 
 int read_drive_exceptions(const vpc::Machine& machine, LanguageSetup& setup, std::string& error) {
+    // read through the descriptor the drive's walk ended on, never by its
+    // host path again: the kernel would follow its links its own way
+    vpc::HostFd opened;
     std::string host_path;
-    if (vpc::resolve_dos_name(machine, drive_exceptions, host_path) != 0) {
+    if (vpc::open_dos_name(machine, drive_exceptions, opened, host_path) != 0) {
         return 0;
     }
-    bool unreadable = false;
-    if (!read_exception_file(host_path, drive_exceptions, false, *setup.page, setup.module.exceptions, error,
-                             unreadable)) {
-        return unreadable ? status::no_input : status::bad_exceptions;
+    std::string text;
+    if (!check_kind(opened.get(), Kind::file, error) ||
+        read_whole(opened.get(), exceptions_cap, text, error) != WholeRead::read) {
+        error = std::string(drive_exceptions) + ": cannot be opened: " + error;
+        return status::no_input;
+    }
+    if (!read_exception_text(text, drive_exceptions, false, *setup.page, setup.module.exceptions, error)) {
+        return status::bad_exceptions;
     }
     return 0;
 }

@@ -31,11 +31,10 @@ int prepare_language(const Options& options, LanguageSetup& setup, std::string& 
 // Returns 0, or the launcher's status with error set.
 int read_drive_exceptions(const vpc::Machine& machine, LanguageSetup& setup, std::string& error);
 
-// Reads the exception file at path (UTF-8 when utf8, else bytes of page),
-// appending its words to out. False with error "NAME:LINE: why", or
-// "NAME: why" when the file cannot be read (unreadable then true).
-bool read_exception_file(const std::string& path, const std::string& name, bool utf8,
+// Reads the text of an exception file (UTF-8 when utf8, else bytes of
+// page), appending its words to out. False with error "NAME:LINE: why".
+bool read_exception_text(const std::string& text, const std::string& name, bool utf8,
                          const host::CodePage& page, std::vector<exceptions::Exception>& out,
-                         std::string& error, bool& unreadable);
+                         std::string& error);
 
 }  // namespace launcher
