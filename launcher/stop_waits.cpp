@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <climits>
 
-#include "launcher/headless_run.h"
-#include "launcher/terminal_signals.h"
+#include "launcher/batch/headless_run.h"
+#include "launcher/terminal/terminal_signals.h"
 
 namespace launcher {
 
@@ -131,6 +131,28 @@ bool write_until_stopped(int fd, const char* data, std::size_t size, int& error)
         size -= static_cast<std::size_t>(put);
     }
     return true;
+}
+
+std::size_t read_some(int fd, char* data, std::size_t size, int& error) {
+    const bool waits = may_wait(fd);
+    for (bool again = false;;) {
+        if (waits || again) {
+            const Ready ready = wait_ready(fd, POLLIN, error);
+            if (ready != Ready::ready) {
+                error = ready == Ready::failed ? error : 0;
+                return 0;
+            }
+        }
+        const ssize_t got = ::read(fd, data, size);
+        if (got >= 0) {
+            return static_cast<std::size_t>(got);
+        }
+        again = errno == EAGAIN;
+        if (!again && !(errno == EINTR && !stop_requested())) {
+            error = errno == EINTR ? 0 : errno;
+            return 0;
+        }
+    }
 }
 
 ReadEnd read_until_stopped(int fd, std::vector<uint8_t>& bytes, std::size_t limit, int& error) {

@@ -35,6 +35,11 @@ Ready wait_ready(int fd, short events, int& error);
 // a stopping signal ended the wait (an interrupted write is not tried again).
 bool write_until_stopped(int fd, const char* data, std::size_t size, int& error);
 
+// One read of what fd has, at most size bytes into data: the count, or 0
+// at its end, on an error (error set) and when a stopping signal ended the
+// wait (error 0).
+std::size_t read_some(int fd, char* data, std::size_t size, int& error);
+
 enum class ReadEnd { whole, failed, past_limit, stopped };
 
 // Appends what is left to read on fd (to its end) to bytes. failed sets

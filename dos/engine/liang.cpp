@@ -1,0 +1,412 @@
+// The Liang engine: every substring of ".word." is looked up in the trie
+// and the largest digit at each gap wins; odd digits are points.
+#include "engine/liang.h"
+
+namespace liang {
+
+namespace {
+
+uint16_t fetch_word(const Patterns& p, uint32_t offset) {
+    return static_cast<uint16_t>(p.fetch(p, offset) | (p.fetch(p, offset + 1) << 8));
+}
+
+uint32_t fetch_long(const Patterns& p, uint32_t offset) {
+    return fetch_word(p, offset) | (uint32_t{fetch_word(p, offset + 2)} << 16);
+}
+
+// The CRC-32 four bits at a time: sixteen entries instead of 256 keep the
+// module small.
+constexpr uint32_t crc_nibbles[16] = {
+    0x00000000U, 0x1DB71064U, 0x3B6E20C8U, 0x26D930ACU, 0x76DC4190U, 0x6B6B51F4U, 0x4DB26158U, 0x5005713CU,
+    0xEDB88320U, 0xF00F9344U, 0xD6D6A3E8U, 0xCB61B38CU, 0x9B64C2B0U, 0x86D3D2D4U, 0xA00AE278U, 0xBDBDF21CU,
+};
+constexpr unsigned nibble_bits = 4;
+constexpr uint32_t nibble_mask = 0x0F;
+
+uint32_t node_offset(uint16_t node) { return header_size + uint32_t{node} * node_size; }
+
+// The trie of a level, in either layout.
+struct Trie {
+    Level level;
+    bool wide;
+};
+
+Trie narrow_trie(const Patterns& p) {
+    return Trie{{header_size, p.node_count, node_offset(p.node_count), p.pool_size}, false};
+}
+
+// The trie find_points reads for a word's letters: the only one, or the
+// second of two levels.
+Trie word_trie(const Patterns& p) {
+    return !wide_layout || p.level_count == 0 ? narrow_trie(p) : Trie{p.levels[p.level_count - 1], true};
+}
+
+uint32_t trie_node(const Trie& t, uint32_t node) {
+    return t.level.nodes + node * (wide_layout && t.wide ? wide_node_size : node_size);
+}
+
+// A node's 16-bit (narrow) or 24-bit (wide) index at offset.
+uint32_t fetch_index(const Patterns& p, const Trie& t, uint32_t offset) {
+    const uint32_t low = fetch_word(p, offset);
+    return wide_layout && t.wide ? low | (uint32_t{p.fetch(p, offset + 2)} << 16) : low;
+}
+
+// The child of node for character c, or 0 (the root is nobody's child).
+uint32_t child(const Patterns& p, const Trie& t, uint32_t node, uint8_t c) {
+    const uint32_t at = trie_node(t, node);
+    const uint8_t count = p.fetch(p, at + 1);
+    const uint32_t first = fetch_index(p, t, at + 2);
+    for (uint16_t i = 0; i < count; ++i) {
+        const uint32_t candidate = first + i;
+        if (candidate >= t.level.node_count) {
+            return 0;
+        }
+        const uint8_t k = p.fetch(p, trie_node(t, candidate));
+        if (k == c) {
+            return candidate;
+        }
+        if (k > c) {
+            return 0;
+        }
+    }
+    return 0;
+}
+
+// The largest digit of every pattern of trie t at each gap of text:
+// levels[k] is the digit before text[k].
+void text_levels(const Patterns& p, const Trie& t, const uint8_t* text, uint16_t text_length,
+                 uint8_t* levels) {
+    for (uint16_t k = 0; k <= text_length; ++k) {
+        levels[k] = 0;
+    }
+    const uint16_t values_at = wide_layout && t.wide ? 5 : 4;
+    for (uint16_t start = 0; start < text_length; ++start) {
+        uint32_t node = 0;
+        for (uint16_t k = start; k < text_length; ++k) {
+            node = child(p, t, node, text[k]);
+            if (node == 0) {
+                break;
+            }
+            const uint32_t values = fetch_index(p, t, trie_node(t, node) + values_at);
+            if (values == 0 || values > t.level.pool_size) {
+                continue;
+            }
+            uint32_t at = t.level.pool + values - 1;
+            const uint8_t count = p.fetch(p, at++);
+            if (values + 2U * count > t.level.pool_size) {
+                continue;  // a list that runs past the pool: the checksum cannot tell
+            }
+            for (uint8_t v = 0; v < count; ++v) {
+                const uint8_t position = p.fetch(p, at++);
+                const uint8_t digit = p.fetch(p, at++);
+                const auto gap = static_cast<uint16_t>(start + position);
+                if (gap <= text_length && digit > levels[gap]) {
+                    levels[gap] = digit;
+                }
+            }
+        }
+    }
+}
+
+// ".word." of the folded word into text; its length. A digit is a word
+// edge too, as libhyphen reads words: "rtl4" is looked up as ".rtl..",
+// where the patterns of a word's end apply before the digit.
+uint16_t edged_text(const Patterns& p, const uint8_t* word, uint16_t length, uint8_t* text) {
+    text[0] = word_edge;
+    for (uint16_t i = 0; i < length; ++i) {
+        const uint8_t c = p.fold != nullptr ? p.fold[word[i]] : fold_case(word[i]);
+        text[i + 1] = static_cast<uint8_t>(c - '0') <= '9' - '0' ? word_edge : c;
+    }
+    text[length + 1] = word_edge;
+    return static_cast<uint16_t>(length + 2);
+}
+
+bool is_separator(uint8_t c) { return c == '\'' || c == '-'; }
+
+// Points of one part, as find_points gives them for a whole word.
+void part_points(const Patterns& p, const uint8_t* word, uint16_t length, uint16_t before, uint16_t after,
+                 uint16_t tail, bool at_start, uint8_t* points) {
+    if (length == 0) {
+        return;  // two separators in a row, or one at an end
+    }
+    // text = ".word.", levels[k] = the digit before text[k]
+    uint8_t text[longest_word + 2];
+    uint8_t levels[longest_word + 3];
+    const uint16_t text_length = edged_text(p, word, length, text);
+    text_levels(p, word_trie(p), text, text_length, levels);
+    // The gap after word[i] is levels[i + 2]. The limits follow the
+    // reference hyphenator, which counts on UTF-8 bytes: the right-hand
+    // limit is checked over the whole word and, for a part that a separator
+    // ends, over the part; neither check reaches the gap after a one-byte
+    // first character; and a point in a part wants two bytes behind it in
+    // the part (a code page 437 character above 7Fh is two bytes).
+    const bool whole = at_start && tail == 0;
+    const bool short_first = word[0] < 0x80;
+    uint16_t behind = 0;
+    uint16_t behind_bytes = 0;
+    for (uint16_t i = length; i > 0; --i) {
+        const uint16_t k = static_cast<uint16_t>(i - 1);
+        const bool odd = (levels[k + 2] & 1) != 0;
+        const bool exempt = k == 0 && short_first;
+        const bool word_right = behind + tail >= after || (at_start && exempt);
+        const bool part_right = tail == 0 || behind >= after || exempt;
+        const bool room =
+            k + 1 >= before && k + 1 < length && word_right && part_right && (whole || behind_bytes >= 2);
+        points[k] = (odd && room) ? 1 : 0;
+        ++behind;
+        behind_bytes = static_cast<uint16_t>(behind_bytes + (word[k] < 0x80 ? 1 : 2));
+    }
+}
+
+// Points of a word under two levels. The first level's odd digits split
+// it into parts at its compound boundaries, which stay points; each part
+// is split again by the first level, and a part that it does not split is
+// hyphenated by the second, under the compound limits at an inner end.
+// at_start/at_end: the part begins/ends the whole word.
+// depth: the splits above this part; a part deeper than most_splits is
+// not split again (each split costs the real-mode stack a frame).
+constexpr uint16_t most_splits = 8;
+
+void compound_points(const Patterns& p, const uint8_t* word, uint16_t length, bool at_start, bool at_end,
+                     uint16_t inner_left, uint16_t inner_right, uint16_t depth, uint8_t* points) {
+    uint8_t text[longest_word + 2];
+    uint8_t levels[longest_word + 3];
+    text_levels(p, Trie{p.levels[0], true}, text, edged_text(p, word, length, text), levels);
+    bool split = false;
+    for (uint16_t k = 0; k + 1 < length; ++k) {
+        points[k] = levels[k + 2] & 1;  // read below before the part that holds it is written
+        split = split || points[k] != 0;
+    }
+    split = split && depth < most_splits;
+    if (!split) {
+        text_levels(p, word_trie(p), text, edged_text(p, word, length, text), levels);
+        // as the reference hyphenator: a part of a compound keeps two
+        // letters behind its last point, at the word's end too
+        constexpr uint16_t part_tail = 2;
+        uint16_t tail = inner_right > part_tail ? inner_right : part_tail;
+        if (at_end) {
+            tail = at_start ? 1 : part_tail;
+        }
+        for (uint16_t k = 0; k + 1 < length; ++k) {
+            const bool left = at_start || k + 1 >= inner_left;
+            const bool right = length - k - 1 >= tail;
+            points[k] = (levels[k + 2] & 1) != 0 && left && right ? 1 : 0;
+        }
+        points[length - 1] = 0;
+        return;
+    }
+    uint16_t begin = 0;
+    for (uint16_t i = 0; i < length; ++i) {
+        if (i + 1 < length && points[i] == 0) {
+            continue;
+        }
+        const bool boundary = i + 1 < length;
+        compound_points(p, word + begin, static_cast<uint16_t>(i + 1 - begin), at_start && begin == 0,
+                        at_end && !boundary, inner_left, inner_right, static_cast<uint16_t>(depth + 1),
+                        points + begin);
+        points[i] = boundary ? 1 : 0;
+        begin = static_cast<uint16_t>(i + 1);
+    }
+}
+
+// compound_points under the word's limits (the compound limits the file
+// declares, else the word's), with no point beside an apostrophe or a
+// hyphen.
+void compound_word_points(const Patterns& p, const uint8_t* word, uint16_t length, uint16_t before,
+                          uint16_t after, uint8_t* points) {
+    compound_points(p, word, length, true, true, p.compound_left != 0 ? p.compound_left : before,
+                    p.compound_right != 0 ? p.compound_right : after, 0, points);
+    for (uint16_t k = 0; k < length; ++k) {
+        const bool separated = is_separator(word[k]) || (k + 1 < length && is_separator(word[k + 1]));
+        if (k + 1 < before || length - k - 1 < after || k + 1 >= length || separated) {
+            points[k] = 0;
+        }
+    }
+}
+
+}  // namespace
+
+uint32_t crc_update(uint32_t crc, uint8_t byte) {
+    crc ^= byte;
+    crc = (crc >> nibble_bits) ^ crc_nibbles[crc & nibble_mask];
+    crc = (crc >> nibble_bits) ^ crc_nibbles[crc & nibble_mask];
+    return crc;
+}
+
+namespace {
+
+constexpr uint16_t magic_size = sizeof magic;
+
+bool has_magic(const Patterns& p, const uint8_t* wanted) {
+    for (uint16_t i = 0; i < magic_size; ++i) {
+        if (p.fetch(p, i) != wanted[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The wide layout's levels into p; the offset where they end, or 0 when
+// the header does not describe levels.
+uint32_t read_levels(Patterns& p, uint32_t file_size) {
+    if (file_size < wide_header_size) {
+        return 0;
+    }
+    const uint16_t count = fetch_word(p, wide_level_count);
+    if (count == 0 || count > most_levels) {
+        return 0;
+    }
+    p.level_count = static_cast<uint8_t>(count);
+    p.compound_left = p.fetch(p, wide_compound_left);
+    p.compound_right = p.fetch(p, wide_compound_right);
+    uint32_t at = wide_header_size;
+    for (uint16_t l = 0; l < count; ++l) {
+        Level& level = p.levels[l];
+        level.node_count = fetch_long(p, wide_levels + l * wide_level_entry);
+        level.pool_size = fetch_long(p, wide_levels + l * wide_level_entry + 4);
+        // sizes that no conventional or extended memory of a real-mode PC holds
+        constexpr uint32_t most_nodes = 0x00FFFFFFU;
+        if (level.node_count == 0 || level.node_count > most_nodes || level.pool_size > most_nodes) {
+            return 0;
+        }
+        level.nodes = at;
+        level.pool = at + level.node_count * wide_node_size;
+        at = level.pool + level.pool_size;
+    }
+    return at;
+}
+
+}  // namespace
+
+Check check_patterns(Patterns& p, uint32_t file_size) {
+    if (file_size < header_size) {
+        return Check::not_prepared;
+    }
+    p.level_count = 0;
+    uint32_t end = 0;
+    if (has_magic(p, magic)) {
+        p.node_count = fetch_word(p, header_node_count);
+        p.pool_size = fetch_word(p, header_pool_size);
+        end = node_offset(p.node_count) + p.pool_size;
+        if (p.node_count == 0) {
+            return Check::not_prepared;
+        }
+    } else if (wide_layout && has_magic(p, wide_magic)) {
+        end = read_levels(p, file_size);
+        if (end == 0) {
+            return Check::not_prepared;
+        }
+    } else {
+        return Check::not_prepared;
+    }
+    // the tries and their pools, then the language record when there is one
+    const uint32_t language = fetch_long(p, header_language);
+    if (fetch_long(p, header_file_size) != file_size ||
+        (language == 0 ? end != file_size : language != end || language >= file_size)) {
+        return Check::wrong_size;
+    }
+    uint32_t crc = crc_start;
+    for (uint32_t at = !wide_layout || p.level_count == 0 ? header_size : wide_levels; at < file_size; ++at) {
+        crc = crc_update(crc, p.fetch(p, at));
+    }
+    return crc_finish(crc) == fetch_long(p, header_checksum) ? Check::good : Check::damaged;
+}
+
+bool open_patterns(Patterns& p, uint32_t file_size) { return check_patterns(p, file_size) == Check::good; }
+
+uint8_t fold_case(uint8_t c) {
+    if (c >= 'A' && c <= 'Z') {
+        return static_cast<uint8_t>(c - 'A' + 'a');
+    }
+    // code page 437: the accented capitals and their small letters
+    constexpr uint16_t pairs = 8;
+    static const uint8_t capitals[pairs] = {0x80, 0x8E, 0x8F, 0x90, 0x92, 0x99, 0x9A, 0xA5};
+    static const uint8_t smalls[pairs] = {0x87, 0x84, 0x86, 0x82, 0x91, 0x94, 0x81, 0xA4};
+    for (uint16_t i = 0; i < pairs; ++i) {
+        if (c == capitals[i]) {
+            return smalls[i];
+        }
+    }
+    return c;
+}
+
+void fold_table(uint16_t code_page, uint8_t* table) {
+    for (uint16_t c = 0; c < fold_table_size; ++c) {
+        table[c] = fold_case(static_cast<uint8_t>(c));
+    }
+    if (code_page != code_page_850) {
+        return;
+    }
+    // the capitals code page 850 holds beyond code page 437's
+    constexpr uint16_t pairs = 22;
+    static const uint8_t capitals[pairs] = {0x9D, 0xB5, 0xB6, 0xB7, 0xC7, 0xD1, 0xD2, 0xD3, 0xD4, 0xD6, 0xD7,
+                                            0xD8, 0xDE, 0xE0, 0xE2, 0xE3, 0xE5, 0xE8, 0xE9, 0xEA, 0xEB, 0xED};
+    static const uint8_t smalls[pairs] = {0x9B, 0xA0, 0x83, 0x85, 0xC6, 0xD0, 0x88, 0x89, 0x8A, 0xA1, 0x8C,
+                                          0x8B, 0x8D, 0xA2, 0x93, 0x95, 0xE4, 0xE7, 0xA3, 0x96, 0x97, 0xEC};
+    for (uint16_t i = 0; i < pairs; ++i) {
+        table[capitals[i]] = smalls[i];
+    }
+}
+
+bool find_points(const Patterns& p, const uint8_t* word, uint16_t length, uint16_t before, uint16_t after,
+                 uint8_t* points) {
+    if (length > longest_word) {
+        return false;
+    }
+    // as libhyphen: the left limit counts from the first character that is
+    // no digit ("10de" has no point at 1 and 1). libhyphen leaves a word's
+    // last digits out of the right limit as well ("abc1" at 2 and 2 has no
+    // point there, here ab-c1): that rule costs the module more room than
+    // it has, and no word of the shipped languages' lists meets it.
+    uint16_t leading_digits = 0;
+    while (leading_digits < length && word[leading_digits] >= '0' && word[leading_digits] <= '9') {
+        ++leading_digits;
+    }
+    if (wide_layout && p.level_count == most_levels) {
+        compound_word_points(p, word, length, static_cast<uint16_t>(before + leading_digits), after, points);
+        return true;
+    }
+    // each part between apostrophes and hyphens is a word of its own, with
+    // the same limits at its ends; no point next to a separator
+    uint16_t start = 0;
+    for (uint16_t i = 0; i <= length; ++i) {
+        if (i == length || is_separator(word[i])) {
+            part_points(p, word + start, static_cast<uint16_t>(i - start),
+                        start == 0 ? static_cast<uint16_t>(before + leading_digits) : before, after,
+                        static_cast<uint16_t>(length - i), start == 0, points + start);
+            if (i < length) {
+                points[i] = 0;
+                if (i > start) {
+                    points[i - 1] = 0;
+                }
+            }
+            start = static_cast<uint16_t>(i + 1);
+        }
+    }
+    return true;
+}
+
+uint16_t mark_points(const uint8_t* word, uint16_t length, const uint8_t* points, uint8_t mark,
+                     uint8_t* result, uint16_t capacity) {
+    uint32_t needed = uint32_t{length} + 1;
+    for (uint16_t i = 0; i + 1 < length; ++i) {
+        needed += points[i] != 0 ? 1 : 0;
+    }
+    if (needed > capacity) {
+        if (capacity > 0) {
+            result[0] = 0;
+        }
+        return 0;
+    }
+    uint16_t n = 0;
+    for (uint16_t i = 0; i < length; ++i) {
+        result[n++] = word[i];
+        if (points[i] != 0 && i + 1 < length) {
+            result[n++] = mark;
+        }
+    }
+    result[n++] = 0;
+    return n;
+}
+
+}  // namespace liang

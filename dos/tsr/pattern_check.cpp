@@ -1,0 +1,233 @@
+// RESIDENT /T: why every word might get no result. Loads the hyphenation
+// module as the program does (its memory from DOS, INT 21h 4B03h), calls
+// its functions 1 and 3 with a request of its own, says how its patterns
+// stand from function 3's answer, calls function 4 and gives the memory
+// back.
+//
+// INT 21h: 4Ah shrink this program's block, 48h/49h memory, 4B03h load an
+// overlay (through a gate that keeps the registers and the stack), 3Dh/3Eh
+// open and close, 3Fh read, 42h seek. INT 2Fh 4300h: is an XMS driver there.
+#include "common/real_mode.h"
+#include "contracts/module.h"
+#include "engine/liang.h"
+#include "tsr/resident.h"
+#include "wide_helper/wide_helper.h"
+
+extern "C" {
+// the end of the whole image, the start's own code included
+// NOLINTNEXTLINE(bugprone-reserved-identifier, readability-identifier-naming)
+extern char __image_end[];
+// the far call into the module at segment:0000 with CX = function, ES:BX =
+// request; every register but AX kept, the stack too
+uint16_t module_call(uint16_t segment, uint16_t function, const void* request);
+// INT 21h 4B03h with DS:DX = path, ES:BX = parameters; 0 or DOS's error
+// code. Every register and the stack kept, whatever DOS leaves in them.
+uint16_t overlay_load(const char* path, const void* parameters);
+}
+
+asm(R"(
+    .text
+    .globl module_call
+module_call:
+    pushal
+    pushw %ds
+    pushw %es
+    movl %esp, %ebp
+    movw 40(%ebp), %ax
+    movw %ax, %cs:module_target+2
+    movw 44(%ebp), %cx
+    movw 48(%ebp), %bx
+    movw %ds, %ax
+    movw %ax, %es
+    movw %ss, %cs:module_caller_ss
+    movl %esp, %cs:module_caller_esp
+    lcallw *%cs:module_target
+    cli
+    movw %cs:module_caller_ss, %ss
+    movl %cs:module_caller_esp, %esp
+    sti
+    movw %ax, %cs:module_answer
+    popw %es
+    popw %ds
+    popal
+    movzwl %cs:module_answer, %eax
+    retl
+module_target:
+    .word 0, 0
+module_caller_ss:
+    .word 0
+module_caller_esp:
+    .long 0
+module_answer:
+    .word 0
+
+    .globl overlay_load
+overlay_load:
+    pushal
+    pushw %ds
+    pushw %es
+    movl %esp, %ebp
+    movw 40(%ebp), %dx
+    movw 44(%ebp), %bx
+    movw %ds, %ax
+    movw %ax, %es
+    movw %ss, %cs:module_caller_ss
+    movl %esp, %cs:module_caller_esp
+    movw $0x4B03, %ax
+    int $0x21
+    cli
+    movw %cs:module_caller_ss, %ss
+    movl %cs:module_caller_esp, %esp
+    sti
+    jc 1f
+    xorw %ax, %ax
+1:  movw %ax, %cs:module_answer
+    popw %es
+    popw %ds
+    popal
+    movzwl %cs:module_answer, %eax
+    retl
+)");
+
+namespace resident_program {
+
+namespace {
+
+namespace exchange = contracts::module;
+
+using real_mode::dos_allocate;
+using real_mode::dos_close;
+using real_mode::dos_free;
+using real_mode::dos_open_read;
+using real_mode::dos_read;
+using real_mode::dos_seek_end;
+using real_mode::dos_shrink;
+constexpr uint16_t patterns_word_length = 0;
+constexpr uint16_t xms_installed_query = 0x4300;  // INT 2Fh: AL = 80h when a driver is there
+constexpr uint16_t xms_installed = 0x80;
+constexpr uint16_t low_byte = 0xFF;
+constexpr uint16_t psp_block_end = 2;
+constexpr uint16_t psp_environment = 0x2C;
+constexpr uint16_t arena_size = 3;
+constexpr uint16_t arena_headers = 4;            // one before each block below
+constexpr uint16_t program_paragraphs = 0x1000;  // SILBORA's 64 KiB
+constexpr const char patterns_path[] = "\\QUILMAR\\USDICT.PAT";
+
+struct Overlay {
+    uint16_t load_segment;
+    uint16_t relocation;
+};
+
+struct Check {
+    Overlay overlay;
+    exchange::Request request;
+    char word[exchange::buffer_size];
+    char result[exchange::buffer_size];
+};
+
+Check check;
+
+// INT 21h with ES = segment, AX and BX; carry into failed.
+uint16_t dos_es(uint16_t ax, uint16_t bx, uint16_t segment, bool& failed) {
+    uint8_t carry = 0;
+    asm volatile("pushw %%es\n\tmovw %w3, %%es\n\tint $0x21\n\tsetc %1\n\tpopw %%es"
+                 : "+a"(ax), "=qm"(carry), "+b"(bx)
+                 : "r"(segment)
+                 : "cc", "memory");
+    failed = carry != 0;
+    return ax;
+}
+
+void say(const char* text) {
+    real_mode::write_out("RESIDENT: ");
+    real_mode::write_out(text);
+    real_mode::write_out("\r\n");
+}
+
+// Whether an extended memory (XMS) driver is there (INT 2Fh 4300h).
+bool xms_present() {
+    uint16_t ax = xms_installed_query;
+    asm volatile("int $0x2F" : "+a"(ax) : : "cc", "memory");
+    return (ax & low_byte) == xms_installed;
+}
+
+}  // namespace
+
+uint8_t check_patterns() {
+    bool failed = false;
+    const uint16_t cs = real_mode::code_segment();
+    const auto own =
+        static_cast<uint16_t>((reinterpret_cast<uintptr_t>(__image_end) + real_mode::paragraph_size - 1) /
+                              real_mode::paragraph_size);
+    dos_es(dos_shrink, own, cs, failed);
+    const uint16_t segment = real_mode::dos(dos_allocate, exchange::module_paragraphs, 0, 0, failed);
+    if (failed) {
+        say("no memory for the hyphenation module (8 KB)");
+        return exit_failure;
+    }
+    check.overlay = Overlay{segment, segment};
+    if (overlay_load(exchange::module_path, &check.overlay) != 0) {
+        dos_es(dos_free, 0, segment, failed);
+        say("the hyphenation module \\QUILMAR\\USDICT.DH1 cannot be loaded");
+        return exit_failure;
+    }
+    check.request = exchange::Request{patterns_word_length, real_mode::near_offset(check.word), cs,
+                                      real_mode::near_offset(check.result), cs};
+    module_call(segment, exchange::function_start, &check.request);
+    const uint16_t state = module_call(segment, exchange::function_restart, &check.request);
+    module_call(segment, exchange::function_finish, &check.request);
+    dos_es(dos_free, 0, segment, failed);
+    switch (state) {
+    case exchange::patterns_loaded: say("the module's patterns load."); return exit_success;
+    case exchange::patterns_missing: say("the module's patterns are missing (\\QUILMAR\\USDICT.PAT)."); break;
+    case exchange::patterns_unreadable: say("the module's patterns cannot be read whole."); break;
+    case exchange::patterns_damaged: say("the module's patterns are damaged: get a good USDICT.PAT."); break;
+    case exchange::patterns_no_memory: say("there is not enough memory for the module's patterns."); break;
+    default: say("the module does not say how its patterns stand."); break;
+    }
+    say("every word gets \"No hyphenation found.\"");
+    return exit_failure;
+}
+
+void warn_if_memory_short(uint16_t kept, const char* named) {
+    bool failed = false;
+    const char* path = named[0] != '\0' ? named : patterns_path;
+    const uint16_t handle = real_mode::dos(dos_open_read, 0, 0, real_mode::near_offset(path), failed);
+    if (failed) {
+        return;  // RESIDENT /T tells about missing patterns
+    }
+    // patterns in the wide layout stay in extended memory: SILBORA's
+    // conventional memory holds only the helper that serves them and, while
+    // they load, its transfer buffer
+    uint8_t magic[sizeof liang::wide_magic] = {};
+    const uint16_t got =
+        real_mode::dos(dos_read, handle, sizeof magic, real_mode::near_offset(magic), failed);
+    bool wide = !failed && got == sizeof magic;
+    for (std::size_t i = 0; wide && i < sizeof magic; ++i) {
+        wide = magic[i] == liang::wide_magic[i];
+    }
+    uint16_t ax = dos_seek_end;
+    uint16_t dx = 0;
+    asm volatile("int $0x21" : "+a"(ax), "+d"(dx) : "b"(handle), "c"(0) : "cc", "memory");
+    real_mode::dos(dos_close, handle, 0, 0);
+    if (wide && !xms_present()) {
+        say("these patterns need extended memory (XMS), and there is none: words would get");
+        say("\"No hyphenation found.\"");
+        return;
+    }
+    const uint32_t patterns = wide ? uint32_t{wide_helper::image_paragraphs} + real_mode::chunk_paragraphs
+                                   : ((uint32_t{dx} << 16) | ax) / real_mode::paragraph_size + 1;
+    const uint16_t cs = real_mode::code_segment();
+    const uint16_t block = real_mode::peek16(cs, psp_block_end) - cs;
+    const uint32_t free_after = block > kept + arena_headers ? block - kept - arena_headers : 0;
+    const uint32_t environment =
+        real_mode::peek16(static_cast<uint16_t>(real_mode::peek16(cs, psp_environment) - 1), arena_size);
+    const uint32_t needed =
+        program_paragraphs + exchange::module_paragraphs + patterns + environment + arena_headers;
+    if (free_after < needed) {
+        say("too little memory is left for SILBORA with the module's patterns: words would get");
+        say("\"No hyphenation found.\" (RESIDENT /T tells when it is enough)");
+    }
+}
+
+}  // namespace resident_program

@@ -1,0 +1,410 @@
+// Batch runs: the words typed as keys (code page 437 codes, Enter 13, Esc
+// 27 at the end) into the keyboard queue that DOS console input (INT 21h
+// 08h) reads, one word at a time; the lines written with write(2).
+#include "launcher/batch/batch.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "host/codepage.h"
+#include "launcher/batch/headless_run.h"
+#include "launcher/batch/results.h"
+#include "launcher/named_files.h"
+#include "launcher/options.h"
+#include "launcher/stop_waits.h"
+#include "vpc/machine.h"
+
+namespace launcher {
+
+namespace {
+
+constexpr const char* program_name = "silbora";
+constexpr const char* standard_stream = "-";
+constexpr char byte_order_mark[] = "\xEF\xBB\xBF";
+
+constexpr uint8_t key_enter = 13;
+constexpr uint8_t key_escape = 27;
+
+// Codes that the field or DOS act on instead of taking them as characters:
+// the extended-key prefix, Ctrl-C, Backspace, Enter and Esc.
+constexpr uint8_t acting_keys[] = {0, 3, 8, key_enter, key_escape};
+
+// A word is typed up to this many characters; the field has long been
+// full by then, so the rest is cut as the field would cut it.
+constexpr std::size_t typed_limit = 1024;
+
+// Of a longer word only this many bytes are kept as it is read (room for
+// the characters typed and more that are cut), so that memory stays the
+// same however long a word the list holds.
+constexpr std::size_t kept_word_bytes = 4 * (typed_limit + 1);
+
+constexpr std::size_t read_chunk = 1 << 14;
+constexpr std::size_t output_flush = 1 << 14;
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+bool is_acting_key(uint8_t code) {
+    for (const uint8_t key : acting_keys) {
+        if (code == key) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string byte_name(uint8_t byte) {
+    char text[8];
+    std::snprintf(text, sizeof text, "\\x%02X", byte);
+    return text;
+}
+
+// Drops a UTF-8 sequence that the bound cut in two from the end of word.
+void drop_cut_character(std::string& word) {
+    constexpr unsigned char continuation_mask = 0xC0;
+    constexpr unsigned char continuation = 0x80;
+    std::size_t lead = word.size();
+    while (lead > 0 && word.size() - lead < 4 &&
+           (static_cast<unsigned char>(word[lead - 1]) & continuation_mask) == continuation) {
+        --lead;
+    }
+    if (lead == 0) {
+        return;
+    }
+    --lead;
+    const auto first = static_cast<unsigned char>(word[lead]);
+    const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+    if (word.size() - lead < length) {
+        word.erase(lead);
+    }
+}
+
+// One character of a word as given, and what typing it does.
+struct Typed {
+    std::size_t at;      // where it starts in the word
+    std::size_t length;  // its bytes; 0 for a byte that is no UTF-8
+    bool typed;          // false: change holds why not
+    uint8_t code;        // typed: its code page 437 code
+    ChangeKind change;
+    bool kept = false;  // the field took it
+};
+
+// The character as a change names it: UTF-8, or \xHH for a byte that is none.
+std::string character_text(const std::string& word, const Typed& t) {
+    return t.length == 0 ? byte_name(static_cast<uint8_t>(word[t.at])) : word.substr(t.at, t.length);
+}
+
+}  // namespace
+
+struct BatchRun::State {
+    BatchOptions options;
+
+    // the words: first options.words, then the list
+    std::size_t next_argument = 0;
+    int input = -1;  // the list's descriptor, -1 when none or at its end
+    bool owns_input = false;
+    std::string input_name;
+    std::string chunk;  // read but not yet taken
+    std::size_t chunk_at = 0;
+    int read_error = 0;
+    bool list_begun = false;  // past the list's first bytes (and its byte order mark)
+
+    // the word on its way through the program
+    bool pending = false;
+    bool escape_sent = false;
+    bool started = false;  // the program asked for its first key
+    std::string word;
+    std::vector<Typed> characters;
+    // kept from word to word
+    ShownWord shown;
+    std::vector<Change> changes;
+    Marks marks;
+
+    std::string out;
+    bool out_is_terminal = false;
+    int write_error = 0;
+
+    bool refill();
+    bool next_word(std::string& word);
+    void type_word(vpc::Machine& machine);
+    void finish_word(const vpc::Machine& machine);
+    void append_hyphenated_as_given(std::string& out, Result result) const;
+    void flush();
+    bool wait(vpc::Machine& machine);
+};
+
+// Reads the next part of the list; false at its end or on an error. Lines
+// written so far go out first, so a reader on the other side of a pipe has
+// them before silbora waits for more words.
+bool BatchRun::State::refill() {
+    if (input < 0) {
+        return false;
+    }
+    flush();
+    chunk.resize(read_chunk);
+    int error = 0;
+    const std::size_t got = read_some(input, chunk.data(), chunk.size(), error);
+    if (got > 0) {
+        chunk.resize(got);
+        chunk_at = 0;
+        return true;
+    }
+    read_error = error;
+    // the room goes back now, while the allocator has little to tidy
+    // (freed at the end, after the module's patterns, it costs more)
+    std::string().swap(chunk);
+    chunk_at = 0;
+    if (owns_input) {
+        ::close(input);
+    }
+    input = -1;
+    return false;
+}
+
+bool BatchRun::State::next_word(std::string& next) {
+    if (next_argument < options.words.size()) {
+        next = options.words[next_argument++];
+        return true;
+    }
+    next.clear();
+    bool full = false;  // what is left of the word is passed over
+    for (;;) {
+        if (chunk_at >= chunk.size() && !refill()) {
+            return !next.empty();
+        }
+        if (!list_begun) {
+            list_begun = true;
+            if (chunk.compare(0, sizeof byte_order_mark - 1, byte_order_mark) == 0) {
+                chunk_at = sizeof byte_order_mark - 1;
+            }
+        }
+        while (chunk_at < chunk.size() && is_space(chunk[chunk_at]) && next.empty()) {
+            ++chunk_at;
+        }
+        // the word's part in this chunk, up to the bound
+        const std::size_t start = chunk_at;
+        while (chunk_at < chunk.size() && !is_space(chunk[chunk_at])) {
+            ++chunk_at;
+        }
+        if (!full) {
+            const std::size_t room = kept_word_bytes - next.size();
+            next.append(chunk, start, std::min(chunk_at - start, room));
+            full = next.size() == kept_word_bytes;
+            if (full) {
+                drop_cut_character(next);
+            }
+        }
+        if (chunk_at < chunk.size() && !next.empty()) {
+            ++chunk_at;  // the space that ends it
+            return true;
+        }
+    }
+}
+
+void BatchRun::State::type_word(vpc::Machine& machine) {
+    characters.clear();
+    std::size_t typed_count = 0;
+    std::size_t at = 0;
+    const host::CodePage* found_page = host::find_code_page(machine.options.code_page);
+    const host::CodePage& page = found_page != nullptr ? *found_page : host::code_page_437();
+    while (at < word.size()) {
+        char32_t character = 0;
+        const std::size_t length = host::decode_utf8(word, at, character);
+        Typed t{};
+        t.at = at;
+        t.length = length;
+        if (length == 0) {
+            t.change = ChangeKind::not_utf8;
+            ++at;
+        } else {
+            at += length;
+            if (!host::to_code_page(character, page, t.code)) {
+                t.change = ChangeKind::no_code_page_form;
+            } else if (is_acting_key(t.code)) {
+                t.change = ChangeKind::key_code;
+            } else if (typed_count >= typed_limit) {
+                t.change = ChangeKind::cut;
+            } else {
+                t.typed = true;
+                ++typed_count;
+                machine.keyboard.queue.push_back(t.code);
+            }
+        }
+        characters.push_back(t);
+    }
+    machine.keyboard.queue.push_back(key_enter);
+    pending = true;
+}
+
+void BatchRun::State::finish_word(const vpc::Machine& machine) {
+    pending = false;
+    read_shown_word(machine.memory, shown, machine.options.code_page);
+    // what the field dropped, by walking what was typed along what it kept
+    changes.clear();
+    std::size_t kept = 0;
+    for (Typed& t : characters) {
+        if (!t.typed) {
+            changes.push_back(Change{character_text(word, t), t.change});
+        } else if (kept < shown.received.size() && static_cast<uint8_t>(shown.received[kept]) == t.code) {
+            t.kept = true;
+            ++kept;
+        } else {
+            const bool full = kept == shown.received.size() && kept >= static_cast<std::size_t>(longest_word);
+            changes.push_back(
+                Change{character_text(word, t), full ? ChangeKind::cut : ChangeKind::not_a_word_character});
+        }
+    }
+    const Result result = classify(shown, options.min_word_length, marks);
+    switch (options.format) {
+    case OutputFormat::text: append_text_line(out, word, shown, changes); break;
+    case OutputFormat::json: out += json_line(word, shown, result, marks, changes); break;
+    case OutputFormat::hyphen: append_hyphenated_as_given(out, result); break;
+    }
+    out += '\n';
+    if (!changes.empty()) {
+        // the warning follows its word's line
+        flush();
+        std::fprintf(stderr, "%s: %s: %s\n", program_name, visible_text(word).c_str(),
+                     describe_changes(changes).c_str());
+    }
+    if (out_is_terminal || out.size() >= output_flush) {
+        flush();
+    }
+}
+
+// The word as given with the hyphen text at each usable point. The points
+// are the received word's; they go between the same two characters of the
+// word as given, and only when the program hyphenated those characters as
+// they stand: nothing dropped between them, nothing cut at the end.
+void BatchRun::State::append_hyphenated_as_given(std::string& line, Result result) const {
+    std::size_t first = characters.size();
+    std::size_t last = 0;
+    bool whole = result == Result::hyphenated;
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        whole = whole && characters[i].change != ChangeKind::cut;
+        if (characters[i].kept) {
+            first = std::min(first, i);
+            last = i;
+        }
+    }
+    for (std::size_t i = first; whole && i < last; ++i) {
+        whole = characters[i].kept;
+    }
+    std::size_t received = 0;  // kept characters before this one
+    std::size_t mark = 0;
+    for (const Typed& t : characters) {
+        if (t.kept && whole) {
+            while (mark < marks.usable.size() && marks.usable[mark] < static_cast<int>(received)) {
+                ++mark;
+            }
+            if (received > 0 && mark < marks.usable.size() &&
+                marks.usable[mark] == static_cast<int>(received)) {
+                line += options.hyphen_text;
+            }
+            ++received;
+        }
+        line.append(word, t.at, t.length == 0 ? 1 : t.length);
+    }
+}
+
+void BatchRun::State::flush() {
+    if (write_error == 0) {
+        write_until_stopped(options.output_descriptor, out.data(), out.size(), write_error);
+    }
+    out.clear();
+}
+
+bool BatchRun::State::wait(vpc::Machine& machine) {
+    started = true;
+    if (pending) {
+        finish_word(machine);
+    }
+    if (escape_sent) {
+        return false;
+    }
+    // a signal that ends the run early stops it at the next word
+    if (write_error == 0 && HeadlessRun::stop_signal() == 0 && next_word(word)) {
+        type_word(machine);
+    } else {
+        machine.keyboard.queue.push_back(key_escape);
+        escape_sent = true;
+    }
+    return true;
+}
+
+BatchRun::BatchRun(BatchOptions options) : state_(std::make_unique<State>()) {
+    state_->options = std::move(options);
+    state_->out_is_terminal = isatty(state_->options.output_descriptor) != 0;
+}
+
+BatchRun::~BatchRun() {
+    if (state_->owns_input && state_->input >= 0) {
+        ::close(state_->input);
+    }
+}
+
+bool BatchRun::open(std::string& error) {
+    State& s = *state_;
+    const std::string& name = s.options.words_file;
+    if (name.empty()) {
+        return true;
+    }
+    s.input_name = name == standard_stream ? "standard input" : name;
+    NamedInput input;
+    std::string why;
+    if (!open_named_input(name, Kind::stream, input, why)) {
+        error = "cannot read the words from " + name + ": " + why;
+        return false;
+    }
+    s.owns_input = input.opened.valid();
+    s.input = s.owns_input ? input.opened.release() : input.fd;
+    return true;
+}
+
+void BatchRun::attach(vpc::Machine& machine) {
+    machine.keyboard.wait_for_input = [this](vpc::Machine& m) { return state_->wait(m); };
+}
+
+std::string startup_error_line(const vpc::Machine& machine) {
+    for (int row = machine.video.cursor_row; row >= 0; --row) {
+        std::string line;
+        for (int column = 0; column < vpc::screen_columns; ++column) {
+            line.push_back(static_cast<char>(machine.memory.read8(
+                vpc::text_segment, static_cast<uint16_t>((row * vpc::screen_columns + column) * 2))));
+        }
+        const std::size_t first = line.find_first_not_of(std::string(" \0", 2));
+        if (first != std::string::npos) {
+            const std::size_t last = line.find_last_not_of(std::string(" \0", 2));
+            return cp437_text(line.substr(first, last - first + 1), machine.options.code_page);
+        }
+    }
+    return "";
+}
+
+int BatchRun::finish(int status, const vpc::Machine& machine) {
+    State& s = *state_;
+    s.flush();
+    if (!s.started && status != 0) {
+        const std::string line = startup_error_line(machine);
+        if (!line.empty()) {
+            std::fprintf(stderr, "%s: %s\n", program_name, line.c_str());
+        }
+    }
+    if (s.write_error != 0) {
+        std::fprintf(stderr, "%s: cannot write the results: %s\n", program_name,
+                     std::strerror(s.write_error));
+        return status::output_lost;
+    }
+    if (s.read_error != 0) {
+        std::fprintf(stderr, "%s: cannot read the words from %s: %s\n", program_name, s.input_name.c_str(),
+                     std::strerror(s.read_error));
+        return status != 0 ? status : status::no_input;
+    }
+    return status;
+}
+
+}  // namespace launcher

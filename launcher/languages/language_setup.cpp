@@ -1,0 +1,153 @@
+// The language options of a run (see language_setup.h).
+#include "launcher/languages/language_setup.h"
+
+#include <array>
+
+#include "launcher/languages/languages.h"
+#include "launcher/named_files.h"
+#include "vpc/dos_names.h"
+
+namespace launcher {
+
+namespace {
+
+// One line as bytes of page; false with why.
+bool line_in_page(const std::string& line, bool utf8, const host::CodePage& page, std::string& bytes,
+                  std::string& why) {
+    if (!utf8) {
+        bytes = line;
+        return true;
+    }
+    return host::utf8_to_code_page(line, page, bytes, why);
+}
+
+std::string resident_error(const std::string& field, const std::string& value, const std::string& why) {
+    std::string text = "--resident ";
+    text.append(field).append("=").append(value).append(": ").append(why);
+    return text;
+}
+
+}  // namespace
+
+bool read_exception_text(const std::string& text, const std::string& name, bool utf8,
+                         const host::CodePage& page, std::vector<exceptions::Exception>& out,
+                         std::string& error) {
+    const std::array<uint8_t, 256> fold = host::fold_table(page);
+    const auto* data = reinterpret_cast<const uint8_t*>(text.data());
+    std::size_t offset = 0;
+    std::size_t number = 0;
+    while (offset < text.size()) {
+        std::size_t start = 0;
+        std::size_t size = 0;
+        offset = exceptions::next_line(data, text.size(), offset, start, size);
+        if (start == text.size()) {
+            break;
+        }
+        ++number;
+        std::string bytes;
+        std::string why;
+        if (!line_in_page(text.substr(start, size), utf8, page, bytes, why)) {
+            error = name;
+            error.append(":").append(std::to_string(number)).append(": ").append(why);
+            return false;
+        }
+        exceptions::Line line{};
+        exceptions::parse_line(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), fold.data(),
+                               line);
+        if (line.kind == exceptions::LineKind::malformed) {
+            error = name;
+            error.append(":")
+                .append(std::to_string(number))
+                .append(": ")
+                .append(exceptions::describe(line.error));
+            return false;
+        }
+        if (line.kind == exceptions::LineKind::word) {
+            out.push_back(line.exception);
+        }
+    }
+    return true;
+}
+
+int prepare_language(const Options& o, LanguageSetup& setup, std::string& error) {
+    setup = LanguageSetup{};
+    if (!o.language.empty() && !o.patterns.empty()) {
+        error = "--language and --patterns name two pattern files; give one";
+        return status::usage;
+    }
+    std::string path = o.patterns;
+    if (!o.language.empty() && !find_language(installed_patterns, o.language, path, error)) {
+        error = "--language " + o.language + ": " + error;
+        return status::usage;
+    }
+    components::ResidentSettings settings;
+    if (!path.empty()) {
+        LanguageFacts facts;
+        if (!read_language(path, facts, error)) {
+            return o.patterns.empty() ? status::usage : status::no_input;
+        }
+        const host::CodePage* page = code_page_for(facts, o.code_page, error);
+        if (page == nullptr) {
+            error =
+                (o.language.empty() ? "--patterns " + o.patterns : "--language " + o.language) + ": " + error;
+            return status::usage;
+        }
+        setup.page = page;
+        setup.module.patterns = path;
+        follow_language(facts, *page, settings);
+    } else if (o.code_page != 0) {
+        setup.page = host::find_code_page(o.code_page);
+    }
+    setup.module.code_page = setup.page->number;
+    // what --resident said, in its order, over the language's settings; its
+    // texts in the run's code page
+    for (const auto& [field, value] : o.resident_fields) {
+        std::string text = value;
+        if ((field == "description" || field == "characters") &&
+            !host::utf8_to_code_page(value, *setup.page, text, error)) {
+            error = resident_error(field, value, error);
+            return status::usage;
+        }
+        if (!components::apply_resident_setting(settings, field, text, error)) {
+            error = resident_error(field, value, error);
+            return status::usage;
+        }
+    }
+    setup.resident = settings;
+    for (const std::string& file : o.exceptions) {
+        NamedInput input;
+        std::string text;
+        if (!open_named_input(file, Kind::file, input, error) ||
+            read_whole(input.fd, exceptions_cap, text, error) != WholeRead::read) {
+            error = "--exceptions " + file + ": cannot be opened: " + error;
+            return status::no_input;
+        }
+        if (!read_exception_text(text, file, true, *setup.page, setup.module.exceptions, error)) {
+            error.insert(0, "--exceptions ");
+            return status::bad_exceptions;
+        }
+    }
+    return 0;
+}
+
+int read_drive_exceptions(const vpc::Machine& machine, LanguageSetup& setup, std::string& error) {
+    // read through the descriptor the drive's walk ended on, never by its
+    // host path again: the kernel would follow its links its own way
+    vpc::HostFd opened;
+    std::string host_path;
+    if (vpc::open_dos_name(machine, drive_exceptions, opened, host_path) != 0) {
+        return 0;
+    }
+    std::string text;
+    if (!check_kind(opened.get(), Kind::file, error) ||
+        read_whole(opened.get(), exceptions_cap, text, error) != WholeRead::read) {
+        error = std::string(drive_exceptions) + ": cannot be opened: " + error;
+        return status::no_input;
+    }
+    if (!read_exception_text(text, drive_exceptions, false, *setup.page, setup.module.exceptions, error)) {
+        return status::bad_exceptions;
+    }
+    return 0;
+}
+
+}  // namespace launcher

@@ -1,0 +1,174 @@
+// The installed languages and what follows from a pattern file (see
+// languages.h); what a pattern file tells is host/language's.
+#include "launcher/languages/languages.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+
+namespace launcher {
+
+namespace {
+
+std::string spaced(const std::u32string& letters) {
+    std::string out;
+    for (char32_t c : letters) {
+        if (!out.empty()) {
+            out += ' ';
+        }
+        host::append_utf8(out, c);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<InstalledLanguage> installed_languages(const std::string& directory) {
+    std::vector<InstalledLanguage> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+        const std::string code = host::language_code_of(entry.path().filename().string());
+        if (!code.empty() && entry.is_regular_file(error)) {
+            found.push_back({code, entry.path().string()});
+        }
+    }
+    std::sort(found.begin(), found.end(),
+              [](const InstalledLanguage& a, const InstalledLanguage& b) { return a.code < b.code; });
+    return found;
+}
+
+bool find_language(const std::string& directory, const std::string& code, std::string& path,
+                   std::string& error) {
+    const std::vector<InstalledLanguage> installed = installed_languages(directory);
+    const std::string wanted = host::folded_language_code(code);
+    const std::string doubled = wanted + "-" + wanted;  // de-de, sv-sv: the language's home region
+    const InstalledLanguage* home = nullptr;
+    const InstalledLanguage* first_region = nullptr;
+    for (const InstalledLanguage& l : installed) {
+        const std::string have = host::folded_language_code(l.code);
+        if (have == wanted) {
+            path = l.path;
+            return true;
+        }
+        if (have == doubled && home == nullptr) {
+            home = &l;
+        }
+        if (wanted.find('-') == std::string::npos && have.rfind(wanted + "-", 0) == 0 &&
+            first_region == nullptr) {
+            first_region = &l;
+        }
+    }
+    if (home != nullptr || first_region != nullptr) {
+        path = (home != nullptr ? home : first_region)->path;
+        return true;
+    }
+    std::set<std::string> languages;
+    for (const InstalledLanguage& l : installed) {
+        languages.insert(l.code);
+    }
+    error = "no pattern file for '" + code + "' in " + directory;
+    if (languages.empty()) {
+        error += " (none installed; e.g. apt-get install hyphen-de)";
+    } else {
+        error += " (installed:";
+        for (const std::string& l : languages) {
+            error += " " + l;
+        }
+        error += ")";
+    }
+    return false;
+}
+
+std::u32string missing_letters(const std::u32string& letters, const host::CodePage& page) {
+    std::u32string missing;
+    for (char32_t c : letters) {
+        uint8_t byte = 0;
+        // the sharp s has no capital of its own, so neither code page has one
+        if (!host::to_code_page(c, page, byte) && c != U'\u1E9E') {
+            missing.push_back(c);
+        }
+    }
+    return missing;
+}
+
+const host::CodePage* code_page_for(const LanguageFacts& facts, int chosen, std::string& error) {
+    if (chosen != 0) {
+        const host::CodePage* page = host::find_code_page(chosen);
+        const std::u32string missing = missing_letters(facts.letters, *page);
+        if (!missing.empty()) {
+            error = "code page " + std::to_string(chosen) + " cannot show every letter of " + facts.code +
+                    ": " + spaced(missing);
+            return nullptr;
+        }
+        return page;
+    }
+    for (const host::CodePage* page : {&host::code_page_437(), &host::code_page_850()}) {
+        if (missing_letters(facts.letters, *page).empty()) {
+            return page;
+        }
+    }
+    error = "neither code page 437 nor 850 can show every letter of " + facts.code + ": " +
+            spaced(missing_letters(facts.letters, host::code_page_850()));
+    return nullptr;
+}
+
+void follow_language(const LanguageFacts& facts, const host::CodePage& page,
+                     components::ResidentSettings& settings) {
+    const host::LanguageSettings language = host::language_settings(facts, page);
+    std::string ignored;
+    components::apply_resident_setting(settings, "description", language.description, ignored);
+    std::string characters;
+    for (uint8_t b : language.characters) {
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\x%02X", b);
+        characters += escape;
+    }
+    components::apply_resident_setting(settings, "characters", characters, ignored);
+    settings.min_before_hyphen = static_cast<int16_t>(language.min_before_hyphen);
+    settings.min_after_hyphen = static_cast<int16_t>(language.min_after_hyphen);
+}
+
+std::string language_list(const std::string& directory, int chosen) {
+    std::string out;
+    const std::vector<InstalledLanguage> installed = installed_languages(directory);
+    if (installed.empty()) {
+        return out;
+    }
+    // the files behind the links are read once
+    std::map<std::string, std::pair<bool, LanguageFacts>> read;
+    for (const InstalledLanguage& l : installed) {
+        std::error_code ignored;
+        const std::string file = std::filesystem::canonical(l.path, ignored).string();
+        std::string error;
+        auto found = read.find(file);
+        if (found == read.end()) {
+            LanguageFacts facts;
+            const bool ok = read_language(l.path, facts, error);
+            found = read.emplace(file, std::make_pair(ok, facts)).first;
+        }
+        LanguageFacts facts = found->second.second;
+        facts.code = l.code;
+        std::string shows;
+        if (!found->second.first) {
+            shows = "unreadable: " + error;
+        } else if (const host::CodePage* page = code_page_for(facts, chosen, error); page != nullptr) {
+            shows = "code page " + std::to_string(page->number) + " shows all its letters";
+            // its alphabet's letters the page lacks are no word characters
+            const std::u32string left_out = missing_letters(facts.alphabet, *page);
+            if (!left_out.empty()) {
+                shows += "; it lacks " + spaced(left_out);
+            }
+        } else {
+            shows = error;
+        }
+        char head[64];
+        std::snprintf(head, sizeof head, "%-12s %-22s ", l.code.c_str(),
+                      std::filesystem::path(l.path).filename().c_str());
+        out += head + shows + "\n";
+    }
+    return out;
+}
+
+}  // namespace launcher

@@ -1,0 +1,90 @@
+// --dos: finds the DOS package folder (installed beside the executable, or
+// in the build tree) and DOSBox on PATH, and runs "dosbox -conf
+// DOSBOX.CONF" in the folder, whose [autoexec] mounts it as C: and runs
+// SILBORA.BAT. A missing DOSBox gets a line saying how to get it, or how
+// to run the package elsewhere.
+#include "launcher/sessions/dos_session.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+#include <vector>
+
+#include "launcher/options.h"
+#include "launcher/sessions/program_search.h"
+
+namespace launcher {
+
+namespace {
+
+constexpr const char* program_name = "silbora";
+constexpr const char* dos_folder = "dos";
+constexpr const char* config_file = "DOSBOX.CONF";
+constexpr const char* dosbox = "dosbox";
+constexpr int exec_failed = 127;
+
+void complain(const std::string& text) { std::cerr << program_name << ": " << text << '\n'; }
+
+bool is_package(const std::filesystem::path& folder) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(folder / config_file, error);
+}
+
+}  // namespace
+
+std::string find_dos_package() {
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const std::filesystem::path installed =
+            (executable.parent_path() / SILBORA_DATA_RELATIVE / dos_folder).lexically_normal();
+        if (is_package(installed)) {
+            return installed.string();
+        }
+    }
+    return is_package(SILBORA_BUILD_DOS) ? SILBORA_BUILD_DOS : "";
+}
+
+int run_dos_session() {
+    const std::string folder = find_dos_package();
+    if (folder.empty()) {
+        complain("the DOS package was not built (the build needs a g++ that compiles 16-bit code)");
+        return status::no_input;
+    }
+    const std::string program = find_in_path(dosbox);
+    if (program.empty()) {
+        complain("DOSBox is not installed (Debian: apt-get install dosbox); or run SILBORA.BAT from " +
+                 folder + " on a DOS machine, see its README.TXT");
+        return status::unavailable;
+    }
+    std::cout.flush();
+    const pid_t child = fork();
+    if (child < 0) {
+        complain("cannot start " + program);
+        return status::unavailable;
+    }
+    if (child == 0) {
+        if (chdir(folder.c_str()) != 0) {
+            _exit(exec_failed);
+        }
+        std::vector<char*> argv = {
+            const_cast<char*>(program.c_str()),  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+            const_cast<char*>("-conf"),          // NOLINT(cppcoreguidelines-pro-type-const-cast)
+            const_cast<char*>(config_file),      // NOLINT(cppcoreguidelines-pro-type-const-cast)
+            nullptr};
+        execv(program.c_str(), argv.data());
+        _exit(exec_failed);
+    }
+    int raw = 0;
+    while (waitpid(child, &raw, 0) < 0) {
+    }
+    if (WIFEXITED(raw) && WEXITSTATUS(raw) == exec_failed) {
+        complain("cannot start " + program + " in " + folder);
+        return status::unavailable;
+    }
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : status::unavailable;
+}
+
+}  // namespace launcher
