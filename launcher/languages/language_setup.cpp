@@ -2,9 +2,11 @@
 #include "launcher/languages/language_setup.h"
 
 #include <array>
+#include <cstring>
 
 #include "launcher/languages/languages.h"
 #include "launcher/named_files.h"
+#include "launcher/stop_waits.h"
 #include "vpc/dos_names.h"
 
 namespace launcher {
@@ -29,44 +31,96 @@ std::string resident_error(const std::string& field, const std::string& value, c
 
 }  // namespace
 
-bool read_exception_text(const std::string& text, const std::string& name, bool utf8,
-                         const host::CodePage& page, std::vector<exceptions::Exception>& out,
+namespace {
+
+constexpr std::size_t exception_piece = 65536;  // bytes read at a time
+
+// One line of an exception file into out; false with error "NAME:LINE: why".
+bool take_exception_line(const uint8_t* text, std::size_t size, std::size_t number, const std::string& name,
+                         bool utf8, const host::CodePage& page, const uint8_t* fold,
+                         std::vector<exceptions::Exception>& out, std::vector<ExceptionOrigin>* origins,
                          std::string& error) {
-    const std::array<uint8_t, 256> fold = host::fold_table(page);
-    const auto* data = reinterpret_cast<const uint8_t*>(text.data());
-    std::size_t offset = 0;
-    std::size_t number = 0;
-    while (offset < text.size()) {
-        std::size_t start = 0;
-        std::size_t size = 0;
-        offset = exceptions::next_line(data, text.size(), offset, start, size);
-        if (start == text.size()) {
-            break;
-        }
-        ++number;
-        std::string bytes;
-        std::string why;
-        if (!line_in_page(text.substr(start, size), utf8, page, bytes, why)) {
-            error = name;
-            error.append(":").append(std::to_string(number)).append(": ").append(why);
-            return false;
-        }
-        exceptions::Line line{};
-        exceptions::parse_line(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), fold.data(),
-                               line);
-        if (line.kind == exceptions::LineKind::malformed) {
-            error = name;
-            error.append(":")
-                .append(std::to_string(number))
-                .append(": ")
-                .append(exceptions::describe(line.error));
-            return false;
-        }
-        if (line.kind == exceptions::LineKind::word) {
-            out.push_back(line.exception);
+    std::string bytes;
+    std::string why;
+    if (!line_in_page(std::string(reinterpret_cast<const char*>(text), size), utf8, page, bytes, why)) {
+        error = name;
+        error.append(":").append(std::to_string(number)).append(": ").append(why);
+        return false;
+    }
+    exceptions::Line line{};
+    exceptions::parse_line(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), fold, line);
+    if (line.kind == exceptions::LineKind::malformed) {
+        error = name;
+        error.append(":")
+            .append(std::to_string(number))
+            .append(": ")
+            .append(exceptions::describe(line.error));
+        return false;
+    }
+    if (line.kind == exceptions::LineKind::word) {
+        out.push_back(line.exception);
+        if (origins != nullptr) {
+            origins->push_back(ExceptionOrigin{name, number});
         }
     }
     return true;
+}
+
+}  // namespace
+
+int read_exception_file(int fd, const std::string& name, bool utf8, const host::CodePage& page,
+                        std::vector<exceptions::Exception>& out, std::string& error,
+                        std::vector<ExceptionOrigin>* origins) {
+    const std::array<uint8_t, 256> fold = host::fold_table(page);
+    // a piece at a time, so that only the words grow with the file
+    std::string text;
+    std::size_t total = 0;
+    std::size_t number = 0;
+    for (bool end = false; !end;) {
+        const std::size_t had = text.size();
+        text.resize(had + exception_piece);
+        int read_error = 0;
+        const std::size_t got = read_some(fd, text.data() + had, exception_piece, read_error);
+        text.resize(had + got);
+        total += got;
+        if (got == 0 && read_error != 0) {
+            error = name + ": cannot be opened: " + std::strerror(read_error);
+            return status::no_input;
+        }
+        if (total > exceptions_cap) {
+            error = name + ": cannot be opened: it is larger than " + std::to_string(exceptions_cap >> 20) +
+                    " MiB";
+            return status::no_input;
+        }
+        end = got == 0;
+        const auto* data = reinterpret_cast<const uint8_t*>(text.data());
+        if (!end && std::memchr(data + had, '\n', got) == nullptr &&
+            std::memchr(data + had, exceptions::end_of_file, got) == nullptr) {
+            continue;  // no line ends in what came: a long line, read on
+        }
+        std::size_t offset = 0;
+        for (;;) {
+            std::size_t start = 0;
+            std::size_t size = 0;
+            const std::size_t next = exceptions::next_line(data, text.size(), offset, start, size);
+            if (start == text.size()) {
+                if (offset < text.size()) {
+                    return 0;  // a Ctrl-Z ends the text
+                }
+                break;
+            }
+            if (!end && next == text.size() && data[next - 1] != '\n') {
+                break;  // the rest of the line is still to come
+            }
+            if (!take_exception_line(data + start, size, ++number, name, utf8, page, fold.data(), out,
+                                     origins, error)) {
+                return status::bad_exceptions;
+            }
+            offset = next;
+        }
+        text.erase(0, offset);
+    }
+    return 0;
 }
 
 int prepare_language(const Options& o, LanguageSetup& setup, std::string& error) {
@@ -116,15 +170,14 @@ int prepare_language(const Options& o, LanguageSetup& setup, std::string& error)
     setup.resident = settings;
     for (const std::string& file : o.exceptions) {
         NamedInput input;
-        std::string text;
-        if (!open_named_input(file, Kind::file, input, error) ||
-            read_whole(input.fd, exceptions_cap, text, error) != WholeRead::read) {
+        if (!open_named_input(file, Kind::file, input, error)) {
             error = "--exceptions " + file + ": cannot be opened: " + error;
             return status::no_input;
         }
-        if (!read_exception_text(text, file, true, *setup.page, setup.module.exceptions, error)) {
+        if (const int failed = read_exception_file(input.fd, file, true, *setup.page, setup.module.exceptions,
+                                                   error, &setup.exception_origins)) {
             error.insert(0, "--exceptions ");
-            return status::bad_exceptions;
+            return failed;
         }
     }
     return 0;
@@ -138,14 +191,13 @@ int read_drive_exceptions(const vpc::Machine& machine, LanguageSetup& setup, std
     if (vpc::open_dos_name(machine, drive_exceptions, opened, host_path) != 0) {
         return 0;
     }
-    std::string text;
-    if (!check_kind(opened.get(), Kind::file, error) ||
-        read_whole(opened.get(), exceptions_cap, text, error) != WholeRead::read) {
+    if (!check_kind(opened.get(), Kind::file, error)) {
         error = std::string(drive_exceptions) + ": cannot be opened: " + error;
         return status::no_input;
     }
-    if (!read_exception_text(text, drive_exceptions, false, *setup.page, setup.module.exceptions, error)) {
-        return status::bad_exceptions;
+    if (const int failed = read_exception_file(opened.get(), drive_exceptions, false, *setup.page,
+                                               setup.module.exceptions, error, &setup.exception_origins)) {
+        return failed;
     }
     return 0;
 }

@@ -17,8 +17,15 @@ namespace launcher {
 
 inline constexpr const char* drive_exceptions = "C:\\QUILMAR\\USDICT.EXC";
 
+// Where one of the user's exceptions was read: the file as named, its line.
+struct ExceptionOrigin {
+    std::string file;
+    std::size_t line = 0;
+};
+
 struct LanguageSetup {
     components::ModuleSettings module;
+    std::vector<ExceptionOrigin> exception_origins;  // one for each of module.exceptions
     components::ResidentSettings resident;
     const host::CodePage* page = &host::code_page_437();
 };
@@ -31,10 +38,13 @@ int prepare_language(const Options& options, LanguageSetup& setup, std::string& 
 // Returns 0, or the launcher's status with error set.
 int read_drive_exceptions(const vpc::Machine& machine, LanguageSetup& setup, std::string& error);
 
-// Reads the text of an exception file (UTF-8 when utf8, else bytes of
-// page), appending its words to out. False with error "NAME:LINE: why".
-bool read_exception_text(const std::string& text, const std::string& name, bool utf8,
-                         const host::CodePage& page, std::vector<exceptions::Exception>& out,
-                         std::string& error);
+// Reads the exception file open on fd (UTF-8 when utf8, else bytes of
+// page) a piece at a time, appending its words to out (and with origins,
+// the name and line of each word there too). Returns 0, or the launcher's
+// status with error "NAME:LINE: why" (a malformed line) or "NAME: cannot be
+// opened: why".
+int read_exception_file(int fd, const std::string& name, bool utf8, const host::CodePage& page,
+                        std::vector<exceptions::Exception>& out, std::string& error,
+                        std::vector<ExceptionOrigin>* origins = nullptr);
 
 }  // namespace launcher
