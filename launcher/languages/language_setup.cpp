@@ -1,9 +1,15 @@
 // The language options of a run (see language_setup.h).
 #include "launcher/languages/language_setup.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <cstring>
 
+#include "components/module/pattern_file.h"
 #include "launcher/languages/languages.h"
 #include "launcher/named_files.h"
 #include "launcher/stop_waits.h"
@@ -35,11 +41,18 @@ namespace {
 
 constexpr std::size_t exception_piece = 65536;  // bytes read at a time
 
-// One line of an exception file into out; false with error "NAME:LINE: why".
+// Where the words of an exception file go.
+struct ExceptionSink {
+    const WordCharacterTable& word_characters;
+    std::vector<exceptions::Exception>& out;
+    std::vector<ExceptionOrigin>* origins;
+};
+
+// One line of an exception file into sink; false with error "NAME:LINE: why".
 bool take_exception_line(const uint8_t* text, std::size_t size, std::size_t number, const std::string& name,
-                         bool utf8, const host::CodePage& page, const uint8_t* fold,
-                         std::vector<exceptions::Exception>& out, std::vector<ExceptionOrigin>* origins,
+                         bool utf8, const host::CodePage& page, const uint8_t* fold, ExceptionSink& sink,
                          std::string& error) {
+    const WordCharacterTable& word_characters = sink.word_characters;
     std::string bytes;
     std::string why;
     if (!line_in_page(std::string(reinterpret_cast<const char*>(text), size), utf8, page, bytes, why)) {
@@ -58,9 +71,21 @@ bool take_exception_line(const uint8_t* text, std::size_t size, std::size_t numb
         return false;
     }
     if (line.kind == exceptions::LineKind::word) {
-        out.push_back(line.exception);
-        if (origins != nullptr) {
-            origins->push_back(ExceptionOrigin{name, number});
+        // a letter the field never takes: the word could never be matched
+        for (std::size_t i = 0; i < line.exception.length; ++i) {
+            if (!word_characters[line.exception.letters[i]]) {
+                error = name;
+                error.append(":")
+                    .append(std::to_string(number))
+                    .append(": ")
+                    .append(host::describe_character(host::from_code_page(line.exception.letters[i], page)))
+                    .append(" is not a word character of the resident, so the word can never be typed");
+                return false;
+            }
+        }
+        sink.out.push_back(line.exception);
+        if (sink.origins != nullptr) {
+            sink.origins->push_back(ExceptionOrigin{name, number});
         }
     }
     return true;
@@ -69,9 +94,10 @@ bool take_exception_line(const uint8_t* text, std::size_t size, std::size_t numb
 }  // namespace
 
 int read_exception_file(int fd, const std::string& name, bool utf8, const host::CodePage& page,
-                        std::vector<exceptions::Exception>& out, std::string& error,
-                        std::vector<ExceptionOrigin>* origins) {
+                        const WordCharacterTable& word_characters, std::vector<exceptions::Exception>& out,
+                        std::string& error, std::vector<ExceptionOrigin>* origins) {
     const std::array<uint8_t, 256> fold = host::fold_table(page);
+    ExceptionSink sink{word_characters, out, origins};
     // a piece at a time, so that only the words grow with the file
     std::string text;
     std::size_t total = 0;
@@ -112,8 +138,8 @@ int read_exception_file(int fd, const std::string& name, bool utf8, const host::
             if (!end && next == text.size() && data[next - 1] != '\n') {
                 break;  // the rest of the line is still to come
             }
-            if (!take_exception_line(data + start, size, ++number, name, utf8, page, fold.data(), out,
-                                     origins, error)) {
+            if (!take_exception_line(data + start, size, ++number, name, utf8, page, fold.data(), sink,
+                                     error)) {
                 return status::bad_exceptions;
             }
             offset = next;
@@ -136,9 +162,31 @@ int prepare_language(const Options& o, LanguageSetup& setup, std::string& error)
     }
     components::ResidentSettings settings;
     if (!path.empty()) {
+        const std::string option =
+            o.language.empty() ? "--patterns " + o.patterns : "--language " + o.language;
+        // patterns the module could not use end the run here, before any word
+        const int opened = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (opened < 0) {
+            error = option + ": cannot be opened: " + std::strerror(errno);
+            return status::no_input;
+        }
+        struct stat info {};
+        const bool regular = fstat(opened, &info) == 0 && S_ISREG(info.st_mode);
+        ::close(opened);
+        if (!regular) {
+            error = option + ": not a regular file";
+            return status::no_input;
+        }
+        std::string bytes;
+        std::string why;
+        if (!components::read_chosen_pattern_file(path, bytes, why)) {
+            error = option + ": not usable as hyphenation patterns: " + why;
+            return status::bad_patterns;
+        }
         LanguageFacts facts;
         if (!read_language(path, facts, error)) {
-            return o.patterns.empty() ? status::usage : status::no_input;
+            error = option + ": not usable as hyphenation patterns: " + error;
+            return status::bad_patterns;
         }
         const host::CodePage* page = code_page_for(facts, o.code_page, error);
         if (page == nullptr) {
@@ -168,14 +216,16 @@ int prepare_language(const Options& o, LanguageSetup& setup, std::string& error)
         }
     }
     setup.resident = settings;
+    setup.word_characters = components::settings_word_characters(settings);
     for (const std::string& file : o.exceptions) {
         NamedInput input;
         if (!open_named_input(file, Kind::file, input, error)) {
             error = "--exceptions " + file + ": cannot be opened: " + error;
             return status::no_input;
         }
-        if (const int failed = read_exception_file(input.fd, file, true, *setup.page, setup.module.exceptions,
-                                                   error, &setup.exception_origins)) {
+        if (const int failed =
+                read_exception_file(input.fd, file, true, *setup.page, setup.word_characters,
+                                    setup.module.exceptions, error, &setup.exception_origins)) {
             error.insert(0, "--exceptions ");
             return failed;
         }
@@ -195,8 +245,9 @@ int read_drive_exceptions(const vpc::Machine& machine, LanguageSetup& setup, std
         error = std::string(drive_exceptions) + ": cannot be opened: " + error;
         return status::no_input;
     }
-    if (const int failed = read_exception_file(opened.get(), drive_exceptions, false, *setup.page,
-                                               setup.module.exceptions, error, &setup.exception_origins)) {
+    if (const int failed =
+            read_exception_file(opened.get(), drive_exceptions, false, *setup.page, setup.word_characters,
+                                setup.module.exceptions, error, &setup.exception_origins)) {
         return failed;
     }
     return 0;
