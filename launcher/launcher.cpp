@@ -30,6 +30,7 @@
 #include "launcher/terminal/print_keys.h"
 #include "launcher/terminal/screen_image.h"
 #include "launcher/terminal/terminal.h"
+#include "launcher/workbench/commands.h"
 #include "vpc/dos_names.h"
 #include "vpc/machine.h"
 
@@ -43,6 +44,8 @@ constexpr const char* bundled_drive = "drive";
 constexpr const char* soft_hyphen = "\u00AD";
 
 void complain(const std::string& text) { std::cerr << program_name << ": " << text << '\n'; }
+
+}  // namespace
 
 // The drive that comes with the program: installed beside the executable,
 // or in the source tree it was built from.
@@ -58,6 +61,8 @@ std::string default_drive() {
     }
     return (std::filesystem::path(SILBORA_BUILD_DATA) / bundled_drive).string();
 }
+
+namespace {
 
 int usage_error(const std::string& error) {
     complain(error);
@@ -316,6 +321,9 @@ int run(int argc, char** argv) {
     if (std::string error; const int failed = prepare_language(o, run.language, error)) {
         complain(error);
         return failed;
+    }
+    if (workbench::wants_command(o)) {
+        return workbench::run_command(o, run.language);
     }
     std::string why;
     if (vpc::environment_block_bytes(o.environment) > vpc::environment_limit) {
