@@ -27,6 +27,8 @@ public:
     HeadlessRun(const HeadlessRun&) = delete;
     HeadlessRun& operator=(const HeadlessRun&) = delete;
 
+    // The keys to feed, in place of those given at the start.
+    void set_keys(std::vector<uint8_t> keys);
     // The next key, as the program reads them; Esc once a signal came.
     bool wait_for_key(vpc::Machine& machine) override;
     // The first signal that came, or 0.
