@@ -218,10 +218,10 @@ bool TextRun::State::wait(vpc::Machine& machine) {
             continue;
         }
         word.assign(line, piece.at, piece.length);
-        if (word.size() > static_cast<std::size_t>(4 * longest_word) ||
+        if (word.size() > 4 * static_cast<std::size_t>(longest_word) ||
             !typed_form(options.characters, word, typed)) {
             // too long for the field even at one byte a character, or not taken
-            ++(word.size() > static_cast<std::size_t>(4 * longest_word) ? too_long : not_taken);
+            ++(word.size() > 4 * static_cast<std::size_t>(longest_word) ? too_long : not_taken);
             out += word;
             continue;
         }

@@ -121,7 +121,11 @@ std::vector<std::string> web_server_command(const std::string& python_file, cons
 int serve_web(uint16_t port) {
     const std::string folder = find_page_folder();
     if (folder.empty()) {
-        complain("the web page was not built (it needs node and npm at build time; see the README)");
+        complain(SILBORA_WEB_IN_BUILD
+                     ? "the web page was not built: cmake --build " SILBORA_BUILD_TREE
+                       " builds it (cmake --install " SILBORA_BUILD_TREE " installs it)"
+                     : "the web page was not built: this build has none (configuring needs node and npm, "
+                       "and the DOS package); with them there, configure again: cmake " SILBORA_BUILD_TREE);
         return status::no_input;
     }
     const std::string python_file = find_in_path(python);
