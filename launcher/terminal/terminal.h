@@ -2,8 +2,10 @@
 // and the terminal's keys fed to the PC's keyboard.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "launcher/shared/key_chain.h"
 
@@ -30,6 +32,10 @@ public:
     void attach(vpc::Machine& machine);
     // Draws the screen, then waits for the keys typed.
     bool wait_for_key(vpc::Machine& machine) override;
+    // The text of the terminal's rows below the PC's 25, when it has them:
+    // rows(machine) is asked at each redraw (UTF-8 lines, cut to the width;
+    // the PC's screen itself is drawn as before).
+    void show_below(std::function<std::vector<std::string>(const vpc::Machine&)> rows);
     // Gives the terminal back as it was. With last_screen set, prints the
     // screen the program showed last, so that it stays readable.
     void finish(const vpc::Machine* last_screen);
