@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "launcher/options.h"
+#include "launcher/run_files.h"
 #include "launcher/sessions/program_search.h"
 
 namespace launcher {
@@ -191,7 +192,16 @@ int serve_web(uint16_t port) {
         complain("the server stopped before it answered on " + web_address(port));
         return status::unavailable;
     }
-    std::cout << web_address(port) << std::endl;
+    // the address is what the user asked for: lost, the server goes too
+    OutputFile address;
+    address.open("-");
+    address.write(web_address(port) + "\n");
+    if (!address.close()) {
+        complain("cannot write the address to standard output: " + address.error());
+        kill(child, SIGTERM);
+        waitpid(child, &raw, 0);
+        return status::output_lost;
+    }
     std::cerr << program_name << ": serving " << folder << " (Ctrl-C stops it)\n";
     while (waitpid(child, &raw, 0) < 0 && errno == EINTR) {
     }
