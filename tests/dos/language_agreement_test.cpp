@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -119,58 +119,68 @@ Points engine_points(const liang::Patterns& patterns, const std::string& word, i
     return text;
 }
 
+// one test a language, so that the languages' word lists go side by side
+const Language languages[] = {
+    {"en_GB", 437, "/usr/share/dict/british-english", "UTF-8", 2, 3},
+    {"nl_NL", 850, "/usr/share/dict/dutch", "UTF-8", 2, 2},
+    {"sv_SE", 850, "/usr/share/dict/swedish", "ISO8859-1", 1, 2},
+    {"es_ES", 850, "/usr/share/dict/spanish", "UTF-8", 2, 2},
+    {"it_IT", 437, "/usr/share/dict/italian", "UTF-8", 2, 2},
+    // two levels: compounds split first, then each part hyphenated
+    {"de_DE", 850, "/usr/share/dict/ngerman", "UTF-8", 2, 2, 2},
+    {"en_US", 437, "/usr/share/dict/american-english", "UTF-8", 2, 3},
+};
+
 // The engine gives libhyphen's points on every word of each language's
 // list that its code page holds, at 1/1 and at the file's own limits: one
 // meaning of a pattern file on both machines.
-TEST(LanguageAgreement, EngineGivesLibhyphensPointsOnEveryWord) {
-    const Language languages[] = {
-        {"en_GB", 437, "/usr/share/dict/british-english", "UTF-8", 2, 3},
-        {"nl_NL", 850, "/usr/share/dict/dutch", "UTF-8", 2, 2},
-        {"sv_SE", 850, "/usr/share/dict/swedish", "ISO8859-1", 1, 2},
-        {"es_ES", 850, "/usr/share/dict/spanish", "UTF-8", 2, 2},
-        {"it_IT", 437, "/usr/share/dict/italian", "UTF-8", 2, 2},
-        // two levels: compounds split first, then each part hyphenated
-        {"de_DE", 850, "/usr/share/dict/ngerman", "UTF-8", 2, 2, 2},
-        {"en_US", 437, "/usr/share/dict/american-english", "UTF-8", 2, 3},
-    };
+// NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest prints a parameter by
+void PrintTo(const Language& l, std::ostream* out) { *out << l.code; }
+
+class EachLanguage : public ::testing::TestWithParam<Language> {};
+
+TEST_P(EachLanguage, EngineGivesLibhyphensPointsOnEveryWord) {
+    const Language& l = GetParam();
     const char* full_run = std::getenv("SILBORA_FULL_AGREEMENT");
     const bool full = full_run != nullptr && std::string(full_run) == "1";
-    for (const Language& l : languages) {
-        const std::string dictionary = std::string("/usr/share/hyphen/hyph_") + l.code + ".dic";
-        if (!std::ifstream(dictionary) || !std::ifstream(l.word_list)) {
-            std::printf("%s: %s or %s not installed, skipped\n", l.code, dictionary.c_str(), l.word_list);
-            continue;
-        }
-        const host::CodePage& page = *host::find_code_page(l.code_page);
-        const std::array<uint8_t, 256> fold = host::fold_table(page);
-        std::string bytes;
-        std::string report;
-        ASSERT_TRUE(pattern_builder::prepare(dictionary, bytes, report, l.code_page)) << report;
-        liang::Patterns patterns{fetch_from_string, &bytes, 0, 0, fold.data()};
-        ASSERT_TRUE(liang::open_patterns(patterns, static_cast<uint32_t>(bytes.size()))) << l.code;
-        HyphenDict* dict = hnj_hyphen_load(dictionary.c_str());
-        ASSERT_NE(dict, nullptr) << dictionary;
-        const Reference reference{dict, page, fold, l.compound};
-
-        const std::vector<std::string> words = read_words(l, page, full);
-        EXPECT_GT(words.size(), 1000u) << l.code;
-        for (const auto& limits : {std::array<int, 2>{1, 1}, std::array<int, 2>{l.left, l.right}}) {
-            std::size_t differ = 0;
-            for (const std::string& w : words) {
-                const Points mine = engine_points(patterns, w, limits[0], limits[1]);
-                const Points theirs = reference.points(w, limits[0], limits[1]);
-                if (mine != theirs && differ++ < 5) {
-                    ADD_FAILURE() << l.code << " " << host::code_page_to_utf8(w, page) << " at " << limits[0]
-                                  << "/" << limits[1] << ": engine " << mine << ", libhyphen " << theirs;
-                }
-            }
-            std::printf("%s at %d/%d: %zu words, %zu differ\n", l.code, limits[0], limits[1], words.size(),
-                        differ);
-            EXPECT_EQ(differ, 0u) << l.code;
-        }
-        hnj_hyphen_free(dict);
+    const std::string dictionary = std::string("/usr/share/hyphen/hyph_") + l.code + ".dic";
+    if (!std::ifstream(dictionary) || !std::ifstream(l.word_list)) {
+        GTEST_SKIP() << dictionary << " or " << l.word_list << " not installed";
     }
+    const host::CodePage& page = *host::find_code_page(l.code_page);
+    const std::array<uint8_t, 256> fold = host::fold_table(page);
+    std::string bytes;
+    std::string report;
+    ASSERT_TRUE(pattern_builder::prepare(dictionary, bytes, report, l.code_page)) << report;
+    liang::Patterns patterns{fetch_from_string, &bytes, 0, 0, fold.data()};
+    ASSERT_TRUE(liang::open_patterns(patterns, static_cast<uint32_t>(bytes.size()))) << l.code;
+    HyphenDict* dict = hnj_hyphen_load(dictionary.c_str());
+    ASSERT_NE(dict, nullptr) << dictionary;
+    const Reference reference{dict, page, fold, l.compound};
+
+    const std::vector<std::string> words = read_words(l, page, full);
+    EXPECT_GT(words.size(), 1000u) << l.code;
+    for (const auto& limits : {std::array<int, 2>{1, 1}, std::array<int, 2>{l.left, l.right}}) {
+        std::size_t differ = 0;
+        for (const std::string& w : words) {
+            const Points mine = engine_points(patterns, w, limits[0], limits[1]);
+            const Points theirs = reference.points(w, limits[0], limits[1]);
+            if (mine != theirs && differ++ < 5) {
+                ADD_FAILURE() << l.code << " " << host::code_page_to_utf8(w, page) << " at " << limits[0]
+                              << "/" << limits[1] << ": engine " << mine << ", libhyphen " << theirs;
+            }
+        }
+        std::printf("%s at %d/%d: %zu words, %zu differ\n", l.code, limits[0], limits[1], words.size(),
+                    differ);
+        EXPECT_EQ(differ, 0u) << l.code;
+    }
+    hnj_hyphen_free(dict);
 }
+
+INSTANTIATE_TEST_SUITE_P(LanguageAgreement, EachLanguage, ::testing::ValuesIn(languages),
+                         [](const ::testing::TestParamInfo<Language>& info) {
+                             return std::string(info.param.code);
+                         });
 
 // The module's folding, for the code page DOS says is active, is the
 // host's for the same code page.
