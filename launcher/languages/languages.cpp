@@ -185,7 +185,7 @@ std::string language_list(const std::string& directory, int chosen) {
         char file_name[32];
         std::snprintf(file_name, sizeof file_name, "%-22s ",
                       std::filesystem::path(l.path).filename().c_str());
-        out += code + name + file_name + shows + "\n";
+        out.append(code).append(name).append(file_name).append(shows).append("\n");
     }
     return out;
 }
