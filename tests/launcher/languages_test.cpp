@@ -190,13 +190,18 @@ TEST(Languages, PatternsThatCannotBeUsedEndTheRunBeforeAnyWord) {
 TEST(Languages, ListShowsWhichCodePageHoldsTheLetters) {
     const auto o = run_silbora("--language list");
     EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_NE(o.out.find("de-DE        hyph_de_DE.dic         code page 850 shows all its letters\n"),
-              std::string::npos)
+    EXPECT_NE(
+        o.out.find(
+            "de-DE        Deutsch           hyph_de_DE.dic         code page 850 shows all its letters\n"),
+        std::string::npos)
         << o.out;
-    EXPECT_NE(o.out.find("en-GB        hyph_en_GB.dic         code page 437 shows all its letters\n"),
-              std::string::npos);
+    EXPECT_NE(
+        o.out.find(
+            "en-GB        English (UK)      hyph_en_GB.dic         code page 437 shows all its letters\n"),
+        std::string::npos);
     // the letters of its alphabet that the page leaves out of the word characters
-    EXPECT_NE(o.out.find("it-IT        hyph_it_IT.dic         code page 437 shows all its letters; it lacks "
+    EXPECT_NE(o.out.find("it-IT        Italiano          hyph_it_IT.dic         code page 437 shows all its "
+                         "letters; it lacks "
                          "À È Ì Í Î Ò Ó Ù Ú\n"),
               std::string::npos);
     const auto strict = run_silbora("--language list --code-page 437");
