@@ -6,8 +6,12 @@
 // words. Every figure is a ratio within the same run, the commands
 // interleaved round by round. Prints one table; not a test.
 //
-//   silbora_bench [--runs N] [--words N] [--big N] [--text-words N]
-//                                          (11, 100000, 1000000, 1000000)
+//   silbora_bench [--runs N] [--words N] [--big N] [--exceptions N] [--text-words N]
+//                 (11, 100000, 1000000, 2000000, 1000000)
+//
+// --exceptions N: the batch run again with an exception list of N lines
+// (words of nine letters, none of them in the batch), for the cost per word
+// and the memory the list takes against its file's size.
 //
 // The text runs (--text) read a real English text of the machine's own:
 // its licences and manual pages, up to the words asked for; libhyphen's
@@ -259,6 +263,7 @@ int main(int argc, char** argv) {
     std::size_t word_count = 100000;
     std::size_t big_count = 1000000;
     std::size_t text_words = 1000000;
+    std::size_t exception_count = 2000000;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--runs") == 0) {
             runs = std::max(1, std::atoi(argv[i + 1]));
@@ -268,6 +273,8 @@ int main(int argc, char** argv) {
             text_words = static_cast<std::size_t>(std::max(1, std::atoi(argv[i + 1])));
         } else if (std::strcmp(argv[i], "--big") == 0) {
             big_count = static_cast<std::size_t>(std::max(0, std::atoi(argv[i + 1])));
+        } else if (std::strcmp(argv[i], "--exceptions") == 0) {
+            exception_count = static_cast<std::size_t>(std::max(0, std::atoi(argv[i + 1])));
         }
     }
     const std::string binary = SILBORA_BINARY;
@@ -314,14 +321,40 @@ int main(int argc, char** argv) {
     const std::string text_file = dir + "/text.txt";
     const std::string text_list_file = dir + "/text-words.txt";
     const std::string small_text_file = dir + "/small-text.txt";
+    const std::string half_text_file = dir + "/half-text.txt";
     write_file(text_file, text);
     write_file(text_list_file, text_word_lines(text, text_word_count));
     write_file(small_text_file, text.substr(0, text.find('\n', text.size() / 100) + 1));
+    write_file(half_text_file, text.substr(0, text.find('\n', text.size() / 2) + 1));
+    // n in base 26 after a multiplication that is one to one below 26^9:
+    // every line a word of its own, "abc-def-ghi"
+    const std::string exception_file = dir + "/list.exc";
+    std::size_t exception_bytes = 0;
+    {
+        constexpr uint64_t letters_of_nine = 5429503678976ull;  // 26^9
+        constexpr uint64_t spread = 1000003ull;                 // odd, no factor 13
+        std::ofstream list(exception_file, std::ios::binary);
+        for (std::size_t n = 0; n < exception_count; ++n) {
+            uint64_t v = (static_cast<uint64_t>(n) * spread) % letters_of_nine;
+            char line[13];
+            for (int i = 0, at = 0; i < 9; ++i) {
+                line[at++] = static_cast<char>('a' + v % 26);
+                v /= 26;
+                if (i == 2 || i == 5) {
+                    line[at++] = '-';
+                }
+            }
+            line[11] = '\n';
+            list.write(line, 12);
+            exception_bytes += 12;
+        }
+    }
 
     Series esc_run({binary, "--keys", esc_file, "--screen", "/dev/null"});
     Series text_run({binary, "--text", text_file});
     Series text_fresh({binary, "--text", text_file, "--no-cache"});
     Series text_small({binary, "--text", small_text_file});
+    Series text_half({binary, "--text", half_text_file});
     Series base_once({baseline, "once", patterns, "hyphenation"});
     Series word_run({binary, "--keys", words_file, "--screen", "/dev/null"});
     Series batch_one({binary, "--words", one_file});
@@ -365,7 +398,7 @@ int main(int argc, char** argv) {
         loop_ns(loop_command, base_loop_ns);
         loop_ns(module_loop_command, module_loop_ns);
         if (i < text_rounds) {
-            measure({&text_run, &text_small}, 1);
+            measure({&text_run, &text_half, &text_small}, 1);
             loop_ns(text_loop_command, text_loop_ns);
         }
         if (i == 0) {
@@ -378,6 +411,11 @@ int main(int argc, char** argv) {
     };
     const double base_per_word_ns = median_of(base_loop_ns);
     const double module_per_word_ns = median_of(module_loop_ns);
+    Series exceptions_one({binary, "--exceptions", exception_file, "--words", one_file});
+    Series exceptions_run({binary, "--exceptions", exception_file, "--words", list_file});
+    if (exception_count > 0) {
+        measure({&exceptions_one, &exceptions_run}, std::max(1, runs / 2));
+    }
     Series batch_big({binary, "--words", big_file});
     if (big_count > 0) {
         measure({&batch_big}, 1);
@@ -449,9 +487,26 @@ int main(int argc, char** argv) {
             ratio(text_ns, base_text_ns), "");
         row("  every word afresh (--no-cache)", fixed(fresh_ns / 1e3, "us", 3),
             fixed(base_text_ns / 1e3, "us", 3), ratio(fresh_ns, base_text_ns), "(information)");
-        row("  peak memory, whole text", mib(text_run.peak_kib), mib(text_small.peak_kib),
+        // the points kept are bounded: past that bound memory does not grow
+        row("  peak memory, whole text", mib(text_run.peak_kib), mib(text_half.peak_kib),
+            ratio(static_cast<double>(text_run.peak_kib), static_cast<double>(text_half.peak_kib)),
+            "<= 1.1x of half of it");
+        row("  against 1% of it", mib(text_run.peak_kib), mib(text_small.peak_kib),
             ratio(static_cast<double>(text_run.peak_kib), static_cast<double>(text_small.peak_kib)),
-            "<= 1.1x of 1% of it");
+            "(information: the points kept)");
+    }
+    if (exception_count > 0) {
+        const double per_word_ns = (exceptions_run.median() - exceptions_one.median()) * 1e9 / (words_n - 1);
+        const std::string what = "cost per word, " + std::to_string(exception_count) + "-line exceptions";
+        row(what.c_str(), fixed(per_word_ns / 1e3, "us"), fixed(batch_per_word_ns / 1e3, "us"),
+            ratio(per_word_ns, batch_per_word_ns), "<= 2x of none");
+        row("  its memory beyond the batch's", mib(exceptions_one.peak_kib - batch_one.peak_kib),
+            mib(static_cast<long>(exception_bytes / 1024)),
+            ratio(static_cast<double>(exceptions_one.peak_kib - batch_one.peak_kib),
+                  static_cast<double>(exception_bytes) / 1024),
+            "<= 3x the file");
+        row("  reading the list", fixed((exceptions_one.median() - batch_one.median()) * 1e3, "ms"), "", "",
+            "(information)");
     }
     terminal_rows("xterm 80x25", tty);
     terminal_rows("xterm 80x24", short_tty);
