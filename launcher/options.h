@@ -15,6 +15,7 @@ namespace launcher {
 namespace status {
 constexpr int usage = 64;           // bad command line
 constexpr int keys_ran_out = 65;    // headless: the program waited for a key after the last one
+constexpr int bad_patterns = 65;    // the pattern file is none, truncated or damaged (a data error too)
 constexpr int no_input = 66;        // a file or directory named on the command line is not usable
 constexpr int machine_fault = 70;   // the virtual PC stopped, or could not be set up
 constexpr int terminal_error = 71;  // the terminal could not be driven
@@ -48,6 +49,10 @@ struct Options {
     std::string hyphen_text;      // with hyphen_given: the word with this at each point
     bool hyphen_given = false;
     bool quiet = false;  // no transcript at the end of an interactive session
+    // the workbench (launcher/workbench/): --why, --check FILE, --compare OTHER
+    bool why = false;
+    std::string check_file;    // "-": standard input
+    std::string compare_with;  // a pattern file or a language code
     bool batch() const { return !words.empty() || !words_file.empty(); }
     // text runs: running text given back with hyphens in it
     std::string text_file;        // "-": standard input; empty: no text run

@@ -7,6 +7,7 @@
 // INT 21h: 4Ah shrink this program's block, 48h/49h memory, 4B03h load an
 // overlay (through a gate that keeps the registers and the stack), 3Dh/3Eh
 // open and close, 3Fh read, 42h seek. INT 2Fh 4300h: is an XMS driver there.
+#include "common/overlay_load.h"
 #include "common/real_mode.h"
 #include "contracts/module.h"
 #include "engine/liang.h"
@@ -20,9 +21,6 @@ extern char __image_end[];
 // the far call into the module at segment:0000 with CX = function, ES:BX =
 // request; every register but AX kept, the stack too
 uint16_t module_call(uint16_t segment, uint16_t function, const void* request);
-// INT 21h 4B03h with DS:DX = path, ES:BX = parameters; 0 or DOS's error
-// code. Every register and the stack kept, whatever DOS leaves in them.
-uint16_t overlay_load(const char* path, const void* parameters);
 }
 
 asm(R"(
@@ -60,33 +58,6 @@ module_caller_esp:
     .long 0
 module_answer:
     .word 0
-
-    .globl overlay_load
-overlay_load:
-    pushal
-    pushw %ds
-    pushw %es
-    movl %esp, %ebp
-    movw 40(%ebp), %dx
-    movw 44(%ebp), %bx
-    movw %ds, %ax
-    movw %ax, %es
-    movw %ss, %cs:module_caller_ss
-    movl %esp, %cs:module_caller_esp
-    movw $0x4B03, %ax
-    int $0x21
-    cli
-    movw %cs:module_caller_ss, %ss
-    movl %cs:module_caller_esp, %esp
-    sti
-    jc 1f
-    xorw %ax, %ax
-1:  movw %ax, %cs:module_answer
-    popw %es
-    popw %ds
-    popal
-    movzwl %cs:module_answer, %eax
-    retl
 )");
 
 namespace resident_program {
@@ -100,7 +71,6 @@ using real_mode::dos_close;
 using real_mode::dos_free;
 using real_mode::dos_open_read;
 using real_mode::dos_read;
-using real_mode::dos_seek_end;
 using real_mode::dos_shrink;
 constexpr uint16_t patterns_word_length = 0;
 constexpr uint16_t xms_installed_query = 0x4300;  // INT 2Fh: AL = 80h when a driver is there
@@ -206,9 +176,7 @@ void warn_if_memory_short(uint16_t kept, const char* named) {
     for (std::size_t i = 0; wide && i < sizeof magic; ++i) {
         wide = magic[i] == liang::wide_magic[i];
     }
-    uint16_t ax = dos_seek_end;
-    uint16_t dx = 0;
-    asm volatile("int $0x21" : "+a"(ax), "+d"(dx) : "b"(handle), "c"(0) : "cc", "memory");
+    const uint32_t size = real_mode::file_size(handle);
     real_mode::dos(dos_close, handle, 0, 0);
     if (wide && !xms_present()) {
         say("these patterns need extended memory (XMS), and there is none: words would get");
@@ -216,7 +184,7 @@ void warn_if_memory_short(uint16_t kept, const char* named) {
         return;
     }
     const uint32_t patterns = wide ? uint32_t{wide_helper::image_paragraphs} + real_mode::chunk_paragraphs
-                                   : ((uint32_t{dx} << 16) | ax) / real_mode::paragraph_size + 1;
+                                   : size / real_mode::paragraph_size + 1;
     const uint16_t cs = real_mode::code_segment();
     const uint16_t block = real_mode::peek16(cs, psp_block_end) - cs;
     const uint32_t free_after = block > kept + arena_headers ? block - kept - arena_headers : 0;
