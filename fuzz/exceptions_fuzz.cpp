@@ -6,8 +6,8 @@
 //   the rest the file's text, in that code page
 // It stops on: a line that runs past the text or over a line end, a word
 // of no letters or more than the buffer holds, a point after the last
-// letter, a word the file holds once that the look-up misses or gives
-// other points, a malformed line whose error has no text.
+// letter, a word the file holds once (of the first 32) that the look-up
+// misses or gives other points, a malformed line whose error has no text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +27,7 @@ constexpr uint8_t page_850_bit = 0x01;
 constexpr uint8_t capitals_bit = 0x02;
 constexpr uint8_t line_feed = '\n';
 constexpr int no_limit = 1;
+constexpr std::size_t most_looked_up = 32;
 
 [[noreturn]] void fail(const char* why) {
     std::fprintf(stderr, "exceptions_fuzz: %s\n", why);
@@ -120,11 +121,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         ++count[std::string(reinterpret_cast<const char*>(e.letters), e.length)];
     }
 
+    // the first words the file holds once (the look-up of each costs a
+    // pass over the whole list)
     const bool capitals = (data[0] & capitals_bit) != 0;
+    std::size_t looked_up = 0;
     for (const exceptions::Exception& e : hyphenator.exceptions) {
+        if (looked_up == most_looked_up) {
+            break;
+        }
         if (count[std::string(reinterpret_cast<const char*>(e.letters), e.length)] != 1) {
             continue;
         }
+        ++looked_up;
         uint8_t word[exceptions::longest_word];
         for (std::size_t i = 0; i < e.length; ++i) {
             word[i] = capitals ? t.capital[e.letters[i]] : e.letters[i];

@@ -67,6 +67,10 @@ constexpr uint16_t stack_top = 0x1F00;
 constexpr std::size_t guard_bytes = 16;
 constexpr uint8_t guard = 0xA5;
 constexpr const char* words[] = {"hyphenation", "Representation"};
+// the lines libhyphen takes for settings, by how they start
+constexpr const char* keywords[] = {"LEFTHYPHENMIN",          "RIGHTHYPHENMIN", "COMPOUNDLEFTHYPHENMIN",
+                                    "COMPOUNDRIGHTHYPHENMIN", "NOHYPHEN",       "NEXTLEVEL"};
+constexpr const char* next_level = "NEXTLEVEL";
 
 [[noreturn]] void fail(const std::string& why) {
     std::fprintf(stderr, "module_image_fuzz: %s\n", why.c_str());
@@ -149,22 +153,30 @@ std::string without_repeated_patterns(const uint8_t* file, std::size_t size) {
     std::map<std::string, std::size_t> last;                 // letters -> the line that has them last
     std::vector<std::string> keys;
     std::vector<bool> is_pattern;
+    int level = 0;
     for (std::size_t at = 0; at < size;) {
         std::size_t end = at;
         while (end < size && file[end] != '\n') {
             ++end;
         }
         std::string letters;
-        bool keyword = true;
         for (std::size_t i = at; i < end && file[i] > ' ' && file[i] != '/'; ++i) {
-            keyword = keyword && file[i] >= 'A' && file[i] <= 'Z';
             if (file[i] < '0' || file[i] > '9') {
                 letters.push_back(static_cast<char>(file[i]));
             }
         }
+        const std::string line(reinterpret_cast<const char*>(file) + at, end - at);
+        bool keyword = false;
+        for (const char* name : keywords) {
+            keyword = keyword || line.rfind(name, 0) == 0;
+        }
+        if (line.rfind(next_level, 0) == 0) {
+            ++level;  // a new level: its patterns are keyed apart
+        }
+        letters = std::to_string(level) + ":" + letters;
         // the encoding's line, a comment and a keyword are kept; a blank
         // line is a pattern of no letters to libhyphen
-        const bool pattern = !lines.empty() && (letters.empty() || (letters[0] != '%' && !keyword));
+        const bool pattern = !lines.empty() && line.rfind("%", 0) != 0 && !keyword;
         if (pattern) {
             last[letters] = lines.size();
         }

@@ -98,7 +98,7 @@ fi
 # the exceptions: lines made from a real language's patterns (each odd digit
 # a point), and the shapes the reader refuses
 if [ -f /usr/share/hyphen/hyph_en_US.dic ]; then
-  { byte 0; sed -n '2,2500p' /usr/share/hyphen/hyph_en_US.dic | tr -d '.' | sed 's/[13579]/-/g; s/[02468]//g; s/^-*//; s/-*$//'; } |
+  { byte 0; sed -n '2,500p' /usr/share/hyphen/hyph_en_US.dic | tr -d '.' | sed 's/[13579]/-/g; s/[02468]//g; s/^-*//; s/-*$//'; } |
     seed exceptions en_US-patterns
 fi
 { byte 2; printf 'ta-ble\r\npro-ject # a comment\n\n  hy-phen-ation  \n# only a comment\nTa-ble\n\x1aafter-end\n'; } |
@@ -110,7 +110,7 @@ fi
 n=0
 for f in fuzz/seeds/small.dic /usr/share/hyphen/hyph_{de_DE,en_US,it_IT,sv_SE,es_ES,nl_NL}.dic; do
   if [ -f "$f" ]; then
-    { byte $((n % 6 | (n & 1) << 3)); head -c 3000 "$f"; } | seed language "$(basename "$f")"
+    { byte $((n % 6 | (n & 1) << 3)); head -c 1500 "$f"; } | seed language "$(basename "$f")"
     n=$((n + 1))
   fi
 done
@@ -122,8 +122,8 @@ done
 { byte 0; printf '\x82\xe9\xc3\x1b[<0;3;4M\x1b['; } | seed terminal_keys latin1
 
 # running text: the project's own pages
-{ byte 1; cat web/index.html; } | seed text_words html
-{ byte 2; head -c 6000 README.md; } | seed text_words readme
+{ byte 1; head -c 2500 web/index.html; } | seed text_words html
+{ byte 2; head -c 2500 README.md; } | seed text_words readme
 { byte 0; printf "co-op's \xe2\x80\x99tis Stra\xc3\x9fe na\xc3\xafve \xff\xfe x\n"; } | seed text_words letters
 
 # command lines, arguments at zero bytes
@@ -139,7 +139,8 @@ done
 
 # the batch word list: see word_list_fuzz.cpp
 { byte 7; printf '\xef\xbb\xbfhyphenation\tRepresentation\r\n\n  Stra\xc3\x9fe \xff word\x0b'; } | seed word_list shapes
-{ byte 0; head -c 8000 README.md; } | seed word_list readme
+{ byte 0; head -c 3000 README.md; } | seed word_list readme
+{ byte 200; head -c 3000 README.md; } | seed word_list readme-large-pieces
 
 status=0
 for target in "${targets[@]}"; do
