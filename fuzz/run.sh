@@ -6,7 +6,8 @@
 #     seconds  per target (default 15)
 #     target   load_messages, line_editor, dos_names, resident_settings,
 #              pattern_engine, module_image, exceptions, language,
-#              terminal_keys, text_words, options, word_list (default: all)
+#              terminal_keys, text_words, options, word_list, pattern_walk
+#              (default: all)
 #   FUZZ_BUILD_DIR  build folder (default build/fuzz); the corpora grow in
 #                   its corpus/TARGET folders
 #   FUZZ_RUNS       instead of a time: this many executions per target
@@ -17,7 +18,7 @@ shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(load_messages line_editor dos_names resident_settings pattern_engine module_image
-           exceptions language terminal_keys text_words options word_list)
+           exceptions language terminal_keys text_words options word_list pattern_walk)
 fi
 build=${FUZZ_BUILD_DIR:-build/fuzz}
 
@@ -94,6 +95,12 @@ if [ -f /usr/share/hyphen/hyph_en_US.dic ]; then
   { byte 1; printf 'C:\PAT\FUZZ.DIC'; byte 0; head -c 4000 /usr/share/hyphen/hyph_en_US.dic; } |
     seed module_image en_US-start
 fi
+
+# the walk: the limits, a pattern file, a zero byte, the word
+{ byte 0; cat fuzz/seeds/small.dic; byte 0; printf 'hyphenation'; } | seed pattern_walk small
+{ byte $((0x55)); printf 'ISO8859-1\nLEFTHYPHENMIN 1\no1b\nNEXTLEVEL\no1o\nb1a\na1r\ns1sz/sz=sz,1,3\n'; byte 0; printf "foobar-o'bassz"; } |
+  seed pattern_walk levels
+{ byte $((0xff)); printf 'UTF-8\n\xc3\xa41b\nNOHYPHEN -,\xc3\xa4\n'; byte 0; printf 'b\xc3\xa4b-\xc3\xa4bb'; } | seed pattern_walk utf8
 
 # the exceptions: lines made from a real language's patterns (each odd digit
 # a point), and the shapes the reader refuses

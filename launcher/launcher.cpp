@@ -32,6 +32,7 @@
 #include "launcher/terminal/screen_image.h"
 #include "launcher/terminal/terminal.h"
 #include "launcher/workbench/commands.h"
+#include "launcher/workbench/why_rows.h"
 #include "vpc/dos_names.h"
 #include "vpc/machine.h"
 
@@ -322,7 +323,7 @@ int write_standard_output(const std::string& text) {
 int run(int argc, char** argv) {
     hold_standard_descriptors();
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    ParseResult parsed = parse_options(arguments);
+    ParseResult parsed = parse_options(arguments, isatty(STDIN_FILENO) != 0);
     if (!parsed.ok) {
         return usage_error(parsed.error);
     }
@@ -375,7 +376,7 @@ int run(int argc, char** argv) {
             return status::no_input;
         }
     } else if (!run.interactive) {
-        // headless: without --keys the keys come from standard input
+        // headless: with --keys, or a terminal on standard input that cannot be drawn on
         const std::string keys_file = o.keys_file.empty() ? standard_stream : o.keys_file;
         // the signals are taken first: one that comes while the keys are
         // still awaited ends the run with the keys so far, in order
@@ -417,6 +418,18 @@ int run(int argc, char** argv) {
             return status::terminal_error;
         }
         run.terminal.attach(*run.machine);
+        if (o.why) {
+            // the last word's explanation in the rows below the PC's screen
+            auto why = std::make_shared<workbench::WhyRows>();
+            if (const int failed = workbench::open_workbench(o, run.language, "", why->bench, error);
+                failed != 0) {
+                run.terminal.finish(nullptr);
+                complain(error);
+                return failed;
+            }
+            why->code_page = run.language.page->number;
+            run.terminal.show_below([why](const vpc::Machine& m) { return why->rows(m); });
+        }
         if (!o.quiet) {
             run.transcript.attach(*run.machine);
         }

@@ -25,38 +25,54 @@ constexpr std::uintmax_t largest_pattern_file = 16u << 20;
 // Languages whose words hold apostrophes (l'amico, don't, 's avonds).
 constexpr const char* apostrophe_languages[] = {"af", "ca", "de", "en", "fr", "ga", "it", "nl", "oc"};
 
+// To add one: its code (a region only where the name differs by it), its
+// English name, and its name in its own language (UTF-8).
 struct LanguageName {
     const char* code;
     const char* name;
+    const char* own;
 };
 constexpr LanguageName language_names[] = {
-    {"en-US", "US English"},
-    {"en-GB", "British English"},
-    {"en", "English"},
-    {"de", "German"},
-    {"nl", "Dutch"},
-    {"sv", "Swedish"},
-    {"es", "Spanish"},
-    {"it", "Italian"},
-    {"da", "Danish"},
-    {"nb", "Norwegian Bokmal"},
-    {"nn", "Norwegian Nynorsk"},
-    {"pt", "Portuguese"},
-    {"is", "Icelandic"},
-    {"af", "Afrikaans"},
-    {"fr", "French"},
-    {"ca", "Catalan"},
-    {"gl", "Galician"},
-    {"id", "Indonesian"},
-    {"zu", "Zulu"},
-    {"fi", "Finnish"},
-    {"et", "Estonian"},
-    {"eu", "Basque"},
-    {"ga", "Irish"},
-    {"oc", "Occitan"},
-    {"ro", "Romanian"},
-    {"sq", "Albanian"},
-    {"lt", "Lithuanian"},
+    {"en-US", "US English", "English (US)"},
+    {"en-GB", "British English", "English (UK)"},
+    {"en", "English", "English"},
+    {"de", "German", "Deutsch"},
+    {"nl", "Dutch", "Nederlands"},
+    {"sv", "Swedish", "Svenska"},
+    {"es", "Spanish", "Español"},
+    {"it", "Italian", "Italiano"},
+    {"da", "Danish", "Dansk"},
+    {"nb", "Norwegian Bokmal", "Norsk bokmål"},
+    {"nn", "Norwegian Nynorsk", "Norsk nynorsk"},
+    {"pt", "Portuguese", "Português"},
+    {"is", "Icelandic", "Íslenska"},
+    {"af", "Afrikaans", "Afrikaans"},
+    {"fr", "French", "Français"},
+    {"ca", "Catalan", "Català"},
+    {"gl", "Galician", "Galego"},
+    {"id", "Indonesian", "Bahasa Indonesia"},
+    {"zu", "Zulu", "isiZulu"},
+    {"fi", "Finnish", "Suomi"},
+    {"et", "Estonian", "Eesti"},
+    {"eu", "Basque", "Euskara"},
+    {"ga", "Irish", "Gaeilge"},
+    {"oc", "Occitan", "Occitan"},
+    {"ro", "Romanian", "Română"},
+    {"sq", "Albanian", "Shqip"},
+    {"lt", "Lithuanian", "Lietuvių"},
+    {"lv", "Latvian", "Latviešu"},
+    {"pl", "Polish", "Polski"},
+    {"cs", "Czech", "Čeština"},
+    {"sk", "Slovak", "Slovenčina"},
+    {"hu", "Hungarian", "Magyar"},
+    {"hr", "Croatian", "Hrvatski"},
+    {"sl", "Slovenian", "Slovenščina"},
+    {"ru", "Russian", "Русский"},
+    {"uk", "Ukrainian", "Українська"},
+    {"bg", "Bulgarian", "Български"},
+    {"be", "Belarusian", "Беларуская"},
+    {"el", "Greek", "Ελληνικά"},
+    {"tr", "Turkish", "Türkçe"},
 };
 
 std::string primary(const std::string& code) { return folded_language_code(code.substr(0, code.find('-'))); }
@@ -110,18 +126,30 @@ std::string language_code_of(const std::string& file_name) {
     return code;
 }
 
-std::string language_name(const std::string& code) {
+namespace {
+const LanguageName* find_name(const std::string& code) {
     for (const LanguageName& n : language_names) {
         if (folded_language_code(n.code) == folded_language_code(code)) {
-            return n.name;
+            return &n;
         }
     }
     for (const LanguageName& n : language_names) {
         if (n.code == primary(code)) {
-            return n.name;
+            return &n;
         }
     }
-    return code;
+    return nullptr;
+}
+}  // namespace
+
+std::string language_name(const std::string& code) {
+    const LanguageName* n = find_name(code);
+    return n != nullptr ? n->name : code;
+}
+
+std::string own_language_name(const std::string& code) {
+    const LanguageName* n = find_name(code);
+    return n != nullptr ? n->own : code;
 }
 
 bool read_language(const std::string& path, LanguageFacts& facts, std::string& error) {
@@ -211,7 +239,10 @@ LanguageSettings language_settings(const LanguageFacts& facts, const CodePage& p
     std::error_code unresolved;
     const std::filesystem::path real = std::filesystem::canonical(facts.path, unresolved);
     const std::string file = (unresolved ? std::filesystem::path(facts.path) : real).stem().string();
-    settings.description = language_name(facts.code) + " hyphenation dictionary (" + file + ")";
+    // a file whose name gives no language (one the user built) is named by its file alone
+    const std::string name = facts.code.empty() ? std::string() : language_name(facts.code);
+    settings.description =
+        (name.empty() ? std::string("Hyphenation") : name + " hyphenation") + " dictionary (" + file + ")";
     std::set<uint8_t> bytes;
     for (const std::u32string* letters : {&facts.letters, &facts.alphabet}) {
         for (char32_t c : *letters) {

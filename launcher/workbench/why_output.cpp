@@ -11,8 +11,8 @@ namespace launcher::workbench {
 namespace {
 
 constexpr std::size_t indent = 2;
-constexpr std::size_t shortest_label = 12;
-constexpr std::size_t context = 10;  // characters either side of a point in its note
+constexpr std::size_t shortest_label = 14;  // "  plain Liang" and a blank
+constexpr std::size_t context = 10;         // characters either side of a point in its note
 constexpr const char* ellipsis = "\xE2\x80\xA6";
 constexpr char passed_mark = 'x';
 
@@ -66,7 +66,7 @@ struct Grid {
             return std::string::npos;
         }
         if (t == 1) {
-            return host::walk::character_at(bench.set, e.encoded, step.from) + (step.from == 0 ? 0 : 0);
+            return host::walk::character_at(bench.set, e.encoded, step.from);
         }
         const std::size_t b = step.from + t - 2;
         const bool last = b + 1 >= e.encoded.size() || !bench.set.utf8 ||
@@ -264,7 +264,7 @@ std::string folded_text(const Workbench& bench, const Explanation& e) {
 
 std::vector<std::string> why_lines(const Workbench& bench, const Explanation& e) {
     std::vector<std::string> lines;
-    lines.push_back(e.word + "  " + e.shown);
+    wrapped(lines, e.word + "  " + e.shown, 4);
     wrapped(lines, "  patterns " + bench.patterns_name + " (" + bench.set.encoding + ")", 4);
     wrapped(lines,
             "  limits: " + std::to_string(bench.before.value) + " before a point (" + bench.before.from +
@@ -280,6 +280,12 @@ std::vector<std::string> why_lines(const Workbench& bench, const Explanation& e)
     if (!e.encodable && !e.received.empty()) {
         wrapped(lines, "  a character of the word has no form in the patterns' encoding: no patterns apply",
                 4);
+    }
+    if (e.result == WordResult::no_result && e.encodable) {
+        wrapped(lines, "  the word with its marks would not fit the module's 50-byte result", 4);
+    }
+    if (e.result == WordResult::too_short) {
+        wrapped(lines, "  shorter than the resident's min_word_length: the program does not hyphenate it", 4);
     }
     if (e.whole_exception != nullptr) {
         wrapped(lines,
@@ -325,7 +331,7 @@ std::vector<std::string> why_lines(const Workbench& bench, const Explanation& e)
             any_passed = any_passed || !m.applied;
             lines.push_back(grid.row(label, grid.match_row(step, p, m)));
         }
-        lines.push_back(grid.row("  libhyphen", grid.digits_row(step, step.applied)));
+        lines.push_back(grid.row("  winning", grid.digits_row(step, step.applied)));
         if (step.liang != step.applied) {
             lines.push_back(grid.row("  plain Liang", grid.digits_row(step, step.liang)));
         }

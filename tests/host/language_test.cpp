@@ -108,3 +108,25 @@ TEST(Language, LatinAlphabetsTakeTheirCapitalsBeyondLatin1) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dictionary's description names the language the file's name gives,
+// and a file the user built (no language in its name) by its name alone.
+TEST(Language, DescriptionNamesTheLanguageOrTheFile) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"hyph_sv_SE.dic", "Swedish hyphenation dictionary (hyph_sv_SE)"},
+        {"boundary.dic", "Hyphenation dictionary (boundary)"},
+    };
+    for (const auto& [name, description] : cases) {
+        Scratch scratch;
+        const fs::path file = scratch.dir / name;
+        std::ofstream(file, std::ios::binary) << "UTF-8\n1ba\n";
+        host::LanguageFacts facts;
+        std::string error;
+        ASSERT_TRUE(host::read_language(file.string(), facts, error)) << error;
+        EXPECT_EQ(host::language_settings(facts, host::code_page_437()).description, description) << name;
+    }
+}
+
+}  // namespace

@@ -47,6 +47,10 @@ std::string language_code_of(const std::string& file_name);
 // The language's English name ("German" for de-DE); the code when unknown.
 std::string language_name(const std::string& code);
 
+// The language's name in its own language, UTF-8 ("Deutsch" for de-DE,
+// "English (UK)" for en-GB); the code when unknown.
+std::string own_language_name(const std::string& code);
+
 // The letters of a language written in the Latin alphabet, by its code
 // ("es-ES"): a-z, the accented letters its spelling uses, and their
 // capitals, ascending; a-z and A-Z for a language the table does not know.
