@@ -72,7 +72,7 @@ TEST(DosBox, AResidentOfAnotherKindIsNotTakenAtItsWord) {
     EXPECT_EQ(r.status, exit_ok);
     EXPECT_TRUE(has(r.screen, "hyphenation     hy-phen-ation")) << r.screen;
     EXPECT_EQ(r.files.at("SECOND.TXT"),
-              "RESIDENT: a resident dictionary of another kind is loaded; RESIDENT /U removes it\r\n");
+              "RESIDENT: another kind of resident dictionary is loaded; RESIDENT /U removes it\r\n");
 }
 
 // After /U the program runs as without a resident; with a vector pointing
