@@ -254,6 +254,13 @@ LanguageSettings language_settings(const LanguageFacts& facts, const CodePage& p
             }
         }
     }
+    if (!facts.alphabet.empty()) {
+        for (unsigned code = 1; code < 256; ++code) {
+            if (is_latin_letter(from_code_page(static_cast<uint8_t>(code), page))) {
+                bytes.insert(static_cast<uint8_t>(code));
+            }
+        }
+    }
     if (facts.apostrophe) {
         bytes.insert('\'');
     }

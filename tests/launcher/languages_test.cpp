@@ -100,11 +100,9 @@ INSTANTIATE_TEST_SUITE_P(Languages, EachLanguage, ::testing::ValuesIn(language_c
 TEST(Languages, BatchRunsTypeAndShowTheWordsInTheRunsCodePage) {
     const auto o = run_silbora("--language de Küche ÜBERGRÖSSE Ærø");
     EXPECT_EQ(o.status, 0) << o.err;
-    // Æ and ø are in code page 850, and no letters of German
-    EXPECT_EQ(o.out,
-              "Küche\tKü-che\nÜBERGRÖSSE\tÜBER-GRÖS-SE\n"
-              "Ærø\tThe word is too short.\tchanged on input: not word characters \"Æø\"\n")
-        << o.err;
+    // Æ and ø are in code page 850: no letters of German, but Latin letters
+    // that names and loan words hold
+    EXPECT_EQ(o.out, "Küche\tKü-che\nÜBERGRÖSSE\tÜBER-GRÖS-SE\nÆrø\tThe word is too short.\n");
 }
 
 // Letters of the language's alphabet that its patterns do not hold are
@@ -139,10 +137,10 @@ TEST(Languages, TheResidentFollowsTheLanguageUnlessToldOtherwise) {
         type_word("--resident min_before_hyphen=4 --language sv --resident description=Mine", "Å", 850);
     EXPECT_NE(told.screen.find("Dictionary: Mine"), std::string::npos) << told.screen;
     EXPECT_NE(told.screen.find("Letters before a hyphen: 4    Letters after a hyphen: 2"), std::string::npos);
-    // capitals and the apostrophe are word characters of Dutch; the
-    // default (US English) set drops the apostrophe as before
+    // capitals and the apostrophe are word characters of Dutch, and of the
+    // default (US English) set
     EXPECT_EQ(type_word("--language nl", "'S-AVONDS", 850).result, "'S-AVONDS");
-    EXPECT_EQ(row(type_word("", "don't", 437).screen, 12).find("dont"), 20u);
+    EXPECT_EQ(row(type_word("", "don't", 437).screen, 12).find("don't"), 20u);
 }
 
 TEST(Languages, CodePagesAndLanguagesThatDoNotFitAreRefused) {
