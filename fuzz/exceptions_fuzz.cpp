@@ -6,17 +6,19 @@
 //   the rest the file's text, in that code page
 // It stops on: a line that runs past the text or over a line end, a word
 // of no letters or more than the buffer holds, a point after the last
-// letter, a word the file holds once (of the first 32) that the look-up
-// misses or gives other points, a malformed line whose error has no text.
+// letter, a word of the file that the look-up misses or gives other
+// points than its first line's, a malformed line whose error has no text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "components/module/exception_table.h"
 #include "components/module/word_points.h"
 #include "contracts/exceptions.h"
 #include "host/codepage.h"
@@ -27,7 +29,6 @@ constexpr uint8_t page_850_bit = 0x01;
 constexpr uint8_t capitals_bit = 0x02;
 constexpr uint8_t line_feed = '\n';
 constexpr int no_limit = 1;
-constexpr std::size_t most_looked_up = 32;
 
 [[noreturn]] void fail(const char* why) {
     std::fprintf(stderr, "exceptions_fuzz: %s\n", why);
@@ -81,8 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         prepared = true;
     }
     components::WordHyphenator& hyphenator = hyphenators[(data[0] & page_850_bit) != 0 ? 1 : 0];
-    hyphenator.exceptions.clear();
-    std::map<std::string, int> count;  // by folded letters
+    auto table = std::make_shared<components::ExceptionTable>();
+    table->reserve_bytes(end);
+    std::vector<exceptions::Exception> read;
+    std::map<std::string, std::size_t> first;  // folded letters -> the line read first
     std::size_t offset = 0;
     while (offset < end) {
         std::size_t start = 0;
@@ -117,22 +120,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         if (e.points[e.length - 1] != 0) {
             fail("a point after the last letter");
         }
-        hyphenator.exceptions.push_back(e);
-        ++count[std::string(reinterpret_cast<const char*>(e.letters), e.length)];
+        read.push_back(e);
+        table->add(e);
+        // the first line of a word is the one that holds
+        first.emplace(std::string(reinterpret_cast<const char*>(e.letters), e.length), read.size() - 1);
     }
 
-    // the first words the file holds once (the look-up of each costs a
-    // pass over the whole list)
+    hyphenator.exceptions = table;
     const bool capitals = (data[0] & capitals_bit) != 0;
-    std::size_t looked_up = 0;
-    for (const exceptions::Exception& e : hyphenator.exceptions) {
-        if (looked_up == most_looked_up) {
-            break;
-        }
-        if (count[std::string(reinterpret_cast<const char*>(e.letters), e.length)] != 1) {
-            continue;
-        }
-        ++looked_up;
+    for (const exceptions::Exception& seen : read) {
+        const exceptions::Exception& e =
+            read[first[std::string(reinterpret_cast<const char*>(seen.letters), seen.length)]];
         uint8_t word[exceptions::longest_word];
         for (std::size_t i = 0; i < e.length; ++i) {
             word[i] = capitals ? t.capital[e.letters[i]] : e.letters[i];

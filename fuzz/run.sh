@@ -105,7 +105,7 @@ fi
 # the exceptions: lines made from a real language's patterns (each odd digit
 # a point), and the shapes the reader refuses
 if [ -f /usr/share/hyphen/hyph_en_US.dic ]; then
-  { byte 0; sed -n '2,500p' /usr/share/hyphen/hyph_en_US.dic | tr -d '.' | sed 's/[13579]/-/g; s/[02468]//g; s/^-*//; s/-*$//'; } |
+  { byte 0; sed -n '2,3000p' /usr/share/hyphen/hyph_en_US.dic | tr -d '.' | sed 's/[13579]/-/g; s/[02468]//g; s/^-*//; s/-*$//'; } |
     seed exceptions en_US-patterns
 fi
 { byte 2; printf 'ta-ble\r\npro-ject # a comment\n\n  hy-phen-ation  \n# only a comment\nTa-ble\n\x1aafter-end\n'; } |
