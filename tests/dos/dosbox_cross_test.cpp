@@ -1,7 +1,9 @@
 // The same keys and settings on both machines: a DOSBox run of the DOS
 // package and the launcher's headless run show the same screen, and the
 // DOS one is the case's expected screen (data/cross/NAME.screen), so that
-// a fault in the code both machines run shows too.
+// a fault in the code both machines run shows too. To add a case: run it
+// once, read its screen under build/dev/tests/actual/, then the
+// update-fixtures target.
 #include <gtest/gtest.h>
 
 #include "support/dosbox_rig_support.h"
