@@ -364,6 +364,10 @@ bool TerminalFrontEnd::start(std::string& error) {
     return true;
 }
 
+void TerminalFrontEnd::show_notice(const std::string& text) {
+    write_all(state_->output_fd, std::string(sgr_reset) + "\x1b[H" + text);
+}
+
 void TerminalFrontEnd::attach(vpc::Machine& machine) {
     // the glyphs of the machine's code page
     const host::CodePage* page = host::find_code_page(machine.options.code_page);
