@@ -108,6 +108,14 @@ INSTANTIATE_TEST_SUITE_P(
         CrossCase{"characters",
                   enter("Computer") + enter("abbott's") + enter("o'connell") + key_escape,
                   {"characters=a-z'", "option_1=1", "option_2=-1", "description=Our own dictionary"}},
+        // the default set: the apostrophe and the hyphen inside a word (each
+        // part hyphenated on its own) and the sharp s; the screen shows the
+        // last word
+        CrossCase{"default_characters",
+                  enter("Stra\xE1"
+                        "enbahn") +
+                      enter("mother-in-law's") + key_escape,
+                  {}},
         // the longest word the editor takes, and a limit that refuses all
         CrossCase{"longest",
                   enter(std::string(49, 'x')) + enter("hyphenationhyphenationhyphenationhyphenationhyphe") +
