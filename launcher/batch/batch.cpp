@@ -156,14 +156,14 @@ bool BatchRun::State::word_ready() const {
         return true;
     }
     std::size_t at = chunk_at;
-    while (at < chunk.size() && is_space(chunk[at])) {
+    while (at < chunk.size() && is_list_blank(chunk[at])) {
         ++at;
     }
     const std::size_t start = at;
-    while (at < chunk.size() && !is_space(chunk[at])) {
+    while (at < chunk.size() && !is_list_blank(chunk[at])) {
         ++at;
     }
-    return at > start && at < chunk.size() && list_begun;
+    return at > start && at < chunk.size() && cut.begun;
 }
 
 bool BatchRun::State::take_bytes(std::size_t count, std::string& into) {
@@ -312,7 +312,6 @@ void BatchRun::State::become_worker(int words_in, int results_out) {
     owns_input = true;
     chunk.clear();
     chunk_at = 0;
-    list_begun = true;
     out.clear();
     options.output_descriptor = results_out;
     out_is_terminal = false;
