@@ -15,7 +15,8 @@ seconds=${1:-15}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(load_messages line_editor dos_names resident_settings pattern_engine module_image pattern_walk)
+  targets=(load_messages line_editor dos_names resident_settings pattern_engine module_image pattern_walk
+           text_words)
 fi
 build=${FUZZ_BUILD_DIR:-build/fuzz}
 
@@ -88,6 +89,16 @@ fi
 { byte $((0x55)); printf 'ISO8859-1\nLEFTHYPHENMIN 1\no1b\nNEXTLEVEL\no1o\nb1a\na1r\ns1sz/sz=sz,1,3\n'; byte 0; printf "foobar-o'bassz"; } |
   seed pattern_walk levels
 { byte $((0xff)); printf 'UTF-8\n\xc3\xa41b\nNOHYPHEN -,\xc3\xa4\n'; byte 0; printf 'b\xc3\xa4b-\xc3\xa4bb'; } | seed pattern_walk utf8
+
+# running text: flags, the taken word characters (a bit a code), the text
+letters() {  # A-Z a-z ' - and every code from 80h
+  for i in 1 2 3 4; do byte 0; done; byte $((0x80)); byte $((0x20)); byte 0; byte 0
+  byte $((0xfe)); byte $((0xff)); byte $((0xff)); byte $((0x07)); byte $((0xfe)); byte $((0xff)); byte $((0xff))
+  byte $((0x07)); for i in $(seq 16); do byte $((0xff)); done; }
+{ byte 0; letters; printf "Don't stop, well-known \xe2\x80\x98quoted\xe2\x80\x99 caf\xe9\r\nna\xc3\xafve mp3\n"; } |
+  seed text_words plain
+{ byte 1; letters; printf '<p class="a b">Some <b>bold</b> &amp; text<!-- a\ncomment --><script>x<y</script>\n<pre>kept</pre>'; } |
+  seed text_words html
 
 status=0
 for target in "${targets[@]}"; do
