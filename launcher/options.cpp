@@ -2,7 +2,7 @@
 #include "launcher/options.h"
 
 #include "host/codepage.h"
-#include "launcher/locale_text.h"
+#include "launcher/locale/locale_text.h"
 
 namespace launcher {
 

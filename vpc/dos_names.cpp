@@ -2,7 +2,7 @@
 // after an optional drive letter; "." and ".." are applied to the parts
 // first (".." at the root stays at the root), then each part is matched
 // against the host directory's entries without regard to case and opened
-// by the walk of host_walk.cpp, so no DOS name reaches a host file outside
+// by the walk of confined_walk.cpp, so no DOS name reaches a host file outside
 // the mounted directory, even while links are changed under a run.
 #include "vpc/dos_names.h"
 
@@ -16,7 +16,7 @@
 #include <system_error>
 #include <vector>
 
-#include "vpc/host_walk.h"
+#include "vpc/confined_walk.h"
 
 namespace vpc {
 

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "host/codepage.h"
-#include "launcher/language_setup.h"
+#include "launcher/languages/language_setup.h"
 #include "launcher/options.h"
 
 namespace {

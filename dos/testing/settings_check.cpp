@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "common/real_mode.h"
-#include "settings_cases.h"
+#include "support/settings_cases_support.h"
 
 extern "C" {
 uint16_t check_main();

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/screen.h"
-#include "console_machine.h"
+#include "support/console_machine_support.h"
 
 namespace {
 

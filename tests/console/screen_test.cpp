@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "console_machine.h"
+#include "support/console_machine_support.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "components/resident/resident_standin.h"
-#include "settings_cases.h"
+#include "support/settings_cases_support.h"
 
 namespace {
 

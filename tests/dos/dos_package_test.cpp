@@ -2,7 +2,7 @@
 // folder started the way its README says.
 #include <gtest/gtest.h>
 
-#include "dos/dosbox_rig.h"
+#include "support/dosbox_rig_support.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // package and the launcher's headless run show the same screen.
 #include <gtest/gtest.h>
 
-#include "dos/dosbox_rig.h"
+#include "support/dosbox_rig_support.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // names, and damaged prepared files.
 #include <gtest/gtest.h>
 
-#include "dos/dosbox_rig.h"
 #include "module/liang.h"
+#include "support/dosbox_rig_support.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // the patterns, and the warning when the patterns would not fit.
 #include <gtest/gtest.h>
 
-#include "contracts/settings_cases.h"
-#include "dos/dosbox_rig.h"
+#include "support/dosbox_rig_support.h"
+#include "support/settings_cases_support.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // break routine is tested here as on the virtual PC.
 #include <gtest/gtest.h>
 
-#include "dos/dosbox_rig.h"
+#include "support/dosbox_rig_support.h"
 
 namespace {
 

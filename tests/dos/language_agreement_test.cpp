@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "dos/lost_patterns.h"
 #include "host/codepage.h"
 #include "module/liang.h"
+#include "support/lost_patterns_support.h"
 #include "tools/pattern_builder.h"
 
 namespace {
@@ -138,7 +138,7 @@ std::string automaton_text(const Reference& r, const std::string& word) {
 }
 
 // Every word on which the engine and libhyphen part is explained when
-// libhyphen, given the closed copy of the same file (lost_patterns.h),
+// libhyphen, given the closed copy of the same file (lost_patterns_support.h),
 // gives the engine's points: the difference is then the patterns its
 // automaton passes over, and nothing else.
 TEST(LanguageAgreement, EveryDifferenceIsAPatternLibhyphenPassesOver) {

@@ -14,9 +14,9 @@
 #include "contracts/module.h"
 #include "contracts/resident.h"
 #include "driver/driver.h"
-#include "module/test_resident.h"
+#include "support/program_run_support.h"
+#include "support/test_resident_support.h"
 #include "vpc/machine.h"
-#include "vpc/program_run.h"
 
 namespace {
 

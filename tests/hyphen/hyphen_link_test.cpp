@@ -12,10 +12,10 @@
 #include "components/native_ids.h"
 #include "contracts/module.h"
 #include "driver/driver.h"
-#include "module/test_resident.h"
 #include "platform/platform.h"
+#include "support/program_run_support.h"
+#include "support/test_resident_support.h"
 #include "vpc/machine.h"
-#include "vpc/program_run.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "host/codepage.h"
-#include "launcher_test_support.h"
+#include "support/launcher_support.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "launcher_test_support.h"
+#include "support/launcher_support.h"
 
 namespace {
 

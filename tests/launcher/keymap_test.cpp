@@ -1,7 +1,7 @@
 // Terminal keys to DOS console bytes: curses key codes, raw sequences as
 // xterm and tmux send them when TERM does not match, typed UTF-8.
 #define NCURSES_WIDECHAR 1
-#include "launcher/keymap.h"
+#include "launcher/locale/keymap.h"
 
 #include <curses.h>
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "host/codepage.h"
-#include "launcher_test_support.h"
+#include "support/launcher_support.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The terminal's bytes decoded as the locale has them: an invalid byte is
 // kept apart as such and everything after it still arrives.
-#include "launcher/locale_text.h"
+#include "launcher/locale/locale_text.h"
 
 #include <curses.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "launcher/options.h"
-#include "launcher_test_support.h"
+#include "support/launcher_support.h"
 
 namespace {
 

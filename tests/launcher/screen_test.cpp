@@ -5,8 +5,8 @@
 #include <string>
 
 #include "host/cp437.h"
-#include "launcher/screen_image.h"
-#include "screen_image_support.h"
+#include "launcher/terminal/screen_image.h"
+#include "support/screen_image_support.h"
 #include "vpc/machine.h"
 
 namespace {

@@ -1,13 +1,13 @@
 // The screen in a terminal of any size: which part the view shows, the
 // hint that more lies beyond it, and the bytes that bring the terminal
 // from one frame to the next.
-#include "launcher/terminal_frame.h"
+#include "launcher/terminal/terminal_frame.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "screen_image_support.h"
+#include "support/screen_image_support.h"
 
 namespace {
 

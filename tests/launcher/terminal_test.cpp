@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "launcher_test_support.h"
+#include "support/launcher_support.h"
 
 namespace {
 

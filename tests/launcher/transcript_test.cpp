@@ -1,7 +1,7 @@
 // The interactive session's transcript, with the program on a virtual PC
 // and a stand-in for the terminal that hands over keys in bursts as a
 // user's typing and pasting would.
-#include "launcher/transcript.h"
+#include "launcher/batch/transcript.h"
 
 #include <gtest/gtest.h>
 

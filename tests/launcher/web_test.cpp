@@ -11,7 +11,7 @@
 #include <string>
 
 #include "launcher/options.h"
-#include "launcher_test_support.h"
+#include "support/launcher_support.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "catalogue_machine.h"
 #include "messages/message_reader.h"
+#include "support/catalogue_machine_support.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "catalogue_machine.h"
 #include "driver/driver.h"
-#include "vpc/program_run.h"
+#include "support/catalogue_machine_support.h"
+#include "support/program_run_support.h"
 #include "vpc/video_bios.h"
 
 namespace {

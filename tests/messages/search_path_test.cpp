@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue_machine.h"
+#include "support/catalogue_machine_support.h"
 
 namespace {
 

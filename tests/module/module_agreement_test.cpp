@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "module/module_rig.h"
+#include "support/module_rig_support.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <optional>
 
-#include "on_system.h"
 #include "resident/resident.h"
+#include "support/on_system_support.h"
 
 namespace {
 

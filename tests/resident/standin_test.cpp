@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "on_system.h"
 #include "resident/resident.h"
+#include "support/on_system_support.h"
 
 namespace {
 

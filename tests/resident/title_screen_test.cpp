@@ -10,8 +10,8 @@
 
 #include "components/native_ids.h"
 #include "driver/driver.h"
-#include "on_system.h"
-#include "vpc/program_run.h"
+#include "support/on_system_support.h"
+#include "support/program_run_support.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "vpc_test_support.h"
+#include "support/vpc_support.h"
 
 namespace {
 

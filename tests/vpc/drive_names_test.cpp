@@ -2,7 +2,7 @@
 // directory, "." and "..", and every way out of the mounted directory.
 #include <gtest/gtest.h>
 
-#include "vpc_test_support.h"
+#include "support/vpc_support.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // pushes.
 #include <gtest/gtest.h>
 
-#include "vpc_test_support.h"
+#include "support/vpc_support.h"
 
 namespace {
 

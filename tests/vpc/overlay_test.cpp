@@ -3,7 +3,7 @@
 // result comes back changed.
 #include <gtest/gtest.h>
 
-#include "vpc_test_support.h"
+#include "support/vpc_support.h"
 
 namespace {
 

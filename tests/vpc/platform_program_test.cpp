@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
-#include "vpc_test_support.h"
+#include "support/vpc_support.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "support/program_run_support.h"
 #include "vpc/machine.h"
-#include "vpc/program_run.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Looks a program up in the folders of PATH, as a shell does.
-#include "launcher/program_search.h"
+#include "launcher/sessions/program_search.h"
 
 #include <unistd.h>
 

@@ -4,7 +4,7 @@
 // ESC[1~ Home, ESC[4~ End (tmux), ESC[H, ESC[1;5D Ctrl+Left (xterm, tmux),
 // and SS3 (ESC O) with a final byte, e.g. ESC O P for F1.
 #define NCURSES_WIDECHAR 1
-#include "launcher/keymap.h"
+#include "launcher/locale/keymap.h"
 
 #include <curses.h>
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/screen_image.h"
+#include "launcher/terminal/screen_image.h"
 
 namespace launcher {
 

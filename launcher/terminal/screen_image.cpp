@@ -2,7 +2,7 @@
 // attribute's colours: 30-37/40-47, 90-97 for bright foregrounds on terminals with 16
 // colours, bold where there are only 8, and 1/4/5/7/8 for the monochrome
 // mode's intensity, underline, blink, reverse and invisible attributes.
-#include "launcher/screen_image.h"
+#include "launcher/terminal/screen_image.h"
 
 #include "host/codepage.h"
 #include "vpc/machine.h"

@@ -8,7 +8,7 @@
 // CSI n SP q, where it is known to take it), given back with CSI 0 SP q
 // when Ss is DECSCUSR, else with Se; civis/cnorm hide and show the cursor.
 // Ctrl-L repaints, Ctrl-Z suspends; NO_COLOR renders in monochrome.
-#include "launcher/terminal.h"
+#include "launcher/terminal/terminal.h"
 
 #include <curses.h>
 #include <fcntl.h>
@@ -23,12 +23,12 @@
 #include <cstring>
 #include <vector>
 
-#include "launcher/keymap.h"
-#include "launcher/locale_text.h"
-#include "launcher/screen_image.h"
-#include "launcher/terminal_frame.h"
-#include "launcher/terminal_input.h"
-#include "launcher/terminal_signals.h"
+#include "launcher/locale/keymap.h"
+#include "launcher/locale/locale_text.h"
+#include "launcher/terminal/screen_image.h"
+#include "launcher/terminal/terminal_frame.h"
+#include "launcher/terminal/terminal_input.h"
+#include "launcher/terminal/terminal_signals.h"
 #include "vpc/machine.h"
 
 // last: its capability names are macros

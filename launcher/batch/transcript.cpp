@@ -1,9 +1,9 @@
 // The transcript of an interactive session. Keys pass through the keyboard
 // queue that DOS console input (INT 21h 08h) reads: a plain key as its
 // code, an extended key as 0 and its scan code, Enter as 13.
-#include "launcher/transcript.h"
+#include "launcher/batch/transcript.h"
 
-#include "launcher/results.h"
+#include "launcher/batch/results.h"
 #include "vpc/machine.h"
 
 namespace launcher {

@@ -2,7 +2,7 @@
 // number, so what it may reach is the one global here: plain data, written
 // with write(2) and set with tcsetattr(3) and sigaction(2), all of them
 // safe in a handler.
-#include "launcher/terminal_signals.h"
+#include "launcher/terminal/terminal_signals.h"
 
 #include <termios.h>
 #include <unistd.h>

@@ -2,7 +2,7 @@
 // same modes, the same decoding), each burst of keys shown on a line of
 // its own, and the whole log written again once the terminal is back at
 // its own screen.
-#include "launcher/print_keys.h"
+#include "launcher/terminal/print_keys.h"
 
 #include <curses.h>
 
@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "launcher/keymap.h"
-#include "launcher/locale_text.h"
+#include "launcher/locale/keymap.h"
+#include "launcher/locale/locale_text.h"
 #include "launcher/options.h"
-#include "launcher/terminal_input.h"
-#include "launcher/terminal_signals.h"
+#include "launcher/terminal/terminal_input.h"
+#include "launcher/terminal/terminal_signals.h"
 
 namespace launcher {
 

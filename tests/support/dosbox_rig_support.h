@@ -4,7 +4,7 @@
 // input and a batch that starts the resident, runs the program, keeps its
 // exit code and has SCRDUMP write the screen. The expected screens are the
 // host's end-to-end ones, so that both machines are held to one standard.
-// The same cases run on DOSBox-X too (dos_machine.h; ctest lists them as
+// The same cases run on DOSBox-X too (dos_machine_support.h; ctest lists them as
 // dosbox_x.*).
 #pragma once
 
@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "contracts/module.h"
-#include "dos/dos_machine.h"
 #include "host/codepage.h"
+#include "support/dos_machine_support.h"
 
 namespace dosbox_rig {
 

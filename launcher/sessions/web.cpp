@@ -3,7 +3,7 @@
 // python3's http.server on 127.0.0.1 as a child, prints the address once a
 // connection is accepted, and waits for the server. The child gets SIGTERM
 // when the launcher dies, so no server is left behind.
-#include "launcher/web.h"
+#include "launcher/sessions/web.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "launcher/options.h"
-#include "launcher/program_search.h"
+#include "launcher/sessions/program_search.h"
 
 namespace launcher {
 

@@ -14,7 +14,7 @@
 
 #include "components/module/module_standin.h"
 #include "contracts/module.h"
-#include "module/test_resident.h"
+#include "support/test_resident_support.h"
 
 namespace module_rig {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/keymap.h"
+#include "launcher/locale/keymap.h"
 
 namespace launcher {
 

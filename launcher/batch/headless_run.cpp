@@ -1,12 +1,12 @@
 // Headless key feed and signals: sigaction for SIGINT, SIGTERM, SIGHUP and
 // SIGQUIT (a second one of these ends the process at once) and SIGPIPE (a
 // write into a closed pipe then fails with EPIPE and is reported).
-#include "launcher/headless_run.h"
+#include "launcher/batch/headless_run.h"
 
 #include <csignal>
 #include <utility>
 
-#include "launcher/terminal.h"
+#include "launcher/terminal/terminal.h"
 #include "vpc/machine.h"
 
 namespace launcher {

@@ -2,13 +2,13 @@
 // the terminal description knows and single bytes for the rest; the bytes
 // are decoded here (locale_text), so that a byte that is no character is
 // seen as such and the rest of the burst still arrives.
-#include "launcher/terminal_input.h"
+#include "launcher/terminal/terminal_input.h"
 
 #include <curses.h>
 
 #include <cstdint>
 
-#include "launcher/locale_text.h"
+#include "launcher/locale/locale_text.h"
 
 namespace launcher {
 

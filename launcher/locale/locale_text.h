@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "host/codepage.h"
-#include "launcher/keymap.h"
-#include "launcher/terminal_frame.h"
+#include "launcher/locale/keymap.h"
+#include "launcher/terminal/terminal_frame.h"
 
 namespace launcher {
 

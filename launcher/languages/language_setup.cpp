@@ -1,11 +1,11 @@
 // The language options of a run (see language_setup.h).
-#include "launcher/language_setup.h"
+#include "launcher/languages/language_setup.h"
 
 #include <array>
 #include <fstream>
 #include <iterator>
 
-#include "launcher/languages.h"
+#include "launcher/languages/languages.h"
 #include "vpc/dos_names.h"
 
 namespace launcher {

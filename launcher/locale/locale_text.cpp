@@ -1,7 +1,7 @@
 // The locale's text: mbrtowc, wcrtomb and wcwidth of the C library where
 // the charset is not UTF-8, the host room's UTF-8 decoder where it is.
 #define NCURSES_WIDECHAR 1
-#include "launcher/locale_text.h"
+#include "launcher/locale/locale_text.h"
 
 #include <curses.h>
 #include <langinfo.h>

@@ -1,6 +1,6 @@
 // The installed languages and what follows from a pattern file (see
 // languages.h); what a pattern file tells is host/language's.
-#include "launcher/languages.h"
+#include "launcher/languages/languages.h"
 
 #include <algorithm>
 #include <cstdio>

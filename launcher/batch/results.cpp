@@ -1,7 +1,7 @@
 // Result lines from what the program put on the screen: rows 12 and 13 of
 // the text screen at B800:0000 read as character bytes, turned into
 // UTF-8 lines.
-#include "launcher/results.h"
+#include "launcher/batch/results.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "launcher/screen_image.h"
+#include "launcher/terminal/screen_image.h"
 
 namespace launcher_test {
 

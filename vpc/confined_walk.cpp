@@ -6,7 +6,7 @@
 // the root, or to an absolute path outside it, ends the walk. So the walk
 // never reaches a host file outside the root, even while links are changed
 // under it, and the descriptor it ends on is the file that is then read.
-#include "vpc/host_walk.h"
+#include "vpc/confined_walk.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

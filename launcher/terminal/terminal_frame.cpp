@@ -3,7 +3,7 @@
 // is shortest; CSI 2J to clear; SGR (CSI 0;... m, from attribute_sequence)
 // for colours, sent only when the next cell needs other colours than the
 // terminal has set.
-#include "launcher/terminal_frame.h"
+#include "launcher/terminal/terminal_frame.h"
 
 #include "host/codepage.h"
 

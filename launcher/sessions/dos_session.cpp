@@ -3,7 +3,7 @@
 // DOSBOX.CONF" in the folder, whose [autoexec] mounts it as C: and runs
 // SILBORA.BAT. A missing DOSBox gets a line saying how to get it, or how
 // to run the package elsewhere.
-#include "launcher/dos_session.h"
+#include "launcher/sessions/dos_session.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "launcher/options.h"
-#include "launcher/program_search.h"
+#include "launcher/sessions/program_search.h"
 
 namespace launcher {
 

@@ -1,6 +1,6 @@
 // Reading a pattern file as libhyphen does, closing it under tails, and
 // naming the patterns its automaton passes over.
-#include "dos/lost_patterns.h"
+#include "support/lost_patterns_support.h"
 
 #include <algorithm>
 #include <fstream>

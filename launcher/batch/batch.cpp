@@ -1,7 +1,7 @@
 // Batch runs: the words typed as keys (code page 437 codes, Enter 13, Esc
 // 27 at the end) into the keyboard queue that DOS console input (INT 21h
 // 08h) reads, one word at a time; the lines written with write(2).
-#include "launcher/batch.h"
+#include "launcher/batch/batch.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,9 +11,9 @@
 #include <cstring>
 
 #include "host/codepage.h"
-#include "launcher/headless_run.h"
+#include "launcher/batch/headless_run.h"
+#include "launcher/batch/results.h"
 #include "launcher/options.h"
-#include "launcher/results.h"
 #include "vpc/machine.h"
 
 namespace launcher {
