@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,7 +39,7 @@ constexpr const char* program_name = "silbora";
 constexpr const char* standard_stream = "-";
 constexpr const char* bundled_drive = "drive";
 
-void complain(const std::string& text) { std::cerr << program_name << ": " << text << '\n'; }
+void complain(const std::string& text) { std::fprintf(stderr, "%s: %s\n", program_name, text.c_str()); }
 
 // The drive that comes with the program: installed beside the executable,
 // or in the source tree it was built from.
@@ -59,7 +58,7 @@ std::string default_drive() {
 
 int usage_error(const std::string& error) {
     complain(error);
-    std::cerr << usage_text() << "Try 'silbora --help' for more.\n";
+    std::fprintf(stderr, "%sTry 'silbora --help' for more.\n", usage_text().c_str());
     return status::usage;
 }
 
@@ -282,7 +281,7 @@ int run(int argc, char** argv) {
             complain(std::string("no pattern files in ") + installed_patterns);
             return status::no_input;
         }
-        std::cout << list;
+        std::fwrite(list.data(), 1, list.size(), stdout);
         return 0;
     }
     case Action::run: break;

@@ -2,8 +2,7 @@
 #include "launcher/languages/language_setup.h"
 
 #include <array>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 
 #include "launcher/languages/languages.h"
 #include "vpc/dos_names.h"
@@ -34,14 +33,20 @@ bool read_exception_file(const std::string& path, const std::string& name, bool 
                          const host::CodePage& page, std::vector<exceptions::Exception>& out,
                          std::string& error, bool& unreadable) {
     unreadable = false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr) {
         unreadable = true;
         error = name + ": cannot be opened";
         return false;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    std::string text;
+    char block[1 << 12];
+    for (std::size_t got = 0; (got = std::fread(block, 1, sizeof block, in)) > 0;) {
+        text.append(block, got);
+    }
+    const bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (failed) {
         unreadable = true;
         error = name + ": cannot be read";
         return false;

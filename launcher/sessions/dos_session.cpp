@@ -8,8 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
-#include <iostream>
 #include <vector>
 
 #include "launcher/options.h"
@@ -25,7 +25,7 @@ constexpr const char* config_file = "DOSBOX.CONF";
 constexpr const char* dosbox = "dosbox";
 constexpr int exec_failed = 127;
 
-void complain(const std::string& text) { std::cerr << program_name << ": " << text << '\n'; }
+void complain(const std::string& text) { std::fprintf(stderr, "%s: %s\n", program_name, text.c_str()); }
 
 bool is_package(const std::filesystem::path& folder) {
     std::error_code error;
@@ -59,7 +59,7 @@ int run_dos_session() {
                  folder + " on a DOS machine, see its README.TXT");
         return status::unavailable;
     }
-    std::cout.flush();
+    std::fflush(stdout);
     const pid_t child = fork();
     if (child < 0) {
         complain("cannot start " + program);

@@ -15,8 +15,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
-#include <iostream>
 #include <thread>
 
 #include "launcher/options.h"
@@ -34,7 +34,7 @@ constexpr auto answer_wait = std::chrono::seconds(10);
 constexpr auto answer_poll = std::chrono::milliseconds(20);
 constexpr int exec_failed = 127;
 
-void complain(const std::string& text) { std::cerr << program_name << ": " << text << '\n'; }
+void complain(const std::string& text) { std::fprintf(stderr, "%s: %s\n", program_name, text.c_str()); }
 
 bool is_page_folder(const std::filesystem::path& folder) {
     std::error_code error;
@@ -139,7 +139,7 @@ int serve_web(uint16_t port) {
     }
     port = usable;
     const std::vector<std::string> command = web_server_command(python_file, folder, port);
-    std::cout.flush();
+    std::fflush(stdout);
     const pid_t parent = getpid();
     const pid_t child = fork();
     if (child < 0) {
@@ -187,8 +187,9 @@ int serve_web(uint16_t port) {
         complain("the server stopped before it answered on " + web_address(port));
         return status::unavailable;
     }
-    std::cout << web_address(port) << std::endl;
-    std::cerr << program_name << ": serving " << folder << " (Ctrl-C stops it)\n";
+    std::printf("%s\n", web_address(port).c_str());
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: serving %s (Ctrl-C stops it)\n", program_name, folder.c_str());
     while (waitpid(child, &raw, 0) < 0 && errno == EINTR) {
     }
     return status_of(raw);
