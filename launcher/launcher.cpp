@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +15,7 @@
 #include "components/module/module_standin.h"
 #include "components/resident/resident_standin.h"
 #include "driver/driver.h"
+#include "host/paths.h"
 #include "launcher/batch/batch.h"
 #include "launcher/batch/headless_run.h"
 #include "launcher/batch/transcript.h"
@@ -44,16 +44,11 @@ void complain(const std::string& text) { std::fprintf(stderr, "%s: %s\n", progra
 // The drive that comes with the program: installed beside the executable,
 // or in the source tree it was built from.
 std::string default_drive() {
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        const std::filesystem::path installed =
-            executable.parent_path() / SILBORA_DATA_RELATIVE / bundled_drive;
-        if (std::filesystem::is_directory(installed, error)) {
-            return installed.lexically_normal().string();
-        }
+    const std::string installed = host::beside_executable(SILBORA_DATA_RELATIVE, bundled_drive);
+    if (!installed.empty() && host::is_directory(installed)) {
+        return host::normal_path(installed);
     }
-    return (std::filesystem::path(SILBORA_BUILD_DATA) / bundled_drive).string();
+    return host::join_path(SILBORA_BUILD_DATA, bundled_drive);
 }
 
 int usage_error(const std::string& error) {
@@ -100,9 +95,8 @@ bool boot(Run& run) {
     std::string error;
     const std::string drive = o.drive.empty() ? default_drive() : o.drive;
     if (!vpc::mount_drive(machine, drive, error)) {
-        std::error_code missing;
         complain((o.drive.empty() ? "the bundled drive " : "--drive ") + drive + ": " +
-                 (std::filesystem::exists(drive, missing) ? "not a directory" : "no such directory"));
+                 (host::path_exists(drive) ? "not a directory" : "no such directory"));
         run.status = status::no_input;
         return false;
     }

@@ -8,10 +8,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <set>
 
 #include "host/iconv_text.h"
+#include "host/paths.h"
 
 namespace host {
 
@@ -185,14 +185,13 @@ std::string language_name(const std::string& code) {
 bool read_language(const std::string& path, LanguageFacts& facts, std::string& error) {
     facts = LanguageFacts{};
     facts.path = path;
-    const std::filesystem::path file(path);
-    facts.code = language_code_of(file.filename().string());
-    std::error_code status;
-    if (!std::filesystem::is_regular_file(file, status)) {
+    facts.code = language_code_of(file_name(path));
+    std::uintmax_t size = 0;
+    if (!is_regular_file(path)) {
         error = path + ": not a readable pattern file";
         return false;
     }
-    if (std::filesystem::file_size(file, status) > largest_pattern_file) {
+    if (!file_size(path, size) || size > largest_pattern_file) {
         error = path + ": larger than 16 MiB, not a pattern file";
         return false;
     }
@@ -265,9 +264,8 @@ bool read_language(const std::string& path, LanguageFacts& facts, std::string& e
 LanguageSettings language_settings(const LanguageFacts& facts, const CodePage& page) {
     LanguageSettings settings;
     // the file behind a link names the dictionary: hyph_de_DE for hyph_de
-    std::error_code unresolved;
-    const std::filesystem::path real = std::filesystem::canonical(facts.path, unresolved);
-    const std::string file = (unresolved ? std::filesystem::path(facts.path) : real).stem().string();
+    std::string real;
+    const std::string file = file_stem(real_path(facts.path, real) ? real : facts.path);
     settings.description = language_name(facts.code) + " hyphenation dictionary (" + file + ")";
     std::set<uint8_t> bytes;
     for (const std::u32string* letters : {&facts.letters, &facts.alphabet}) {

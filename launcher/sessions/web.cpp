@@ -16,9 +16,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <thread>
 
+#include "host/paths.h"
 #include "launcher/options.h"
 #include "launcher/sessions/program_search.h"
 
@@ -36,22 +36,16 @@ constexpr int exec_failed = 127;
 
 void complain(const std::string& text) { std::fprintf(stderr, "%s: %s\n", program_name, text.c_str()); }
 
-bool is_page_folder(const std::filesystem::path& folder) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(folder / page_file, error);
+bool is_page_folder(const std::string& folder) {
+    return host::is_regular_file(host::join_path(folder, page_file));
 }
 
 // Installed: <prefix>/bin/silbora and <prefix>/share/silbora/web; else the
 // build tree's folder. Empty when neither holds the page.
 std::string find_page_folder() {
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        const std::filesystem::path installed =
-            (executable.parent_path() / SILBORA_DATA_RELATIVE / web_folder).lexically_normal();
-        if (is_page_folder(installed)) {
-            return installed.string();
-        }
+    const std::string beside = host::beside_executable(SILBORA_DATA_RELATIVE, web_folder);
+    if (!beside.empty() && is_page_folder(host::normal_path(beside))) {
+        return host::normal_path(beside);
     }
     if (is_page_folder(SILBORA_BUILD_WEB)) {
         return SILBORA_BUILD_WEB;
