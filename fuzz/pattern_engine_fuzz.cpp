@@ -16,7 +16,7 @@
 #include <cstring>
 #include <vector>
 
-#include "module/liang.h"
+#include "engine/liang.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "host/paths.h"
 #include "launcher/batch/batch.h"
 #include "launcher/batch/headless_run.h"
+#include "launcher/batch/text_run.h"
 #include "launcher/batch/transcript.h"
 #include "launcher/languages/language_setup.h"
 #include "launcher/languages/languages.h"
@@ -38,6 +39,7 @@ namespace {
 constexpr const char* program_name = "silbora";
 constexpr const char* standard_stream = "-";
 constexpr const char* bundled_drive = "drive";
+constexpr const char* soft_hyphen = "\u00AD";
 
 void complain(const std::string& text) { std::fprintf(stderr, "%s: %s\n", program_name, text.c_str()); }
 
@@ -71,6 +73,7 @@ struct Run {
     std::shared_ptr<const components::RunningResident> resident;
     TerminalFrontEnd terminal;
     std::unique_ptr<BatchRun> batch;  // with words to hyphenate
+    std::unique_ptr<TextRun> text;    // with --text
     Transcript transcript;            // interactive, unless --quiet
     std::optional<int> status;        // the launcher's own status, when not the program's
 };
@@ -189,6 +192,9 @@ int execute(Run& run) {
     if (run.batch) {
         status = run.batch->finish(status, machine);
     }
+    if (run.text) {
+        status = run.text->finish(status, machine);
+    }
     if (run.resident != nullptr) {
         trace_line(run, components::resident_holdings(*run.resident));
     }
@@ -231,6 +237,26 @@ bool start_batch(Run& run) {
         return false;
     }
     // no keys, only the signals that end the run early
+    run.headless = std::make_unique<HeadlessRun>(std::vector<uint8_t>{});
+    return true;
+}
+
+// A text run: the text opened; as a batch run, no keys and no screen.
+bool start_text(Run& run) {
+    const Options& o = run.options;
+    TextOptions text;
+    text.file = o.text_file;
+    text.markup = o.markup == "html" ? Markup::html : Markup::none;
+    text.hyphen_text = o.hyphen_given ? o.hyphen_text : soft_hyphen;
+    text.min_word_length = static_cast<uint16_t>(run.language.resident.min_word_length);
+    text.keep_results = o.keep_results;
+    text.output_descriptor = STDOUT_FILENO;
+    run.text = std::make_unique<TextRun>(std::move(text));
+    std::string error;
+    if (!run.text->open(error)) {
+        complain(error);
+        return false;
+    }
     run.headless = std::make_unique<HeadlessRun>(std::vector<uint8_t>{});
     return true;
 }
@@ -292,9 +318,13 @@ int run(int argc, char** argv) {
                            " a DOS environment can hold");
     }
 
-    run.interactive = o.keys_file.empty() && !o.batch() && keyboard_is_a_terminal();
+    run.interactive = o.keys_file.empty() && !o.batch() && !o.text() && keyboard_is_a_terminal();
     if (o.batch()) {
         if (!start_batch(run)) {
+            return status::no_input;
+        }
+    } else if (o.text()) {
+        if (!start_text(run)) {
             return status::no_input;
         }
     } else if (!run.interactive) {
@@ -308,9 +338,10 @@ int run(int argc, char** argv) {
         run.headless = std::make_unique<HeadlessRun>(std::move(keys));
     }
     // without --keys and --screen, a headless run's screen goes to standard output
-    run.screen_file = o.screen_file.empty() && !run.interactive && o.keys_file.empty() && !o.batch()
-                          ? standard_stream
-                          : o.screen_file;
+    run.screen_file =
+        o.screen_file.empty() && !run.interactive && o.keys_file.empty() && !o.batch() && !o.text()
+            ? standard_stream
+            : o.screen_file;
     if (!run.screen_file.empty() && !run.screen.open(run.screen_file)) {
         complain("cannot write the screen to " + run.screen_file + ": " + run.screen.error());
         return status::no_input;
@@ -334,6 +365,14 @@ int run(int argc, char** argv) {
         }
     } else if (run.batch) {
         run.batch->attach(*run.machine);
+    } else if (run.text) {
+        WordCharacters characters;
+        characters.page = run.language.page;
+        if (run.resident != nullptr) {
+            characters.taken = components::served_word_characters(*run.resident);
+        }
+        run.text->set_word_characters(characters);
+        run.text->attach(*run.machine);
     } else {
         run.headless->attach(*run.machine);
     }

@@ -8,10 +8,11 @@ namespace launcher {
 
 namespace {
 
+constexpr const char* standard_stream = "-";
 constexpr uint8_t colour_text_mode = 3;
 constexpr uint8_t monochrome_text_mode = 7;
 
-enum class Takes { nothing, value };
+enum class Takes { nothing, value, optional_value };
 
 struct OptionName {
     const char* name;
@@ -19,14 +20,15 @@ struct OptionName {
 };
 
 constexpr OptionName known_options[] = {
-    {"--drive", Takes::value},         {"--cd", Takes::value},        {"--set", Takes::value},
-    {"--no-resident", Takes::nothing}, {"--resident", Takes::value},  {"--video-mode", Takes::value},
-    {"--keys", Takes::value},          {"--screen", Takes::value},    {"--trace", Takes::value},
-    {"--help", Takes::nothing},        {"--version", Takes::nothing}, {"--print-keys", Takes::nothing},
-    {"--language", Takes::value},      {"--patterns", Takes::value},  {"--code-page", Takes::value},
-    {"--exceptions", Takes::value},    {"--words", Takes::value},     {"--format", Takes::value},
-    {"--hyphen", Takes::value},        {"--quiet", Takes::nothing},   {"--web", Takes::nothing},
-    {"--dos", Takes::nothing},         {"--port", Takes::value},
+    {"--drive", Takes::value},         {"--cd", Takes::value},         {"--set", Takes::value},
+    {"--no-resident", Takes::nothing}, {"--resident", Takes::value},   {"--video-mode", Takes::value},
+    {"--keys", Takes::value},          {"--screen", Takes::value},     {"--trace", Takes::value},
+    {"--help", Takes::nothing},        {"--version", Takes::nothing},  {"--print-keys", Takes::nothing},
+    {"--language", Takes::value},      {"--patterns", Takes::value},   {"--code-page", Takes::value},
+    {"--exceptions", Takes::value},    {"--words", Takes::value},      {"--format", Takes::value},
+    {"--hyphen", Takes::value},        {"--quiet", Takes::nothing},    {"--web", Takes::nothing},
+    {"--dos", Takes::nothing},         {"--port", Takes::value},       {"--text", Takes::optional_value},
+    {"--markup", Takes::value},        {"--no-cache", Takes::nothing},
 };
 
 // Short spellings of long options.
@@ -176,6 +178,16 @@ bool apply(Options& o, const std::string& name, const std::string& value, std::s
     } else if (name == "--hyphen") {
         o.hyphen_text = value;
         o.hyphen_given = true;
+    } else if (name == "--text") {
+        o.text_file = value.empty() ? standard_stream : value;
+    } else if (name == "--markup") {
+        if (value != "html" && value != "none") {
+            error = "--markup is html or none, not '" + value + "'";
+            return false;
+        }
+        o.markup = value;
+    } else if (name == "--no-cache") {
+        o.keep_results = false;
     } else if (name == "--quiet") {
         o.quiet = true;
     } else if (name == "--help") {
@@ -189,21 +201,68 @@ bool apply(Options& o, const std::string& name, const std::string& value, std::s
             o.action = name == "--web" ? Action::web : name == "--dos" ? Action::dos : Action::print_keys;
         }
     } else if (name == "--port") {
+        o.port_given = true;
         return parse_port(value, o.port, error);
     }
     return true;
 }
 
+const char* action_option(Action action) {
+    switch (action) {
+    case Action::help: return "--help";
+    case Action::version: return "--version";
+    case Action::print_keys: return "--print-keys";
+    case Action::web: return "--web";
+    case Action::list_languages: return "--language list";
+    case Action::dos: return "--dos";
+    case Action::run: break;
+    }
+    return "";
+}
+
+// The options of a text run that do not go together; empty when all is well.
+std::string text_clash(const Options& o) {
+    if (!o.text()) {
+        if (o.markup != "none" || !o.keep_results) {
+            return "--markup and --no-cache need --text";
+        }
+        return "";
+    }
+    if (o.batch()) {
+        return "--text takes no other words (WORD... or --words); give the text alone";
+    }
+    if (!o.keys_file.empty()) {
+        return "--text and --keys cannot be used together";
+    }
+    if (o.format != "text") {
+        return "--text and --format json cannot be used together";
+    }
+    return "";
+}
+
 // The options of a batch run that do not go together; empty when all is well.
 std::string batch_clash(const Options& o) {
     if (o.action != Action::run) {
+        // an action that runs no words takes none
+        if (!o.words.empty()) {
+            return std::string(action_option(o.action)) + " takes no words, not '" + o.words.front() + "'";
+        }
+        if (o.port_given && o.action != Action::web) {
+            return "--port needs --web";
+        }
         return "";
+    }
+    if (o.port_given) {
+        return "--port needs --web";
+    }
+    if (const std::string clash = text_clash(o); !clash.empty()) {
+        return clash;
     }
     if (o.hyphen_given && o.format != "text") {
         return "--hyphen and --format json cannot be used together";
     }
-    if ((o.hyphen_given || o.format != "text") && !o.batch()) {
-        return "--format and --hyphen need words to hyphenate (WORD... or --words)";
+    if ((o.hyphen_given || o.format != "text") && !o.batch() && !o.text()) {
+        return "--format and --hyphen need words to hyphenate (WORD..., --words or --text)";
     }
     if (o.batch() && !o.keys_file.empty()) {
         return "words to hyphenate and --keys cannot be used together";
@@ -246,7 +305,10 @@ ParseResult parse_options(const std::vector<std::string>& arguments) {
             result.error = name + " takes no value";
             return result;
         }
-        if (option->takes == Takes::value && !inline_value) {
+        if (option->takes == Takes::optional_value && !inline_value && i + 1 < arguments.size() &&
+            (arguments[i + 1] == standard_stream || arguments[i + 1].rfind('-', 0) != 0)) {
+            value = arguments[++i];
+        } else if (option->takes == Takes::value && !inline_value) {
             if (i + 1 >= arguments.size()) {
                 result.ok = false;
                 result.error = name + " needs a value";

@@ -49,6 +49,12 @@ struct Options {
     bool hyphen_given = false;
     bool quiet = false;  // no transcript at the end of an interactive session
     bool batch() const { return !words.empty() || !words_file.empty(); }
+    // text runs: running text given back with hyphens in it
+    std::string text_file;        // "-": standard input; empty: no text run
+    std::string markup = "none";  // "none" or "html"
+    bool keep_results = true;     // false with --no-cache
+    bool text() const { return !text_file.empty(); }
+    bool port_given = false;
     uint16_t port = 0;  // --web: 0 picks a free one
 };
 

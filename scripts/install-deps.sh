@@ -4,7 +4,8 @@
 #   scripts/install-deps.sh [run|test|ci]
 #     run   what building and running silbora needs
 #     test  run, and what the tests need (the default)
-#     ci    test, and what the sanitizer build and the fuzz target need
+#     ci    test, and what the sanitizer build, the fuzz targets and the
+#           format-check and tidy targets need
 # Packages already installed or provided are left alone; when something is
 # missing the package lists are updated first. As root it calls apt-get
 # directly, otherwise through sudo.
@@ -12,23 +13,26 @@ set -euo pipefail
 
 mode=${1:-test}
 
-# configuring finds GoogleTest even when only the program is built
-run_packages=(cmake g++ make libgtest-dev libgmock-dev libncurses-dev libhyphen-dev hyphen-en-us)
-# man-db for the manual's test, locales for the tests that make a Latin-1
-# locale; the pattern files of the languages the tests hyphenate and the
-# word lists the DOS engine is compared with libhyphen over (the tests read
-# each list by its own name, never /usr/share/dict/words)
-test_packages=(wamerican tmux dosbox nodejs npm chromium python3 man-db locales
-               hyphen-en-gb hyphen-de hyphen-nl hyphen-sv hyphen-es hyphen-it
+# the release build (the program; the DOS package, with the patterns of
+# every language it ships; the web page, whose emulator npm installs) and
+# what the installed program starts (dosbox for --dos, python3's web server
+# for --web)
+run_packages=(cmake ninja-build g++ libncurses-dev libhyphen-dev hyphen-en-us
+              hyphen-en-gb hyphen-de hyphen-nl hyphen-sv hyphen-es hyphen-it
+              nodejs npm dosbox python3)
+# GoogleTest; man-db for the manual's test, locales for the tests that make
+# a Latin-1 locale; the word lists the DOS engine is compared with libhyphen
+# over (the tests read each list by its own name, never /usr/share/dict/words)
+test_packages=(libgtest-dev libgmock-dev wamerican tmux chromium man-db locales
                wbritish wngerman wdutch wswedish wspanish witalian)
-ci_packages=(clang libclang-rt-14-dev)
+ci_packages=(clang libclang-rt-14-dev clang-format-14 clang-tidy-14 make)
 
 case "$mode" in
   run) packages=("${run_packages[@]}") ;;
   test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
   ci) packages=("${run_packages[@]}" "${test_packages[@]}" "${ci_packages[@]}") ;;
   -h | --help)
-    sed -n '2,10s/^# \{0,1\}//p' "$0"
+    sed -n '2,11s/^# \{0,1\}//p' "$0"
     exit 0
     ;;
   *)

@@ -24,7 +24,9 @@ set(wall_cases
   "silbora_launcher|components/resident/resident_standin.h|compiles"
   "silbora_launcher|driver/driver.h|compiles"
   "silbora_dos_tools|vpc/machine.h|not_found"
-  "silbora_dos_tools|driver/driver.h|not_found")
+  "silbora_dos_tools|driver/driver.h|not_found"
+  "silbora_dos_tools|resident/resident.h|not_found"
+  "silbora_dos_tools|engine/liang.h|compiles")
 
 set(wall_probes ${CMAKE_CURRENT_BINARY_DIR}/walls)
 foreach(case IN LISTS wall_cases)

@@ -268,6 +268,14 @@ std::shared_ptr<const RunningResident> start_resident(vpc::Machine& machine, con
     return standin;
 }
 
+std::array<bool, 256> served_word_characters(const RunningResident& resident) {
+    std::array<bool, 256> served{};
+    for (std::size_t code = 1; code < served.size(); ++code) {
+        served[code] = grammar::contains(resident.characters, static_cast<uint8_t>(code));
+    }
+    return served;
+}
+
 std::string resident_holdings(const RunningResident& resident) {
     return "resident holds min_word_length=" + std::to_string(resident.holds.min_word_length) +
            " min_before_hyphen=" + std::to_string(resident.holds.min_before_hyphen) +

@@ -2,6 +2,7 @@
 // found by its marker and entered through a native thunk.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -57,6 +58,10 @@ struct RunningResident;
 // memory.
 std::shared_ptr<const RunningResident> start_resident(vpc::Machine& machine, const ResidentSettings& settings,
                                                       std::string& error);
+
+// The word characters the stand-in serves (its table of function 2), by
+// code: true for a word character.
+std::array<bool, 256> served_word_characters(const RunningResident& resident);
 
 // The parameters the stand-in holds now, as one line for the trace, e.g.
 // "resident holds min_word_length=5 min_before_hyphen=2 min_after_hyphen=3".

@@ -21,7 +21,7 @@
 // Patterns in the wide layout (two levels, German) go to the module's
 // helper QUILMAR\USDICT.DH2: loaded with INT 21h 4B03h into memory of its
 // own at function 1, it keeps them in extended memory and gives the
-// points of a word (dos/levels/levels.h); freed at function 4.
+// points of a word (dos/wide_helper/wide_helper.h); freed at function 4.
 //
 // The user's exceptions, \QUILMAR\USDICT.EXC beside the module (read at
 // function 1 when present, at most 32 KiB), come before the patterns: a
@@ -41,8 +41,8 @@
 #include "common/real_mode.h"
 #include "contracts/exceptions.h"
 #include "contracts/resident.h"
-#include "levels/levels.h"
-#include "liang.h"
+#include "engine/liang.h"
+#include "wide_helper/wide_helper.h"
 
 namespace {
 
@@ -140,7 +140,7 @@ uint16_t levels_call(uint16_t function);
 // INT 21h 4B03h: the overlay at path into the segment in parameters[0];
 // the carry (registers and stack kept, whatever DOS leaves in them)
 uint16_t overlay_load(const char* path, const uint16_t* parameters);
-levels::Request levels_request;
+wide_helper::Request levels_request;
 uint16_t gate_ss;
 uint32_t gate_esp;
 uint16_t gate_answer;
@@ -280,15 +280,16 @@ uint32_t file_size(uint16_t handle) {
 // Wide patterns: loads the helper into memory of its own, which loads them.
 uint16_t load_levels(const char* path) {
     bool carry = false;
-    const uint16_t segment = real_mode::dos(dos_allocate, levels::image_paragraphs, 0, 0, carry);
+    const uint16_t segment = real_mode::dos(dos_allocate, wide_helper::image_paragraphs, 0, 0, carry);
     if (carry) {
         return exchange::patterns_no_memory;
     }
     const uint16_t parameters[2] = {segment, segment};
     levels_far[1] = segment;
     levels_request.path = real_mode::near_offset(path);
-    const uint16_t state = overlay_load(levels_path, parameters) != 0 ? exchange::patterns_unreadable
-                                                                      : levels_call(levels::function_load);
+    const uint16_t state = overlay_load(levels_path, parameters) != 0
+                               ? exchange::patterns_unreadable
+                               : levels_call(wide_helper::function_load);
     if (state != exchange::patterns_loaded) {
         module_free(segment);
         return state;
@@ -453,14 +454,14 @@ bool word_points(uint16_t length) {
         return true;
     }
     if (module.levels_segment != 0) {
-        levels_request = levels::Request{real_mode::near_offset(module.word),
-                                         real_mode::near_offset(module.points),
-                                         real_mode::near_offset(module.fold),
-                                         length,
-                                         static_cast<uint8_t>(module.before),
-                                         static_cast<uint8_t>(module.after),
-                                         0};
-        if (levels_call(levels::function_points) != exchange::answer_done) {
+        levels_request = wide_helper::Request{real_mode::near_offset(module.word),
+                                              real_mode::near_offset(module.points),
+                                              real_mode::near_offset(module.fold),
+                                              length,
+                                              static_cast<uint8_t>(module.before),
+                                              static_cast<uint8_t>(module.after),
+                                              0};
+        if (levels_call(wide_helper::function_points) != exchange::answer_done) {
             return false;
         }
     } else if (!liang::find_points(module.patterns, module.word, length, module.before, module.after,
@@ -534,7 +535,7 @@ uint16_t serve(uint16_t function) {
     case exchange::function_hyphenate: return hyphenate();
     case exchange::function_finish:
         if (module.levels_segment != 0) {
-            levels_call(levels::function_finish);
+            levels_call(wide_helper::function_finish);
             module_free(module.levels_segment);
             module.levels_segment = 0;
         } else if (module.loaded) {

@@ -1,7 +1,7 @@
 // Builds the prepared pattern file of the real-mode module from a .dic
 // file of Liang patterns in any encoding (its first line names it):
 // patterns in the words' code page (437 or 850) in a sorted trie, in the
-// layout that dos/module/liang.h describes. Patterns with a character that
+// layout that dos/engine/liang.h describes. Patterns with a character that
 // the code page lacks (the ligatures, letters of other alphabets) can never
 // match a word typed in it and are left out. After the pool comes the
 // language record (contracts/prepared.h) that RESIDENT.COM reads.
@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "contracts/prepared.h"
+#include "engine/liang.h"
 #include "host/codepage.h"
 #include "host/iconv_text.h"
 #include "host/language.h"
-#include "module/liang.h"
 
 namespace pattern_builder {
 namespace {

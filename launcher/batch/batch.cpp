@@ -298,10 +298,6 @@ void BatchRun::attach(vpc::Machine& machine) {
     machine.keyboard.wait_for_input = [this](vpc::Machine& m) { return state_->wait(m); };
 }
 
-namespace {
-
-// The line the program wrote last before it stopped at start-up: the
-// cursor's row, or the nearest row above it that holds something.
 std::string startup_error_line(const vpc::Machine& machine) {
     for (int row = machine.video.cursor_row; row >= 0; --row) {
         std::string line;
@@ -317,8 +313,6 @@ std::string startup_error_line(const vpc::Machine& machine) {
     }
     return "";
 }
-
-}  // namespace
 
 int BatchRun::finish(int status, const vpc::Machine& machine) {
     State& s = *state_;

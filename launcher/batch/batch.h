@@ -53,4 +53,8 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// The line the program wrote last before it stopped at start-up: the
+// cursor's row, or the nearest row above it that holds something.
+std::string startup_error_line(const vpc::Machine& machine);
+
 }  // namespace launcher

@@ -4,7 +4,7 @@
 // names, and damaged prepared files.
 #include <gtest/gtest.h>
 
-#include "module/liang.h"
+#include "engine/liang.h"
 #include "support/dosbox_rig_support.h"
 
 namespace {

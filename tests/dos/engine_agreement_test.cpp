@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/liang.h"
 #include "host/codepage.h"
-#include "module/liang.h"
 #include "tools/pattern_builder.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/liang.h"
 #include "host/codepage.h"
-#include "module/liang.h"
 #include "support/lost_patterns_support.h"
 #include "tools/pattern_builder.h"
 

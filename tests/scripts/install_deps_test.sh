@@ -36,7 +36,7 @@ make_path "$work/with_sudo" yes
 make_path "$work/without_sudo" no
 
 # check NAME SET UID INSTALLED PATH-DIR STATUS EXPECTED-CALLS [ABSENT]: the
-# calls match the pattern EXPECTED-CALLS and name no package ABSENT
+# calls match the pattern EXPECTED-CALLS and name none of the packages ABSENT
 check() {
   local log="$work/$1.log"
   : >"$log"
@@ -44,7 +44,11 @@ check() {
   local status=$?
   local got
   got=$(cat "$log")
-  if [ "$status" -ne "$6" ] || [[ "$got" != $7 ]] || { [ -n "${8:-}" ] && [[ " $got " == *" $8 "* ]]; }; then
+  local named=no absent
+  for absent in ${8:-}; do
+    [[ " $got " == *" $absent "* ]] && named=yes
+  done
+  if [ "$status" -ne "$6" ] || [[ "$got" != $7 ]] || [ $named = yes ]; then
     echo "FAIL $1: status $status (want $6), calls:" >&2
     echo "$got" >&2
     cat "$work/$1.err" >&2
@@ -56,14 +60,16 @@ nl=$'\n'
 update="apt-get update frontend=noninteractive"
 install="apt-get install -y cmake *"
 end="* frontend=noninteractive"
-check root_test test 0 no without_sudo 0 "$update${nl}${install}hyphen-en-us *tmux dosbox${end}" clang
-check root_run run 0 no without_sudo 0 "$update${nl}${install}libhyphen-dev hyphen-en-us${end}" dosbox
-check root_ci ci 0 no without_sudo 0 "$update${nl}${install}hyphen-en-us *dosbox *clang libclang-rt-14-dev${end}"
-check user_with_sudo test 1000 no with_sudo 0 "sudo${nl}$update${nl}sudo${nl}${install}dosbox${end}"
+# the run set builds and runs what the release preset makes, and no test
+check root_test test 0 no without_sudo 0 "$update${nl}${install}hyphen-en-us *dosbox *libgtest-dev *tmux *${end}" clang
+check root_run run 0 no without_sudo 0 "$update${nl}${install}libhyphen-dev hyphen-en-us *nodejs npm dosbox python3${end}" \
+  "libgtest-dev libgmock-dev tmux chromium"
+check root_ci ci 0 no without_sudo 0 "$update${nl}${install}hyphen-en-us *dosbox *tmux *clang libclang-rt-14-dev${end}"
+check user_with_sudo test 1000 no with_sudo 0 "sudo${nl}$update${nl}sudo${nl}${install}dosbox *${end}"
 check user_without_sudo test 1000 no without_sudo 1 ""
 check all_there test 1000 yes without_sudo 0 ""
 check unknown_set everything 0 no without_sudo 64 ""
-FAKE_PROVIDES="nodejs-doc, tmux (= 3.3), libfoo" check provided test 0 no without_sudo 0 "$update${nl}${install}dosbox${end}" tmux
+FAKE_PROVIDES="nodejs-doc, tmux (= 3.3), libfoo" check provided test 0 no without_sudo 0 "$update${nl}${install}dosbox *${end}" tmux
 if ! grep -q "install these as root: cmake" "$work/user_without_sudo.err"; then
   echo "FAIL user_without_sudo: no advice on stderr" >&2
   failures=$((failures + 1))

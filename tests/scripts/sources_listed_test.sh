@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Every .cpp of the tree is named in a CMakeLists.txt or sources.cmake of
-# its folder or a folder above it: sources are listed by name, so a file
+# its folder or a folder above it (or, by its path from the top, in one of
+# the build's modules, cmake/*.cmake): sources are listed by name, so a file
 # nobody listed would otherwise be left out of the build (a test file
 # silently never run).
 #   sources_listed_test.sh SOURCE-ROOT
@@ -22,7 +23,9 @@ for file in $files; do
     relative=${file#"$dir"/}
     [ "$dir" = . ] && relative=$file
     pattern="(^|[[:space:]/}(])${relative//./\\.}([[:space:])]|$)"
-    for list in "$dir/CMakeLists.txt" "$dir/sources.cmake"; do
+    lists=("$dir/CMakeLists.txt" "$dir/sources.cmake")
+    [ "$dir" = . ] && lists+=(cmake/*.cmake)  # the build's modules name files from the top
+    for list in "${lists[@]}"; do
       if [ -f "$list" ] && grep -Eq "$pattern" "$list"; then
         found=yes
         break 2

@@ -1,7 +1,7 @@
 // The language record of a prepared pattern file: what the pattern builder
 // writes for the language it prepared, and what RESIDENT.COM takes for the
 // fields its command line does not give when patterns= names the file.
-// The file's header (dos/module/liang.h) holds the record's offset; the
+// The file's header (dos/engine/liang.h) holds the record's offset; the
 // record follows the patterns and runs to the end of the file, inside what
 // the header's size and CRC-32 cover. Freestanding.
 //

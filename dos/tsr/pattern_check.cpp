@@ -9,9 +9,9 @@
 // open and close, 3Fh read, 42h seek. INT 2Fh 4300h: is an XMS driver there.
 #include "common/real_mode.h"
 #include "contracts/module.h"
-#include "levels/levels.h"
-#include "module/liang.h"
-#include "resident/resident.h"
+#include "engine/liang.h"
+#include "tsr/resident.h"
+#include "wide_helper/wide_helper.h"
 
 extern "C" {
 // the end of the whole image, the start's own code included
@@ -215,7 +215,7 @@ void warn_if_memory_short(uint16_t kept, const char* named) {
         say("\"No hyphenation found.\"");
         return;
     }
-    const uint32_t patterns = wide ? uint32_t{levels::image_paragraphs} + real_mode::chunk_paragraphs
+    const uint32_t patterns = wide ? uint32_t{wide_helper::image_paragraphs} + real_mode::chunk_paragraphs
                                    : ((uint32_t{dx} << 16) | ax) / real_mode::paragraph_size + 1;
     const uint16_t cs = real_mode::code_segment();
     const uint16_t block = real_mode::peek16(cs, psp_block_end) - cs;

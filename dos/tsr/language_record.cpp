@@ -11,8 +11,8 @@
 // active code page.
 #include "common/real_mode.h"
 #include "contracts/prepared.h"
-#include "module/liang.h"
-#include "resident/resident.h"
+#include "engine/liang.h"
+#include "tsr/resident.h"
 
 namespace resident_program {
 

@@ -1,6 +1,6 @@
 // The Liang engine: every substring of ".word." is looked up in the trie
 // and the largest digit at each gap wins; odd digits are points.
-#include "liang.h"
+#include "engine/liang.h"
 
 namespace liang {
 

@@ -8,7 +8,7 @@
 // size at 3), the PSP's environment segment at 2Ch, the interrupt vectors
 // at 0000:0000. INT 21h: 49h free memory.
 #include "common/real_mode.h"
-#include "resident/resident.h"
+#include "tsr/resident.h"
 
 extern "C" {
 // the far call into the loaded copy: AH = code, CX = size, DS:SI = record

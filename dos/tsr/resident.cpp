@@ -17,7 +17,7 @@
 // the 65-byte path.
 //
 // INT 21h: 40h output, 31h stay resident, 4Ch exit.
-#include "resident/resident.h"
+#include "tsr/resident.h"
 
 #include <cstddef>
 #include <cstdint>

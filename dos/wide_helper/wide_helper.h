@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace levels {
+namespace wide_helper {
 
 constexpr uint16_t function_points = 0;
 constexpr uint16_t function_load = 1;
@@ -39,4 +39,4 @@ static_assert(__builtin_offsetof(Request, path) == request_path);
 // the helper's memory, given by the module
 constexpr uint16_t image_paragraphs = 0x300;
 
-}  // namespace levels
+}  // namespace wide_helper

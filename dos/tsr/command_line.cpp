@@ -7,7 +7,7 @@
 //
 // INT 21h: 40h output (through real_mode::write_out).
 #include "common/real_mode.h"
-#include "resident/resident.h"
+#include "tsr/resident.h"
 
 namespace resident_program {
 

@@ -2,7 +2,7 @@
 // layout (compounds in two levels, tries beyond 64 KiB). The module loads
 // it with INT 21h 4B03h into memory of its own when the patterns it is to
 // load are wide, and far-calls its entry at offset 0 with the function in
-// CX and a request at ES:BX (contracts/levels.h, below). The patterns are
+// CX and a request at ES:BX (wide_helper/wide_helper.h). The patterns are
 // kept in extended memory through the XMS driver and read back through a
 // small cache of blocks in this image.
 //
@@ -17,7 +17,7 @@
 // INT 21h: 3Dh open, 3Eh close, 3Fh read, 42h seek, 48h/49h memory.
 // INT 2Fh AX=4300h/4310h: the XMS driver and its far entry; XMS 09h
 // allocate, 0Ah free, 0Bh move.
-#include "levels/levels.h"
+#include "wide_helper/wide_helper.h"
 
 #include <cstdint>
 
@@ -25,7 +25,7 @@
 #include "common/far_entry.h"
 #include "common/real_mode.h"
 #include "contracts/module.h"
-#include "liang.h"
+#include "engine/liang.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ struct Levels {
     uint8_t fold[liang::fold_table_size];
     uint8_t word[liang::longest_word];
     uint8_t points[liang::longest_word];
-    char path[levels::path_size];
+    char path[wide_helper::path_size];
 };
 
 }  // namespace
@@ -195,11 +195,11 @@ uint16_t load(uint16_t rs, uint16_t ro) {
     if (state.loaded) {
         return exchange::patterns_loaded;
     }
-    const uint16_t path = peek16(rs, static_cast<uint16_t>(ro + levels::request_path));
-    for (uint16_t i = 0; i < levels::path_size; ++i) {
+    const uint16_t path = peek16(rs, static_cast<uint16_t>(ro + wide_helper::request_path));
+    for (uint16_t i = 0; i < wide_helper::path_size; ++i) {
         state.path[i] = static_cast<char>(peek(rs, static_cast<uint16_t>(path + i)));
     }
-    state.path[levels::path_size - 1] = 0;
+    state.path[wide_helper::path_size - 1] = 0;
     bool carry = false;
     const uint16_t handle = real_mode::dos(dos_open_read, 0, 0, real_mode::near_offset(state.path), carry);
     if (carry) {
@@ -226,22 +226,22 @@ uint16_t load(uint16_t rs, uint16_t ro) {
     }
     real_mode::dos(dos_close, handle, 0, 0);
     if (state.loaded) {
-        poke(rs, static_cast<uint16_t>(ro + levels::request_left_min),
+        poke(rs, static_cast<uint16_t>(ro + wide_helper::request_left_min),
              fetch_cached(state.patterns, liang::header_left_min));
-        poke(rs, static_cast<uint16_t>(ro + levels::request_right_min),
+        poke(rs, static_cast<uint16_t>(ro + wide_helper::request_right_min),
              fetch_cached(state.patterns, liang::header_right_min));
     }
     return code;
 }
 
 uint16_t points(uint16_t rs, uint16_t ro) {
-    const uint16_t length = peek16(rs, static_cast<uint16_t>(ro + levels::request_length));
+    const uint16_t length = peek16(rs, static_cast<uint16_t>(ro + wide_helper::request_length));
     if (!state.loaded || length == 0 || length > liang::longest_word) {
         return exchange::answer_none;
     }
-    const uint16_t fold = peek16(rs, static_cast<uint16_t>(ro + levels::request_fold));
-    const uint16_t word = peek16(rs, static_cast<uint16_t>(ro + levels::request_word));
-    const uint16_t found = peek16(rs, static_cast<uint16_t>(ro + levels::request_points));
+    const uint16_t fold = peek16(rs, static_cast<uint16_t>(ro + wide_helper::request_fold));
+    const uint16_t word = peek16(rs, static_cast<uint16_t>(ro + wide_helper::request_word));
+    const uint16_t found = peek16(rs, static_cast<uint16_t>(ro + wide_helper::request_points));
     for (uint16_t i = 0; i < liang::fold_table_size; ++i) {
         state.fold[i] = peek(rs, static_cast<uint16_t>(fold + i));
     }
@@ -249,8 +249,8 @@ uint16_t points(uint16_t rs, uint16_t ro) {
         state.word[i] = peek(rs, static_cast<uint16_t>(word + i));
     }
     liang::find_points(state.patterns, state.word, length,
-                       peek(rs, static_cast<uint16_t>(ro + levels::request_left_min)),
-                       peek(rs, static_cast<uint16_t>(ro + levels::request_right_min)), state.points);
+                       peek(rs, static_cast<uint16_t>(ro + wide_helper::request_left_min)),
+                       peek(rs, static_cast<uint16_t>(ro + wide_helper::request_right_min)), state.points);
     for (uint16_t i = 0; i < length; ++i) {
         poke(rs, static_cast<uint16_t>(found + i), state.points[i]);
     }
@@ -261,12 +261,12 @@ uint16_t serve(uint16_t function) {
     const uint16_t rs = far_entry_es;
     const uint16_t ro = far_entry_bx;
     switch (function) {
-    case levels::function_load:
+    case wide_helper::function_load:
         // loaded over whatever the memory held: start from nothing
         state = Levels{};
         return load(rs, ro);
-    case levels::function_points: return points(rs, ro);
-    case levels::function_finish:
+    case wide_helper::function_points: return points(rs, ro);
+    case wide_helper::function_finish:
         if (state.loaded) {
             xms(xms_free, state.handle);
             state.loaded = false;

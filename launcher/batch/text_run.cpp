@@ -1,0 +1,318 @@
+// Text runs: the words typed as keys (code page bytes, then Enter 13; Esc
+// 27 at the end) into the keyboard queue that DOS console input (INT 21h
+// 08h) reads; the text written back with write(2).
+#include "launcher/batch/text_run.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+
+#include "launcher/batch/batch.h"
+#include "launcher/batch/headless_run.h"
+#include "launcher/batch/results.h"
+#include "launcher/options.h"
+#include "vpc/machine.h"
+
+namespace launcher {
+
+namespace {
+
+constexpr const char* program_name = "silbora";
+constexpr const char* standard_stream = "-";
+
+constexpr uint8_t key_enter = 13;
+constexpr uint8_t key_escape = 27;
+
+constexpr std::size_t read_chunk = 1 << 16;
+constexpr std::size_t output_flush = 1 << 16;
+// A line longer than this is taken in parts, each cut after its last blank
+// (or here, when it has none), so that memory stays bounded.
+constexpr std::size_t longest_line = 1 << 16;
+// The words whose points are kept; when full, the kept points start afresh.
+constexpr std::size_t kept_words = 1 << 16;
+
+}  // namespace
+
+struct TextRun::State {
+    TextOptions options;
+
+    int input = -1;  // -1 at the end
+    bool owns_input = false;
+    std::string input_name;
+    std::string chunk;
+    std::size_t chunk_at = 0;
+    int read_error = 0;
+
+    std::string line;  // the line being cut
+    std::size_t line_at = 0;
+    std::string carry;  // the part of an over-long line after its cut
+    TextCutState cut;
+
+    bool pending = false;
+    bool escape_sent = false;
+    bool started = false;
+    std::string word;   // as written in the text
+    std::string typed;  // as typed, in the code page
+    ShownWord shown;
+    Marks marks;
+    std::string points;  // usable points, one byte each: characters before it
+    std::unordered_map<std::string, std::string> kept;
+
+    std::size_t too_long = 0;
+    std::size_t not_taken = 0;
+
+    std::string out;
+    bool out_is_terminal = false;
+    int write_error = 0;
+
+    bool refill();
+    bool next_line();
+    void write_word(const std::string& at_points);
+    void type_word(vpc::Machine& machine);
+    void finish_word(const vpc::Machine& machine);
+    void flush();
+    bool wait(vpc::Machine& machine);
+};
+
+bool TextRun::State::refill() {
+    if (input < 0) {
+        return false;
+    }
+    flush();  // what is done goes out before silbora waits for more
+    chunk.resize(read_chunk);
+    for (;;) {
+        const ssize_t got = ::read(input, chunk.data(), chunk.size());
+        if (got > 0) {
+            chunk.resize(static_cast<std::size_t>(got));
+            chunk_at = 0;
+            return true;
+        }
+        if (got < 0 && errno == EINTR && HeadlessRun::stop_signal() == 0) {
+            continue;
+        }
+        if (got < 0 && errno != EINTR) {
+            read_error = errno;
+        }
+        std::string().swap(chunk);
+        chunk_at = 0;
+        if (owns_input) {
+            ::close(input);
+        }
+        input = -1;
+        return false;
+    }
+}
+
+bool TextRun::State::next_line() {
+    line.swap(carry);
+    carry.clear();
+    line_at = 0;
+    for (;;) {
+        if (line.size() >= longest_line) {
+            // cut after the last blank; without one, here
+            const std::size_t blank = line.find_last_of(" \t", longest_line - 1);
+            const std::size_t end = blank == std::string::npos || blank == 0 ? longest_line : blank + 1;
+            carry.assign(line, end, std::string::npos);
+            line.resize(end);
+            return true;
+        }
+        if (chunk_at >= chunk.size() && !refill()) {
+            return !line.empty();
+        }
+        const std::size_t line_feed = chunk.find('\n', chunk_at);
+        const std::size_t end = line_feed == std::string::npos ? chunk.size() : line_feed + 1;
+        line.append(chunk, chunk_at, end - chunk_at);
+        chunk_at = end;
+        if (line_feed != std::string::npos && line.size() <= longest_line) {
+            return true;
+        }
+    }
+}
+
+void TextRun::State::write_word(const std::string& at_points) {
+    std::size_t character = 0;
+    std::size_t point = 0;
+    std::size_t start = 0;
+    for (std::size_t at = 0; at < word.size(); ++character) {
+        while (point < at_points.size() && static_cast<uint8_t>(at_points[point]) < character) {
+            ++point;
+        }
+        if (point < at_points.size() && static_cast<uint8_t>(at_points[point]) == character) {
+            out.append(word, start, at - start);
+            out += options.hyphen_text;
+            start = at;
+        }
+        char32_t c = 0;
+        const std::size_t length = host::decode_utf8(word, at, c);
+        at += length == 0 ? 1 : length;
+    }
+    out.append(word, start, std::string::npos);
+}
+
+void TextRun::State::type_word(vpc::Machine& machine) {
+    for (const char code : typed) {
+        machine.keyboard.queue.push_back(static_cast<uint8_t>(code));
+    }
+    machine.keyboard.queue.push_back(key_enter);
+    pending = true;
+}
+
+void TextRun::State::finish_word(const vpc::Machine& machine) {
+    pending = false;
+    read_shown_word(machine.memory, shown, machine.options.code_page);
+    points.clear();
+    // the points belong to the word only when the field took it whole
+    if (classify(shown, options.min_word_length, marks) == Result::hyphenated && shown.received == typed) {
+        for (const int point : marks.usable) {
+            points.push_back(static_cast<char>(point));
+        }
+    }
+    if (options.keep_results) {
+        if (kept.size() >= kept_words) {
+            kept.clear();
+        }
+        kept.emplace(typed, points);
+    }
+    write_word(points);
+}
+
+void TextRun::State::flush() {
+    std::size_t at = 0;
+    while (at < out.size() && write_error == 0) {
+        const ssize_t put = ::write(options.output_descriptor, out.data() + at, out.size() - at);
+        if (put > 0) {
+            at += static_cast<std::size_t>(put);
+        } else if (put < 0 && errno != EINTR) {
+            write_error = errno;
+        }
+    }
+    out.clear();
+}
+
+bool TextRun::State::wait(vpc::Machine& machine) {
+    started = true;
+    if (pending) {
+        finish_word(machine);
+    }
+    if (escape_sent) {
+        return false;
+    }
+    while (write_error == 0 && HeadlessRun::stop_signal() == 0) {
+        if (line_at >= line.size()) {
+            if (out_is_terminal || out.size() >= output_flush) {
+                flush();
+            }
+            if (!next_line()) {
+                break;
+            }
+            continue;
+        }
+        const TextPiece piece = next_text_piece(cut, options.characters, line, line_at);
+        line_at += piece.length;
+        if (!piece.word) {
+            out.append(line, piece.at, piece.length);
+            continue;
+        }
+        word.assign(line, piece.at, piece.length);
+        if (word.size() > static_cast<std::size_t>(4 * longest_word) ||
+            !typed_form(options.characters, word, typed)) {
+            // too long for the field even at one byte a character, or not taken
+            ++(word.size() > static_cast<std::size_t>(4 * longest_word) ? too_long : not_taken);
+            out += word;
+            continue;
+        }
+        if (typed.size() > static_cast<std::size_t>(longest_word)) {
+            ++too_long;
+            out += word;
+            continue;
+        }
+        if (options.keep_results) {
+            const auto found = kept.find(typed);
+            if (found != kept.end()) {
+                write_word(found->second);
+                continue;
+            }
+        }
+        type_word(machine);
+        return true;
+    }
+    machine.keyboard.queue.push_back(key_escape);
+    escape_sent = true;
+    return true;
+}
+
+TextRun::TextRun(TextOptions options) : state_(std::make_unique<State>()) {
+    state_->options = std::move(options);
+    state_->cut.markup = state_->options.markup;
+    state_->out_is_terminal = isatty(state_->options.output_descriptor) != 0;
+}
+
+TextRun::~TextRun() {
+    if (state_->owns_input && state_->input >= 0) {
+        ::close(state_->input);
+    }
+}
+
+bool TextRun::open(std::string& error) {
+    State& s = *state_;
+    const std::string& name = s.options.file;
+    s.input_name = name == standard_stream ? "standard input" : name;
+    if (name == standard_stream) {
+        s.input = STDIN_FILENO;
+        return true;
+    }
+    s.input = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (s.input < 0) {
+        error = "cannot read the text from " + name + ": " + std::strerror(errno);
+        return false;
+    }
+    s.owns_input = true;
+    return true;
+}
+
+void TextRun::set_word_characters(const WordCharacters& characters) {
+    state_->options.characters = characters;
+}
+
+void TextRun::attach(vpc::Machine& machine) {
+    machine.keyboard.wait_for_input = [this](vpc::Machine& m) { return state_->wait(m); };
+}
+
+int TextRun::finish(int status, const vpc::Machine& machine) {
+    State& s = *state_;
+    s.flush();
+    if (!s.started && status != 0) {
+        const std::string line = startup_error_line(machine);
+        if (!line.empty()) {
+            std::fprintf(stderr, "%s: %s\n", program_name, line.c_str());
+        }
+    }
+    if (s.too_long + s.not_taken > 0) {
+        std::string counts;
+        if (s.too_long > 0) {
+            counts +=
+                std::to_string(s.too_long) + " longer than " + std::to_string(longest_word) + " characters";
+        }
+        if (s.not_taken > 0) {
+            counts += (counts.empty() ? "" : ", ") + std::to_string(s.not_taken) +
+                      " holding characters the program does not take";
+        }
+        std::fprintf(stderr, "%s: words left as they stand: %s\n", program_name, counts.c_str());
+    }
+    if (s.write_error != 0) {
+        std::fprintf(stderr, "%s: cannot write the text: %s\n", program_name, std::strerror(s.write_error));
+        return status::output_lost;
+    }
+    if (s.read_error != 0) {
+        std::fprintf(stderr, "%s: cannot read the text from %s: %s\n", program_name, s.input_name.c_str(),
+                     std::strerror(s.read_error));
+        return status != 0 ? status : status::no_input;
+    }
+    return status;
+}
+
+}  // namespace launcher
