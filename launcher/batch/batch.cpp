@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,7 @@ namespace {
 
 constexpr const char* program_name = "silbora";
 constexpr const char* standard_stream = "-";
+constexpr char byte_order_mark[] = "\xEF\xBB\xBF";
 
 constexpr uint8_t key_enter = 13;
 constexpr uint8_t key_escape = 27;
@@ -61,6 +63,7 @@ struct Typed {
     bool typed;          // false: change holds why not
     uint8_t code;        // typed: its code page 437 code
     ChangeKind change;
+    bool kept = false;  // the field took it
 };
 
 // The character as a change names it: UTF-8, or \xHH for a byte that is none.
@@ -81,6 +84,7 @@ struct BatchRun::State {
     std::string chunk;  // read but not yet taken
     std::size_t chunk_at = 0;
     int read_error = 0;
+    bool list_begun = false;  // past the list's first bytes (and its byte order mark)
 
     // the word on its way through the program
     bool pending = false;
@@ -101,6 +105,7 @@ struct BatchRun::State {
     bool next_word(std::string& word);
     void type_word(vpc::Machine& machine);
     void finish_word(const vpc::Machine& machine);
+    void append_hyphenated_as_given(std::string& out, Result result) const;
     void flush();
     bool wait(vpc::Machine& machine);
 };
@@ -149,6 +154,12 @@ bool BatchRun::State::next_word(std::string& next) {
         if (chunk_at >= chunk.size() && !refill()) {
             return !next.empty();
         }
+        if (!list_begun) {
+            list_begun = true;
+            if (chunk.compare(0, sizeof byte_order_mark - 1, byte_order_mark) == 0) {
+                chunk_at = sizeof byte_order_mark - 1;
+            }
+        }
         while (chunk_at < chunk.size() && is_space(chunk[chunk_at]) && next.empty()) {
             ++chunk_at;
         }
@@ -178,7 +189,7 @@ void BatchRun::State::type_word(vpc::Machine& machine) {
         t.at = at;
         t.length = length;
         if (length == 0) {
-            t.change = ChangeKind::no_code_page_form;
+            t.change = ChangeKind::not_utf8;
             ++at;
         } else {
             at += length;
@@ -206,10 +217,11 @@ void BatchRun::State::finish_word(const vpc::Machine& machine) {
     // what the field dropped, by walking what was typed along what it kept
     changes.clear();
     std::size_t kept = 0;
-    for (const Typed& t : characters) {
+    for (Typed& t : characters) {
         if (!t.typed) {
             changes.push_back(Change{character_text(word, t), t.change});
         } else if (kept < shown.received.size() && static_cast<uint8_t>(shown.received[kept]) == t.code) {
+            t.kept = true;
             ++kept;
         } else {
             const bool full = kept == shown.received.size() && kept >= static_cast<std::size_t>(longest_word);
@@ -221,14 +233,52 @@ void BatchRun::State::finish_word(const vpc::Machine& machine) {
     switch (options.format) {
     case OutputFormat::text: append_text_line(out, word, shown, changes); break;
     case OutputFormat::json: out += json_line(word, shown, result, marks, changes); break;
-    case OutputFormat::hyphen: out += hyphenated_line(shown, marks, options.hyphen_text); break;
+    case OutputFormat::hyphen: append_hyphenated_as_given(out, result); break;
     }
     out += '\n';
     if (!changes.empty()) {
-        std::fprintf(stderr, "%s: %s: %s\n", program_name, word.c_str(), describe_changes(changes).c_str());
+        // the warning follows its word's line
+        flush();
+        std::fprintf(stderr, "%s: %s: %s\n", program_name, visible_text(word).c_str(),
+                     describe_changes(changes).c_str());
     }
     if (out_is_terminal || out.size() >= output_flush) {
         flush();
+    }
+}
+
+// The word as given with the hyphen text at each usable point. The points
+// are the received word's; they go between the same two characters of the
+// word as given, and only when the program hyphenated those characters as
+// they stand: nothing dropped between them, nothing cut at the end.
+void BatchRun::State::append_hyphenated_as_given(std::string& line, Result result) const {
+    std::size_t first = characters.size();
+    std::size_t last = 0;
+    bool whole = result == Result::hyphenated;
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        whole = whole && characters[i].change != ChangeKind::cut;
+        if (characters[i].kept) {
+            first = std::min(first, i);
+            last = i;
+        }
+    }
+    for (std::size_t i = first; whole && i < last; ++i) {
+        whole = characters[i].kept;
+    }
+    std::size_t received = 0;  // kept characters before this one
+    std::size_t mark = 0;
+    for (const Typed& t : characters) {
+        if (t.kept && whole) {
+            while (mark < marks.usable.size() && marks.usable[mark] < static_cast<int>(received)) {
+                ++mark;
+            }
+            if (received > 0 && mark < marks.usable.size() &&
+                marks.usable[mark] == static_cast<int>(received)) {
+                line += options.hyphen_text;
+            }
+            ++received;
+        }
+        line.append(word, t.at, t.length == 0 ? 1 : t.length);
     }
 }
 

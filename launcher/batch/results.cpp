@@ -3,6 +3,7 @@
 // UTF-8 lines.
 #include "launcher/batch/results.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "host/codepage.h"
@@ -41,6 +42,7 @@ const char* change_heading(ChangeKind kind) {
     switch (kind) {
     case ChangeKind::not_a_word_character: return "not word characters";
     case ChangeKind::no_code_page_form: return "no code page 437 form";
+    case ChangeKind::not_utf8: return "not UTF-8";
     case ChangeKind::key_code: return "key codes, not typed";
     case ChangeKind::cut: return "cut after 49 characters";
     }
@@ -51,6 +53,7 @@ const char* change_name(ChangeKind kind) {
     switch (kind) {
     case ChangeKind::not_a_word_character: return "not a word character";
     case ChangeKind::no_code_page_form: return "no code page 437 form";
+    case ChangeKind::not_utf8: return "not UTF-8";
     case ChangeKind::key_code: return "key code, not typed";
     case ChangeKind::cut: return "cut after 49 characters";
     }
@@ -58,7 +61,7 @@ const char* change_name(ChangeKind kind) {
 }
 
 constexpr ChangeKind change_order[] = {ChangeKind::not_a_word_character, ChangeKind::no_code_page_form,
-                                       ChangeKind::key_code, ChangeKind::cut};
+                                       ChangeKind::not_utf8, ChangeKind::key_code, ChangeKind::cut};
 
 void append_positions(std::string& out, const std::vector<int>& positions) {
     out += '[';
@@ -162,6 +165,26 @@ std::string cp437_text(const std::string& bytes, uint16_t code_page) {
     return host::code_page_to_utf8(bytes, page_numbered(code_page));
 }
 
+std::string visible_text(const std::string& text) {
+    constexpr char32_t first_printable = 0x20;
+    constexpr char32_t delete_code = 0x7F;
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        char32_t c = 0;
+        const std::size_t length = host::decode_utf8(text, at, c);
+        if (length == 0 || c < first_printable || c == delete_code) {
+            char name[8];
+            std::snprintf(name, sizeof name, "\\x%02X", static_cast<unsigned char>(text[at]));
+            out += name;
+            ++at;
+        } else {
+            out.append(text, at, length);
+            at += length;
+        }
+    }
+    return out;
+}
+
 std::string describe_changes(const std::vector<Change>& changes) {
     std::string text = "changed on input:";
     bool first = true;
@@ -177,7 +200,7 @@ std::string describe_changes(const std::vector<Change>& changes) {
         }
         text += first ? " " : "; ";
         text += change_heading(kind);
-        text += " \"" + characters + "\"";
+        text += " \"" + visible_text(characters) + "\"";
         first = false;
     }
     return text;
@@ -271,26 +294,6 @@ std::string json_line(const std::string& word, const ShownWord& shown, Result re
         i = next;
     }
     return line + "]}";
-}
-
-std::string hyphenated_line(const ShownWord& shown, const Marks& marks, const std::string& text) {
-    std::string line;
-    std::size_t mark = 0;
-    for (std::size_t i = 0; i <= shown.received.size(); ++i) {
-        bool here = false;
-        while (mark < marks.usable.size() && marks.usable[mark] == static_cast<int>(i)) {
-            here = true;
-            ++mark;
-        }
-        if (here) {
-            line += text;
-        }
-        if (i < shown.received.size()) {
-            host::append_utf8(line, host::from_code_page(static_cast<uint8_t>(shown.received[i]),
-                                                         page_numbered(shown.code_page)));
-        }
-    }
-    return line;
 }
 
 }  // namespace launcher

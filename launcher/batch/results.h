@@ -59,6 +59,7 @@ std::string cp437_text(const std::string& bytes, uint16_t code_page = 437);
 // One way in which the word the program received differs from the word given.
 enum class ChangeKind {
     no_code_page_form,     // cannot be typed at all
+    not_utf8,              // a byte that is no UTF-8: cannot be typed either
     key_code,              // its code is a key the field acts on (Enter, Esc, ...)
     not_a_word_character,  // typed, and dropped by the field
     cut,                   // typed after the field was full
@@ -68,6 +69,10 @@ struct Change {
     std::string character;  // UTF-8 (an invalid byte as U+FFFD)
     ChangeKind kind;
 };
+
+// text with each control byte, DEL and byte that is no UTF-8 as \xHH, for a
+// message.
+std::string visible_text(const std::string& text);
 
 // "changed on input: ..." naming the characters, grouped by kind.
 std::string describe_changes(const std::vector<Change>& changes);
@@ -82,9 +87,6 @@ void append_text_line(std::string& out, const std::string& word, const ShownWord
 // usable and suppressed points, the result, the outcome and the changes.
 std::string json_line(const std::string& word, const ShownWord& shown, Result result, const Marks& marks,
                       const std::vector<Change>& changes);
-
-// The received word in UTF-8 with text at each usable point.
-std::string hyphenated_line(const ShownWord& shown, const Marks& marks, const std::string& text);
 
 // A JSON string literal for UTF-8 text; invalid bytes become U+FFFD.
 std::string json_string(const std::string& text);

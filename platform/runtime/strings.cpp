@@ -46,6 +46,14 @@ std::size_t string_length(const char* text) {
     return n;
 }
 
+std::size_t bounded_length(const char* text, std::size_t limit) {
+    std::size_t n = 0;
+    while (n < limit && text[n] != '\0') {
+        ++n;
+    }
+    return n;
+}
+
 int compare_strings(const char* a, const char* b) {
     std::size_t i = 0;
     while (a[i] != '\0' && a[i] == b[i]) {

@@ -10,6 +10,7 @@
 
 #include "console/screen.h"
 #include "platform/pc.h"
+#include "platform/platform.h"
 
 namespace silbora {
 
@@ -47,11 +48,9 @@ uint8_t byte_at(const EditState& e, int16_t index) { return static_cast<uint8_t>
 
 // Length of the text; never looks past the buffer's last byte.
 int16_t text_length(const EditState& e) {
-    int16_t length = 0;
-    while (length < e.capacity && e.buffer[length] != '\0') {
-        ++length;
-    }
-    return length;
+    return e.capacity > 0 ? static_cast<int16_t>(
+                                platform::bounded_length(e.buffer, static_cast<std::size_t>(e.capacity)))
+                          : 0;
 }
 
 bool on_character(const EditState& e) {

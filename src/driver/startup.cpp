@@ -20,14 +20,6 @@ constexpr int16_t working_limit = 1;
 constexpr int16_t exit_failure = 1;
 constexpr int16_t exit_no_resident = -1;
 
-std::size_t bounded_length(const char* text, std::size_t limit) {
-    std::size_t n = 0;
-    while (n < limit && text[n] != '\0') {
-        ++n;
-    }
-    return n;
-}
-
 // Writes text centred on row.
 void write_centred(int16_t row, const char* text) {
     set_cursor(row, centred_column(static_cast<int16_t>(platform::string_length(text))));
@@ -48,7 +40,8 @@ void paint_title_screen(DriverState& s) {
     // row 4: the label and the description, centred together; a
     // description without its terminator is read to the block's end only
     const char* label = get_message(group, msg_description_label);
-    const std::size_t description_length = bounded_length(block.description, sizeof block.description);
+    const std::size_t description_length =
+        platform::bounded_length(block.description, sizeof block.description);
     const auto width = static_cast<int16_t>(platform::string_length(label) + description_length);
     set_cursor(row_description, centred_column(width));
     platform::print("%s", label);

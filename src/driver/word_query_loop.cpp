@@ -24,15 +24,6 @@ constexpr const char* word_gap = "     ";
 constexpr char shown_hyphen = '-';
 constexpr char shown_suppressed = '~';
 
-// Bytes before the terminator, never past the buffer's end.
-uint16_t text_length(const char* text, uint16_t size) {
-    uint16_t n = 0;
-    while (n < size && text[n] != '\0') {
-        ++n;
-    }
-    return n;
-}
-
 bool is_hyphen_mark(char byte) {
     const auto b = static_cast<uint8_t>(byte);
     return b == mark_hyphen || b == mark_hyphen_2;
@@ -98,7 +89,7 @@ int16_t word_query_loop(DriverState& s) {
         // a long word and its result run on into row 13: blank both rows
         clear_window(row_word, 0, row_word_overflow, last_column);
         set_cursor(row_word, column_word);
-        const uint16_t word_length = text_length(s.word, sizeof s.word);
+        const uint16_t word_length = static_cast<uint16_t>(platform::bounded_length(s.word, sizeof s.word));
         for (uint16_t i = 0; i < word_length; ++i) {
             platform::put_char(s.word[i]);
         }
@@ -114,7 +105,8 @@ int16_t word_query_loop(DriverState& s) {
             continue;
         }
 
-        const uint16_t result_length = text_length(s.result, sizeof s.result);
+        const uint16_t result_length =
+            static_cast<uint16_t>(platform::bounded_length(s.result, sizeof s.result));
         suppress_marks(s.result, result_length, static_cast<uint16_t>(s.saved_block.min_before_hyphen),
                        static_cast<uint16_t>(s.saved_block.min_after_hyphen));
         show_result(s.result, result_length);

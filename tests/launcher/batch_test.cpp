@@ -130,14 +130,21 @@ TEST(Batch, InputTheProgramWouldChangeIsNamedOnTheLineAndOnStandardError) {
     struct Case {
         std::string word;
         std::string line;
+        std::string warned = "";  // the word as the warning shows it, when not as given
     };
     const Case cases[] = {
         {"straße", "straße\ts~trae\tchanged on input: not word characters \"ß\""},
+        {"ab\x01"
+         "cdef",
+         "ab\x01"
+         "cdef\tabcde~f\tchanged on input: not word characters \"\\x01\"",
+         "ab\\x01cdef"},
         {"€uro", "€uro\tThe word is too short.\tchanged on input: no code page 437 form \"€\""},
         {"a\xff"
          "bcdef",
          "a\xff"
-         "bcdef\tabcde~f\tchanged on input: no code page 437 form \"\\xFF\""},
+         "bcdef\tabcde~f\tchanged on input: not UTF-8 \"\\xFF\"",
+         "a\\xFFbcdef"},
         {"ab\u266Acdef",  // its code is Enter's
          "ab\u266Acdef\tabcde~f\tchanged on input: key codes, not typed \"\u266A\""},
         {letters_60, letters_60 + "\tNo hyphenation found.\tchanged on input: cut after 49 characters \"" +
@@ -158,9 +165,17 @@ TEST(Batch, InputTheProgramWouldChangeIsNamedOnTheLineAndOnStandardError) {
         EXPECT_EQ(lines[i], cases[i].line);
         if (i < warnings.size()) {
             const std::string& line = cases[i].line;
-            EXPECT_EQ(warnings[i], "silbora: " + cases[i].word + ": " + line.substr(line.rfind('\t') + 1));
+            const std::string& warned = cases[i].warned.empty() ? cases[i].word : cases[i].warned;
+            EXPECT_EQ(warnings[i], "silbora: " + warned + ": " + line.substr(line.rfind('\t') + 1));
         }
     }
+    // each warning right after its word's line, where both go to one place
+    const auto both = run_shell(quoted(SILBORA_BINARY) + " academic straße computer ab\\? 2>&1");
+    EXPECT_EQ(both.out,
+              "academic\ta~ca-dem~ic\nstraße\ts~trae\tchanged on input: not word characters \"ß\"\n"
+              "silbora: straße: changed on input: not word characters \"ß\"\ncomputer\tcom-put~er\n"
+              "ab?\tThe word is too short.\tchanged on input: not word characters \"?\"\n"
+              "silbora: ab?: changed on input: not word characters \"?\"\n");
 }
 
 TEST(Batch, JsonLinesReadBack) {
@@ -183,16 +198,23 @@ TEST(Batch, JsonLinesReadBack) {
               "[{\"characters\":\"\\\\\"\",\"change\":\"not a word character\"}]\n");  // @tsv doubles '\\'
 }
 
-TEST(Batch, HyphenTextGoesAtEachUsablePointOnly) {
-    const auto o = run_silbora("--hyphen=\"$(printf '\\302\\255')\" hyphenation academic an");
+// The word as given, with the hyphen text at the points the program
+// showed for it; none where the program hyphenated another word.
+TEST(Batch, HyphenTextGoesAtEachUsablePointOfTheWordAsGiven) {
+    const auto soft = run_silbora("--hyphen=\"$(printf '\\302\\255')\" hyphenation academic an");
+    ASSERT_EQ(soft.status, 0) << soft.err;
+    EXPECT_EQ(soft.out, "hy\u00ADphen\u00ADation\naca\u00ADdemic\nan\n");
+    const auto o =
+        run_silbora("--hyphen = '(computers).' Hyphenation, stra\u00DFe hy?phenation " + quoted(letters_60));
     ASSERT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(o.out, "hy\u00ADphen\u00ADation\naca\u00ADdemic\nan\n");
+    EXPECT_EQ(o.out, "(com=put=ers).\nHy=phen=ation,\nstra\u00DFe\nhy?phenation\n" + letters_60 + "\n");
 }
 
 TEST(Batch, WordListsFromFilesAndStandardInput) {
     ScratchDirectory scratch;
     const fs::path list = scratch.path / "list.txt";
-    write_file(list, "  academic\r\n\tcomputer  hyphenation\n\nan");  // no line end at the end
+    // a byte order mark first, no line end at the end
+    write_file(list, "\xEF\xBB\xBF  academic\r\n\tcomputer  hyphenation\n\nan");
     const std::string expected =
         "typewriter\ttype-writ~er\nacademic\ta~ca-dem~ic\ncomputer\tcom-put~er\n"
         "hyphenation\thy-phen-ation\nan\tThe word is too short.\n";

@@ -162,6 +162,15 @@ TEST(Headless, LauncherStatusesForBadCommandLines) {
         {"--cd D:\\\\", 66, "silbora: --cd D:\\: the PC has no drive D:, only C:\n"},
         {"--keys /nonexistent/keys", 66, "/nonexistent/keys"},
         {"--keys /dev/null --trace /nonexistent/dir/trace", 66, "/nonexistent/dir/trace"},
+        // what runs no words takes none
+        {"--web academic", 64, "--web takes no words, not 'academic'"},
+        {"--language list academic", 64, "--language list takes no words"},
+        {"--version extra", 64, "--version takes no words"},
+        {"--help extra", 64, "--help takes no words"},
+        {"--port 8000 academic", 64, "--port needs --web"},
+        {"--text /dev/null academic", 64, "--text takes no other words"},
+        {"--markup html academic", 64, "--markup and --no-cache need --text"},
+        {"--text /nonexistent/text", 66, "cannot read the text from /nonexistent/text: No such file"},
     };
     for (const launcher_test::Refusal& c : cases) {
         launcher_test::expect_refused(c);

@@ -1,6 +1,7 @@
 // The run-time library on the virtual PC: formatting, the heap, strings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -159,6 +160,26 @@ TEST(Strings, CopyOverlappingAndBounded) {
     EXPECT_LT(platform::compare_strings("abc", "abd"), 0);
     EXPECT_EQ(platform::compare_bytes("ab\x80", "ab\x80", 3), 0);
     EXPECT_GT(platform::compare_bytes("\x80", "\x01", 1), 0);
+}
+
+// A bounded length stops at the terminator or at the limit, whichever comes
+// first, and reads nothing at or past the limit (the byte there is poison:
+// a field filled to its last byte has no terminator).
+TEST(Strings, BoundedLengthStopsAtTheLimit) {
+    struct Case {
+        const char* text;
+        std::size_t limit;
+        std::size_t expected;
+    };
+    const Case cases[] = {{"abc", 8, 3}, {"abc", 3, 3}, {"abcdef", 4, 4}, {"", 5, 0}, {"abc", 0, 0}};
+    for (const Case& c : cases) {
+        std::string bytes(c.text, std::strlen(c.text) + 1);
+        bytes.resize(std::max(bytes.size(), c.limit), 'x');
+        // exactly limit bytes on the heap, so the sanitizers see a read past them
+        const std::vector<char> field(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(c.limit));
+        EXPECT_EQ(platform::bounded_length(field.data(), c.limit), c.expected)
+            << c.text << ", limit " << c.limit;
+    }
 }
 
 }  // namespace

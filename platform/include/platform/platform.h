@@ -123,6 +123,8 @@ void copy_bytes(void* destination, const void* source, std::size_t count);  // m
 void fill_bytes(void* destination, uint8_t value, std::size_t count);
 int compare_bytes(const void* a, const void* b, std::size_t count);  // <0, 0, >0
 std::size_t string_length(const char* text);
+// Bytes before the terminator, at most limit: never reads past text[limit - 1].
+std::size_t bounded_length(const char* text, std::size_t limit);
 int compare_strings(const char* a, const char* b);
 // Copies at most size - 1 characters and terminates; returns the source length.
 std::size_t copy_string(char* destination, const char* source, std::size_t size);
