@@ -2,8 +2,8 @@
    code, data, .bss and its own stack resident, up to resident_end. The
    code and constants that only the start needs (the command line, the
    loaded copy, the language of the patterns named with the pattern
-   engine's checksum, the patterns check) lie after resident_end and are
-   not kept. */
+   engine's checksum, the patterns check and its overlay load) lie after
+   resident_end and are not kept. */
 OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
 ENTRY(_start)
@@ -16,10 +16,10 @@ SECTIONS
     .text : {
         KEEP(*(.startup))
         KEEP(*(.far_entry))
-        *(EXCLUDE_FILE(*command_line_cpp.o *installed_cpp.o *pattern_check_cpp.o *language_record_cpp.o *liang_cpp.o) .text EXCLUDE_FILE(*command_line_cpp.o *installed_cpp.o *pattern_check_cpp.o *language_record_cpp.o *liang_cpp.o) .text.*)
+        *(EXCLUDE_FILE(*command_line_cpp.o *installed_cpp.o *pattern_check_cpp.o *language_record_cpp.o *liang_cpp.o *overlay_load_cpp.o) .text EXCLUDE_FILE(*command_line_cpp.o *installed_cpp.o *pattern_check_cpp.o *language_record_cpp.o *liang_cpp.o *overlay_load_cpp.o) .text.*)
     }
     .rodata : {
-        *(EXCLUDE_FILE(*command_line_cpp.o *installed_cpp.o *pattern_check_cpp.o *language_record_cpp.o *liang_cpp.o) .rodata EXCLUDE_FILE(*command_line_cpp.o *installed_cpp.o *pattern_check_cpp.o *language_record_cpp.o *liang_cpp.o) .rodata.*)
+        *(EXCLUDE_FILE(*command_line_cpp.o *installed_cpp.o *pattern_check_cpp.o *language_record_cpp.o *liang_cpp.o *overlay_load_cpp.o) .rodata EXCLUDE_FILE(*command_line_cpp.o *installed_cpp.o *pattern_check_cpp.o *language_record_cpp.o *liang_cpp.o *overlay_load_cpp.o) .rodata.*)
     }
     .data : {
         . = ALIGN(16);
@@ -43,6 +43,7 @@ SECTIONS
         *pattern_check_cpp.o(.text .text.* .rodata .rodata.*)
         *language_record_cpp.o(.text .text.* .rodata .rodata.*)
         *liang_cpp.o(.text .text.* .rodata .rodata.*)
+        *overlay_load_cpp.o(.text .text.* .rodata .rodata.*)
     }
     __image_end = .;
     /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.init_array*) }

@@ -29,6 +29,7 @@
 #include "launcher/terminal/print_keys.h"
 #include "launcher/terminal/screen_image.h"
 #include "launcher/terminal/terminal.h"
+#include "launcher/workbench/commands.h"
 #include "vpc/dos_names.h"
 #include "vpc/machine.h"
 
@@ -43,6 +44,8 @@ constexpr const char* soft_hyphen = "\u00AD";
 
 void complain(const std::string& text) { std::fprintf(stderr, "%s: %s\n", program_name, text.c_str()); }
 
+}  // namespace
+
 // The drive that comes with the program: installed beside the executable,
 // or in the source tree it was built from.
 std::string default_drive() {
@@ -52,6 +55,8 @@ std::string default_drive() {
     }
     return host::join_path(SILBORA_BUILD_DATA, bundled_drive);
 }
+
+namespace {
 
 int usage_error(const std::string& error) {
     complain(error);
@@ -309,6 +314,9 @@ int run(int argc, char** argv) {
     if (std::string error; const int failed = prepare_language(o, run.language, error)) {
         complain(error);
         return failed;
+    }
+    if (workbench::wants_command(o)) {
+        return workbench::run_command(o, run.language);
     }
     std::string why;
     if (vpc::environment_block_bytes(o.environment) > vpc::environment_limit) {

@@ -28,7 +28,8 @@ constexpr OptionName known_options[] = {
     {"--exceptions", Takes::value},    {"--words", Takes::value},      {"--format", Takes::value},
     {"--hyphen", Takes::value},        {"--quiet", Takes::nothing},    {"--web", Takes::nothing},
     {"--dos", Takes::nothing},         {"--port", Takes::value},       {"--text", Takes::optional_value},
-    {"--markup", Takes::value},        {"--no-cache", Takes::nothing},
+    {"--markup", Takes::value},        {"--no-cache", Takes::nothing}, {"--why", Takes::nothing},
+    {"--check", Takes::value},         {"--compare", Takes::value},
 };
 
 // Short spellings of long options.
@@ -203,6 +204,15 @@ bool apply(Options& o, const std::string& name, const std::string& value, std::s
     } else if (name == "--port") {
         o.port_given = true;
         return parse_port(value, o.port, error);
+    } else if (name == "--why") {
+        o.why = true;
+    } else if (name == "--check" || name == "--compare") {
+        if (value.empty()) {
+            error = name + (name == "--check" ? " needs a file name (or - )"
+                                              : " needs a pattern file or a language");
+            return false;
+        }
+        (name == "--check" ? o.check_file : o.compare_with) = value;
     }
     return true;
 }
@@ -261,7 +271,19 @@ std::string batch_clash(const Options& o) {
     if (o.hyphen_given && o.format != "text") {
         return "--hyphen and --format json cannot be used together";
     }
-    if ((o.hyphen_given || o.format != "text") && !o.batch() && !o.text()) {
+    if (!o.check_file.empty() && !o.compare_with.empty()) {
+        return "--check and --compare cannot be used together";
+    }
+    if (!o.check_file.empty() && o.batch()) {
+        return "--check takes its words from its file, not from WORD... or --words";
+    }
+    if (!o.compare_with.empty() && !o.batch()) {
+        return "--compare needs words to compare (WORD... or --words)";
+    }
+    if ((o.hyphen_given || o.text()) && (o.why || !o.check_file.empty() || !o.compare_with.empty())) {
+        return "--hyphen and --text go with a batch run, not with --why, --check or --compare";
+    }
+    if ((o.hyphen_given || o.format != "text") && !o.batch() && !o.text() && o.check_file.empty()) {
         return "--format and --hyphen need words to hyphenate (WORD..., --words or --text)";
     }
     if (o.batch() && !o.keys_file.empty()) {

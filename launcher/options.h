@@ -48,6 +48,10 @@ struct Options {
     std::string hyphen_text;      // with hyphen_given: the word with this at each point
     bool hyphen_given = false;
     bool quiet = false;  // no transcript at the end of an interactive session
+    // the workbench (launcher/workbench/): --why, --check FILE, --compare OTHER
+    bool why = false;
+    std::string check_file;    // "-": standard input
+    std::string compare_with;  // a pattern file or a language code
     bool batch() const { return !words.empty() || !words_file.empty(); }
     // text runs: running text given back with hyphens in it
     std::string text_file;        // "-": standard input; empty: no text run

@@ -8,23 +8,19 @@
 // for it): bytes 0-4 the thunk, 5-7 zero, from byte 8 the terminated name
 // of the pattern file: a host path in the system's pattern folder or in the
 // folder of drive C:, or a DOS name on drive C:. The image is trusted no
-// further: the file must pass read_pattern_file, else function 1 fails as
-// for a missing file and the reason is traced and kept. The rest of the block is the module's own: the
-// 512-byte block it exchanges with the resident at offset 1000h and the
-// stack it calls the resident on, up to the block's end.
+// further: the file must pass read_pattern_file, else it is refused as a
+// missing one is and the reason is traced and kept. The rest of the block
+// is the module's own: the 512-byte block it exchanges with the resident
+// at offset 1000h and the stack it calls the resident on, up to the
+// block's end.
 //
-// Entry: CX = function, ES:BX = the request (word_length, word address,
-// result address), far return with the result in AX.
-//   1, 3  find the resident by its marker, read its parameters with code 0
-//         (a far call: AH = 0, DS:BX = SI = DI = the module's block) and take
-//         min_before_hyphen and min_after_hyphen as the limits; 1 also loads
-//         the patterns. AX = 1, or 0 when that failed.
-//   0     the marked word: its characters as typed, the byte 22 at each
-//         hyphenation point, a terminator, never more than 50 bytes in all.
-//         AX = 1, or 0 with nothing written when the word holds a
-//         character the module cannot handle or the marked word would not
-//         fit.
-//   4     releases the patterns. AX = 1.
+// The entry's functions are those of contracts/module.h. Here, function 1
+// cannot do its work when it finds no resident or no patterns;
+// function 3's answer tells a file missing (none there, or outside drive C:
+// and the system's folder), unreadable (not a regular file, a read that
+// failed) or damaged (over the cap, not a pattern file's shape, or one
+// libhyphen cannot take); function 4 also puts the limits back to the
+// patterns' own.
 #include "components/module/module_standin.h"
 
 #include <hyphen.h>
@@ -81,7 +77,8 @@ struct InstalledModule {
     WordHyphenator hyphenator;
     int min_before = default_min_before;
     int min_after = default_min_after;
-    std::string patterns_problem;  // why the last load failed; empty when it did not
+    std::string patterns_problem;                          // why the last load failed; empty when it did not
+    uint16_t patterns_state = exchange::patterns_missing;  // how they stand: function 3's answer
 };
 
 namespace {
@@ -94,6 +91,7 @@ bool can_handle(uint8_t c) { return c >= 0x20 && c != 0x7F; }
 // run and traced.
 bool load_patterns(Machine& machine, InstalledModule& state, uint16_t segment) {
     if (state.patterns) {
+        state.patterns_state = exchange::patterns_loaded;
         return true;
     }
     // the file the launcher chose for the language is the user's own
@@ -104,7 +102,9 @@ bool load_patterns(Machine& machine, InstalledModule& state, uint16_t segment) {
                                  : machine.memory.read_text(segment, image_pattern_path, pattern_path_limit);
     std::string bytes;
     std::string why;
-    if (chosen ? read_chosen_pattern_file(path, bytes, why) : read_pattern_file(machine, path, bytes, why)) {
+    uint16_t stands = exchange::patterns_damaged;  // read, but libhyphen cannot take it
+    if (chosen ? read_chosen_pattern_file(path, bytes, why, &stands)
+               : read_pattern_file(machine, path, bytes, why, &stands)) {
         FILE* in = fmemopen(bytes.data(), bytes.size(), "r");
         if (in != nullptr) {
             state.patterns.reset(hnj_hyphen_load_file(in));
@@ -115,11 +115,13 @@ bool load_patterns(Machine& machine, InstalledModule& state, uint16_t segment) {
         }
     }
     if (!state.patterns) {
+        state.patterns_state = stands;
         state.patterns_problem = path + ": " + why;
         machine.trace_event("module patterns refused: " + state.patterns_problem);
         return false;
     }
     state.patterns_problem.clear();
+    state.patterns_state = exchange::patterns_loaded;
     const host::CodePage* page = host::find_code_page(state.settings.code_page);
     prepare_hyphenator(state.hyphenator, state.patterns.get(),
                        page != nullptr ? *page : host::code_page_437(), declared_limits(bytes));
@@ -224,13 +226,17 @@ void module_entry(Machine& machine, InstalledModule& state, Registers& regs, Far
     uint16_t ax = ax_none;
     switch (function) {
     case exchange::function_hyphenate: ax = hyphenate(machine, state, regs, word_length); break;
-    case exchange::function_start:
-    case exchange::function_restart: {
+    case exchange::function_start: {
         const bool limits = read_limits(machine, state, entered_at.segment);
         const bool patterns = load_patterns(machine, state, entered_at.segment);
         ax = limits && patterns ? ax_done : ax_none;
         break;
     }
+    case exchange::function_restart:
+        read_limits(machine, state, entered_at.segment);
+        load_patterns(machine, state, entered_at.segment);
+        ax = state.patterns_state;
+        break;
     case exchange::function_finish:
         state.hyphenator.patterns = nullptr;
         state.patterns.reset();

@@ -9,12 +9,15 @@
 
 #include <cstdint>
 
+#include "contracts/module.h"
 #include "host/read_fd.h"
 #include "vpc/dos_names.h"
 
 namespace components {
 
 namespace {
+
+namespace exchange = contracts::module;
 
 constexpr std::size_t encoding_name_limit = 19;  // libhyphen keeps 20 bytes with the terminator
 constexpr std::size_t line_limit = 98;           // and reads lines in pieces of 100 with the newline
@@ -116,16 +119,25 @@ std::size_t utf8_length(const std::string& text, std::size_t at, std::size_t end
     return length;
 }
 
-// The regular file open on fd, at most the cap, read whole, then its shape.
-bool read_checked(int fd, std::string& bytes, std::string& why) {
+// Sets how a refused file leaves the patterns, where the caller asks.
+bool refuse(uint16_t* stands, uint16_t state) {
+    if (stands != nullptr) {
+        *stands = state;
+    }
+    return false;
+}
+
+// The regular file open on fd, at most the cap, read whole, then its
+// shape. A file too large or of the wrong shape is damaged, as on DOS.
+bool read_checked(int fd, std::string& bytes, std::string& why, uint16_t* stands) {
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         why = "it is not a regular file";
-        return false;
+        return refuse(stands, exchange::patterns_unreadable);
     }
     if (static_cast<uint64_t>(info.st_size) > pattern_file_cap) {
         why = "it is larger than " + std::to_string(pattern_file_cap >> 20) + " MiB";
-        return false;
+        return refuse(stands, exchange::patterns_damaged);
     }
     bytes.clear();
     // the size and one byte for the end: a file of a few hundred kilobytes
@@ -136,12 +148,12 @@ bool read_checked(int fd, std::string& bytes, std::string& why) {
     const host::ReadEnd end = host::read_to_end(fd, bytes, error, pattern_file_cap);
     if (end != host::ReadEnd::whole) {
         bytes.clear();
-        why = end == host::ReadEnd::failed
-                  ? "it cannot be read"
-                  : "it is larger than " + std::to_string(pattern_file_cap >> 20) + " MiB";
-        return false;
+        const bool failed = end == host::ReadEnd::failed;
+        why = failed ? "it cannot be read"
+                     : "it is larger than " + std::to_string(pattern_file_cap >> 20) + " MiB";
+        return refuse(stands, failed ? exchange::patterns_unreadable : exchange::patterns_damaged);
     }
-    return check_pattern_shape(bytes, why);
+    return check_pattern_shape(bytes, why) || refuse(stands, exchange::patterns_damaged);
 }
 
 }  // namespace
@@ -238,7 +250,7 @@ bool check_pattern_shape(const std::string& bytes, std::string& why) {
 }
 
 bool read_pattern_file(const vpc::Machine& machine, const std::string& name, std::string& bytes,
-                       std::string& why) {
+                       std::string& why, uint16_t* stands) {
     vpc::HostFd opened;
     std::string rest;
     uint16_t code = 0;
@@ -249,7 +261,7 @@ bool read_pattern_file(const vpc::Machine& machine, const std::string& name, std
             code = vpc::open_beneath(machine.dos_files.drive_root, rest, opened);
         } else {
             why = "it is neither on drive C: nor in " + std::string(system_pattern_folder);
-            return false;
+            return refuse(stands, exchange::patterns_missing);
         }
     } else {
         std::string host_path;
@@ -257,18 +269,19 @@ bool read_pattern_file(const vpc::Machine& machine, const std::string& name, std
     }
     if (code != 0) {
         why = "no such file there";
-        return false;
+        return refuse(stands, exchange::patterns_missing);
     }
-    return read_checked(opened.get(), bytes, why);
+    return read_checked(opened.get(), bytes, why, stands);
 }
 
-bool read_chosen_pattern_file(const std::string& path, std::string& bytes, std::string& why) {
+bool read_chosen_pattern_file(const std::string& path, std::string& bytes, std::string& why,
+                              uint16_t* stands) {
     const vpc::HostFd opened(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!opened.valid()) {
         why = "no such file";
-        return false;
+        return refuse(stands, exchange::patterns_missing);
     }
-    return read_checked(opened.get(), bytes, why);
+    return read_checked(opened.get(), bytes, why, stands);
 }
 
 }  // namespace components

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "vpc/machine.h"
@@ -18,14 +19,18 @@ constexpr std::size_t pattern_file_cap = std::size_t{16} << 20;  // 16 MiB
 // Reads the pattern file name names: a host path in the system's pattern
 // folder or in the folder mounted as drive C:, or else a DOS name on drive
 // C: of machine. False with why set (a missing file, a link out, a FIFO, a
-// device, a directory, a file over the cap, or a shape that is wrong).
+// device, a directory, a file over the cap, or a shape that is wrong) and,
+// when stands is given, how the patterns then stand in the module's terms
+// (contracts/module.h: missing, unreadable or damaged).
 bool read_pattern_file(const vpc::Machine& machine, const std::string& name, std::string& bytes,
-                       std::string& why);
+                       std::string& why, uint16_t* stands = nullptr);
 
 // Reads a pattern file the user named on the command line: anywhere, but
 // a regular file no larger than the cap, read through the descriptor that
-// was checked, and with a pattern file's shape. False with why set.
-bool read_chosen_pattern_file(const std::string& path, std::string& bytes, std::string& why);
+// was checked, and with a pattern file's shape. False with why (and stands,
+// as above) set.
+bool read_chosen_pattern_file(const std::string& path, std::string& bytes, std::string& why,
+                              uint16_t* stands = nullptr);
 
 // Whether bytes have a pattern file's shape: a first line naming the
 // encoding (up to 19 letters, digits and -_.:), then lines of at most 98

@@ -75,6 +75,15 @@ inline uint16_t dos(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
     return dos(ax, bx, cx, dx, carry);
 }
 
+// The size of the open file handle (a seek to its end), and back to its start.
+inline uint32_t file_size(uint16_t handle) {
+    uint16_t ax = dos_seek_end;
+    uint16_t dx = 0;
+    asm volatile("int $0x21" : "+a"(ax), "+d"(dx) : "b"(handle), "c"(0) : "cc", "memory");
+    dos(dos_seek_start, handle, 0, 0);
+    return (uint32_t{dx} << 16) | ax;
+}
+
 // Writes count bytes to handle 1.
 inline void write_out(const char* text, uint16_t count) { dos(0x4000, 1, count, near_offset(text)); }
 

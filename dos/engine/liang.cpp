@@ -1,5 +1,11 @@
 // The Liang engine: every substring of ".word." is looked up in the trie
-// and the largest digit at each gap wins; odd digits are points.
+// and the largest digit at each gap wins; odd digits are points. Also the
+// check of a prepared file (its header, levels and checksum).
+//
+// One file past 400 lines on purpose: the look-up and the check share the
+// fetch helpers below, which inline only within one file, and the module
+// that links the engine (USDICT.DH1) fills its 8,192-byte block to within
+// a few bytes.
 #include "engine/liang.h"
 
 namespace liang {

@@ -1,32 +1,26 @@
-// USDICT.DH1: the hyphenation module as a DOS overlay image. A flat binary
-// whose entry is at offset 0; the program loads it with INT 21h 4B03h into
-// 8,192 bytes of its own and far-calls the entry with the function in CX
-// and its HyphenRequest at ES:BX. The module runs on a stack of its own
-// inside its block and gives back the caller's registers, but for AX.
+// USDICT.DH1: the hyphenation module as a DOS overlay image, its entry:
+// the functions of contracts/module.h. A flat binary whose entry is at
+// offset 0; the program loads it with INT 21h 4B03h into 8,192 bytes of its
+// own and far-calls the entry with the function in CX and its request at
+// ES:BX. The module runs on a stack of its own inside its block and gives
+// back the caller's registers, but for AX. Its state is in module_state.h,
+// its far calls out (the resident, the helper, DOS's free) in gates.cpp.
 //
-//   1  start: finds the resident dictionary by its marker and reads its
-//      limits (resident code 0); loads the prepared patterns the resident
-//      names (resident code 4), else \QUILMAR\USDICT.PAT, into memory it
-//      takes from DOS
-//   3  restart: loads the patterns if they are not loaded yet and reads
-//      the resident's limits again; AX = how the patterns stand: 1
-//      loaded, 0100h no file, 0101h unreadable, 0102h damaged (wrong
-//      size or checksum, or not prepared patterns), 0103h no memory
-//   0  hyphenates the word: the result is the word with the byte 22
-//      between two characters at each point, then 0, never more than 50
-//      bytes; AX = 1, or 0 with no result (no patterns, a word longer than
-//      49 characters, a marked word that would not fit)
-//   4  finish: gives the patterns' and the exceptions' memory back
+// Here, function 1 always answers answer_done (function 3 tells how the
+// patterns stand); the patterns are \QUILMAR\USDICT.PAT unless the
+// resident names others (resident code 4), read into memory taken from
+// DOS, or, in the wide layout (two levels, German), kept in extended
+// memory by the module's helper QUILMAR\USDICT.DH2, loaded with INT 21h
+// 4B03h into memory of its own (dos/wide_helper/wide_helper.h). The user's
+// exceptions, \QUILMAR\USDICT.EXC beside the module (read at function 1
+// when present, at most 32 KiB), come before the patterns: a word listed
+// there, or a part of a word between apostrophes and hyphens, takes the
+// points written in it. A malformed line is skipped.
 //
-// Patterns in the wide layout (two levels, German) go to the module's
-// helper QUILMAR\USDICT.DH2: loaded with INT 21h 4B03h into memory of its
-// own at function 1, it keeps them in extended memory and gives the
-// points of a word (dos/wide_helper/wide_helper.h); freed at function 4.
-//
-// The user's exceptions, \QUILMAR\USDICT.EXC beside the module (read at
-// function 1 when present, at most 32 KiB), come before the patterns: a
-// word listed there, or a part of a word between apostrophes and hyphens,
-// takes the points written in it. A malformed line is skipped.
+// One file past 400 lines on purpose: the image, its data and its stack
+// fill the 8,192-byte block to within a few bytes, and the calls between
+// separately compiled parts (the resident's side, the patterns, the
+// exceptions) cost 150 bytes that the block does not have.
 //
 // INT 21h: 3Dh open, 3Eh close, 3Fh read, 42h seek, 48h/49h memory, 4B03h
 // load an overlay, 6601h the active code page (words are folded in it:
@@ -38,23 +32,29 @@
 
 #include "common/dos_read.h"
 #include "common/far_entry.h"
+#include "common/overlay_load.h"
 #include "common/real_mode.h"
 #include "contracts/exceptions.h"
 #include "contracts/resident.h"
 #include "engine/liang.h"
+#include "module/module_state.h"
 #include "wide_helper/wide_helper.h"
+
+extern "C" {
+hyphen_module::Module module;
+}
+
+namespace hyphen_module {
 
 namespace {
 
+using real_mode::file_size;
 using real_mode::peek;
 using real_mode::peek16;
 using real_mode::poke;
 
-namespace exchange = contracts::module;
 namespace resident = contracts::resident;
 
-constexpr uint16_t result_capacity = exchange::buffer_size;
-constexpr uint16_t longest_word = exchange::longest_word;
 constexpr int16_t smallest_limit = 1;
 constexpr int16_t largest_limit = liang::longest_word;
 
@@ -80,8 +80,6 @@ using real_mode::dos_close;
 using real_mode::dos_get_code_page;
 using real_mode::dos_open_read;
 using real_mode::dos_read;
-using real_mode::dos_seek_end;
-using real_mode::dos_seek_start;
 // the most conventional memory could hold
 constexpr uint32_t largest_patterns = 0x9FFF0;
 
@@ -89,124 +87,6 @@ constexpr const char patterns_path[] = "\\QUILMAR\\USDICT.PAT";
 constexpr const char levels_path[] = "\\QUILMAR\\USDICT.DH2";
 constexpr const char exceptions_path[] = "\\QUILMAR\\USDICT.EXC";
 constexpr uint16_t largest_exceptions = 0x8000;
-// room for a word of 49 letters with its 48 points and blanks around it;
-// the rest of a longer line can only be a comment, or make it malformed
-constexpr uint16_t longest_exception_line = 100;
-constexpr uint16_t fold_size = liang::fold_table_size;
-
-struct Module {
-    liang::Patterns patterns;
-    bool loaded;
-    uint16_t state;  // how the patterns stand (function 3's answer)
-    uint16_t patterns_segment;
-    uint16_t before;
-    uint16_t after;
-    uint8_t word[longest_word];
-    uint8_t points[longest_word];
-    uint8_t result[result_capacity];
-    bool exceptions_loaded;
-    uint16_t exceptions_segment;
-    uint16_t exceptions_size;
-    uint8_t fold[fold_size];
-    // wide patterns: the helper that holds them, in memory of its own
-    uint16_t levels_segment;
-};
-
-// The resident's parameter block is needed only while the resident fills
-// it (functions 1 and 3); a word's look-up in the exceptions (function 0)
-// uses the same bytes.
-union Scratch {
-    uint8_t resident_block[contracts::resident::block_size];
-    struct {
-        uint8_t text[longest_exception_line];
-        exceptions::Line parsed;
-    } line;
-};
-static_assert(sizeof(Scratch) == contracts::resident::block_size);
-
-}  // namespace
-
-extern "C" {
-Module module;
-Scratch module_block;       // the resident's parameter block, or a line of exceptions
-uint16_t resident_far[2];   // offset, segment
-uint8_t resident_function;  // AH of the next call_resident
-uint8_t resident_carry;     // its carry flag on return
-void call_resident();
-void module_free(uint16_t segment);
-uint16_t levels_far[2];  // offset 0, the helper's segment
-// the helper's function at levels_far with ES:BX = the request; its AX
-uint16_t levels_call(uint16_t function);
-// INT 21h 4B03h: the overlay at path into the segment in parameters[0];
-// the carry (registers and stack kept, whatever DOS leaves in them)
-uint16_t overlay_load(const char* path, const uint16_t* parameters);
-wide_helper::Request levels_request;
-uint16_t gate_ss;
-uint32_t gate_esp;
-uint16_t gate_answer;
-}
-
-asm(R"(
-    .text
-    .globl call_resident
-call_resident:
-    pushal
-    pushw %es
-    movb resident_function, %ah
-    xorb %al, %al
-    movw $module_block, %bx
-    movw %bx, %si
-    movw %bx, %di
-    lcallw *resident_far
-    setc %cs:resident_carry
-    popw %es
-    popal
-    retl
-
-    .globl levels_call
-levels_call:
-    pushal
-    movw 36(%esp), %cx
-    movw $levels_request, %bx
-    lcallw *levels_far
-    movw %ax, %cs:gate_answer
-    popal
-    movzwl %cs:gate_answer, %eax
-    retl
-
-    .globl overlay_load
-overlay_load:
-    pushal
-    pushw %es
-    movw 38(%esp), %dx
-    movw 42(%esp), %bx
-    movw %ss, %cs:gate_ss
-    movl %esp, %cs:gate_esp
-    movw $0x4B03, %ax
-    int $0x21
-    cli
-    movw %cs:gate_ss, %ss
-    movl %cs:gate_esp, %esp
-    sti
-    sbbw %ax, %ax
-    movw %ax, %cs:gate_answer
-    popw %es
-    popal
-    movzwl %cs:gate_answer, %eax
-    retl
-
-    .globl module_free
-module_free:
-    pushw %es
-    movw 6(%esp), %ax
-    movw %ax, %es
-    movb $0x49, %ah
-    int $0x21
-    popw %es
-    retl
-)");
-
-namespace {
 
 uint8_t fetch_far(const liang::Patterns& p, uint32_t offset) {
     const auto base = *static_cast<const uint16_t*>(p.context);
@@ -266,15 +146,6 @@ const char* patterns_to_load(bool found) {
     return resident_carry == 0 && module_block.resident_block[0] != 0
                ? reinterpret_cast<const char*>(module_block.resident_block)
                : patterns_path;
-}
-
-// The size of the open file handle (a seek to its end), and back to its start.
-uint32_t file_size(uint16_t handle) {
-    uint16_t ax = dos_seek_end;
-    uint16_t dx = 0;
-    asm volatile("int $0x21" : "+a"(ax), "+d"(dx) : "b"(handle), "c"(0) : "cc", "memory");
-    real_mode::dos(dos_seek_start, handle, 0, 0);
-    return (uint32_t{dx} << 16) | ax;
 }
 
 // Wide patterns: loads the helper into memory of its own, which loads them.
@@ -553,4 +424,6 @@ uint16_t serve(uint16_t function) {
 
 }  // namespace
 
-void far_entry_serve() { far_entry_answer_ax = serve(far_entry_cx); }
+}  // namespace hyphen_module
+
+void far_entry_serve() { far_entry_answer_ax = hyphen_module::serve(far_entry_cx); }

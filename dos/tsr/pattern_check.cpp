@@ -7,6 +7,7 @@
 // INT 21h: 4Ah shrink this program's block, 48h/49h memory, 4B03h load an
 // overlay (through a gate that keeps the registers and the stack), 3Dh/3Eh
 // open and close, 3Fh read, 42h seek. INT 2Fh 4300h: is an XMS driver there.
+#include "common/overlay_load.h"
 #include "common/real_mode.h"
 #include "contracts/module.h"
 #include "engine/liang.h"
@@ -20,9 +21,6 @@ extern char __image_end[];
 // the far call into the module at segment:0000 with CX = function, ES:BX =
 // request; every register but AX kept, the stack too
 uint16_t module_call(uint16_t segment, uint16_t function, const void* request);
-// INT 21h 4B03h with DS:DX = path, ES:BX = parameters; 0 or DOS's error
-// code. Every register and the stack kept, whatever DOS leaves in them.
-uint16_t overlay_load(const char* path, const void* parameters);
 }
 
 asm(R"(
@@ -60,33 +58,6 @@ module_caller_esp:
     .long 0
 module_answer:
     .word 0
-
-    .globl overlay_load
-overlay_load:
-    pushal
-    pushw %ds
-    pushw %es
-    movl %esp, %ebp
-    movw 40(%ebp), %dx
-    movw 44(%ebp), %bx
-    movw %ds, %ax
-    movw %ax, %es
-    movw %ss, %cs:module_caller_ss
-    movl %esp, %cs:module_caller_esp
-    movw $0x4B03, %ax
-    int $0x21
-    cli
-    movw %cs:module_caller_ss, %ss
-    movl %cs:module_caller_esp, %esp
-    sti
-    jc 1f
-    xorw %ax, %ax
-1:  movw %ax, %cs:module_answer
-    popw %es
-    popw %ds
-    popal
-    movzwl %cs:module_answer, %eax
-    retl
 )");
 
 namespace resident_program {

@@ -29,6 +29,7 @@
 
 namespace {
 
+using real_mode::file_size;
 using real_mode::peek;
 using real_mode::peek16;
 using real_mode::poke;
@@ -40,8 +41,6 @@ using real_mode::dos_allocate;
 using real_mode::dos_chunk;
 using real_mode::dos_close;
 using real_mode::dos_open_read;
-using real_mode::dos_seek_end;
-using real_mode::dos_seek_start;
 
 constexpr uint16_t xms_installed = 0x4300;
 constexpr uint8_t xms_present = 0x80;
@@ -157,14 +156,6 @@ uint8_t fetch_cached(const liang::Patterns&, uint32_t offset) {
         state.tags[line] = block + 1;
     }
     return state.lines[line][offset & (line_size - 1)];
-}
-
-uint32_t file_size(uint16_t handle) {
-    uint16_t ax = dos_seek_end;
-    uint16_t dx = 0;
-    asm volatile("int $0x21" : "+a"(ax), "+d"(dx) : "b"(handle), "c"(0) : "cc", "memory");
-    real_mode::dos(dos_seek_start, handle, 0, 0);
-    return (uint32_t{dx} << 16) | ax;
 }
 
 // Copies the file at handle (size bytes) into the extended block, through

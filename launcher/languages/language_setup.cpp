@@ -31,7 +31,7 @@ std::string resident_error(const std::string& field, const std::string& value, c
 
 bool read_exception_file(const std::string& path, const std::string& name, bool utf8,
                          const host::CodePage& page, std::vector<exceptions::Exception>& out,
-                         std::string& error, bool& unreadable) {
+                         std::string& error, bool& unreadable, std::vector<ExceptionOrigin>* origins) {
     unreadable = false;
     std::FILE* in = std::fopen(path.c_str(), "rb");
     if (in == nullptr) {
@@ -83,6 +83,9 @@ bool read_exception_file(const std::string& path, const std::string& name, bool 
         }
         if (line.kind == exceptions::LineKind::word) {
             out.push_back(line.exception);
+            if (origins != nullptr) {
+                origins->push_back(ExceptionOrigin{name, number});
+            }
         }
     }
     return true;
@@ -135,7 +138,8 @@ int prepare_language(const Options& o, LanguageSetup& setup, std::string& error)
     setup.resident = settings;
     for (const std::string& file : o.exceptions) {
         bool unreadable = false;
-        if (!read_exception_file(file, file, true, *setup.page, setup.module.exceptions, error, unreadable)) {
+        if (!read_exception_file(file, file, true, *setup.page, setup.module.exceptions, error, unreadable,
+                                 &setup.exception_origins)) {
             error.insert(0, "--exceptions ");
             return unreadable ? status::no_input : status::bad_exceptions;
         }
@@ -150,7 +154,7 @@ int read_drive_exceptions(const vpc::Machine& machine, LanguageSetup& setup, std
     }
     bool unreadable = false;
     if (!read_exception_file(host_path, drive_exceptions, false, *setup.page, setup.module.exceptions, error,
-                             unreadable)) {
+                             unreadable, &setup.exception_origins)) {
         return unreadable ? status::no_input : status::bad_exceptions;
     }
     return 0;

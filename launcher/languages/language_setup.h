@@ -17,8 +17,15 @@ namespace launcher {
 
 inline constexpr const char* drive_exceptions = "C:\\QUILMAR\\USDICT.EXC";
 
+// Where one of the user's exceptions was read: the file as named, its line.
+struct ExceptionOrigin {
+    std::string file;
+    std::size_t line = 0;
+};
+
 struct LanguageSetup {
     components::ModuleSettings module;
+    std::vector<ExceptionOrigin> exception_origins;  // one for each of module.exceptions
     components::ResidentSettings resident;
     const host::CodePage* page = &host::code_page_437();
 };
@@ -33,9 +40,11 @@ int read_drive_exceptions(const vpc::Machine& machine, LanguageSetup& setup, std
 
 // Reads the exception file at path (UTF-8 when utf8, else bytes of page),
 // appending its words to out. False with error "NAME:LINE: why", or
-// "NAME: why" when the file cannot be read (unreadable then true).
+// "NAME: why" when the file cannot be read (unreadable then true). With
+// origins, the name and line of each word appended go there too.
 bool read_exception_file(const std::string& path, const std::string& name, bool utf8,
                          const host::CodePage& page, std::vector<exceptions::Exception>& out,
-                         std::string& error, bool& unreadable);
+                         std::string& error, bool& unreadable,
+                         std::vector<ExceptionOrigin>* origins = nullptr);
 
 }  // namespace launcher

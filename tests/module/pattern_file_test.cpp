@@ -75,10 +75,12 @@ struct Drive {
     fs::path root;
 };
 
-// The module loaded from an image naming pattern_name, started, and asked
-// for one word: whether it hyphenated, and what it traced.
+// The module loaded from an image naming pattern_name, started, asked for
+// one word, then restarted: whether it hyphenated, how function 3 says the
+// patterns stand, and what it traced.
 struct Outcome {
     bool hyphenated;
+    uint16_t stands;
     std::string refusal;
     std::vector<std::string> trace;
 };
@@ -113,6 +115,7 @@ Outcome start_module(const Drive& drive, const std::string& pattern_name) {
     };
     call(exchange::function_start);  // 0 in any case: no resident to read limits from
     o.hyphenated = call(exchange::function_hyphenate) == exchange::answer_done;
+    o.stands = call(exchange::function_restart);
     o.refusal = components::patterns_problem(*module);
     return o;
 }
@@ -123,31 +126,37 @@ TEST(PatternFile, OnlyCheckedFilesOnTheDriveOrInTheSystemFolderAreLoaded) {
         std::string name;
         bool loads;
         const char* why;  // part of the refusal
+        uint16_t stands;  // function 3's answer, as on DOS
     };
+    constexpr uint16_t loaded = exchange::patterns_loaded;
+    constexpr uint16_t missing = exchange::patterns_missing;
+    constexpr uint16_t unreadable = exchange::patterns_unreadable;
+    constexpr uint16_t damaged = exchange::patterns_damaged;
     const Case cases[] = {
-        {"C:\\PAT\\SMALL.DIC", true, ""},
-        {"pat/small.dic", true, ""},
-        {(drive.root / "PAT" / "SMALL.DIC").string(), true, ""},
-        {"/usr/share/hyphen/hyph_en_US.dic", true, ""},
-        {"/usr/share/hyphen/hyph_en.dic", true, ""},  // a link inside the folder
-        {"C:\\NONE.DIC", false, "no such file"},
-        {"C:\\OUT.DIC", false, "no such file"},  // a link out of the drive
-        {(drive.root / "OUT.DIC").string(), false, "no such file"},
-        {"/usr/share/hyphen/../../../etc/passwd", false, "no such file"},
-        {(drive.base / "outside" / "small.dic").string(), false, "neither"},
-        {"/etc/passwd", false, "neither"},
-        {"/dev/urandom", false, "neither"},
-        {"/dev/zero", false, "neither"},
-        {"C:\\FIFO", false, "regular file"},  // opened without waiting
-        {"C:\\PAT", false, "regular file"},
-        {"C:\\BIG.DIC", false, "16 MiB"},
-        {"C:\\RANDOM.DIC", false, ""},
-        {"C:\\PASSWD", false, "encoding"},
+        {"C:\\PAT\\SMALL.DIC", true, "", loaded},
+        {"pat/small.dic", true, "", loaded},
+        {(drive.root / "PAT" / "SMALL.DIC").string(), true, "", loaded},
+        {"/usr/share/hyphen/hyph_en_US.dic", true, "", loaded},
+        {"/usr/share/hyphen/hyph_en.dic", true, "", loaded},  // a link inside the folder
+        {"C:\\NONE.DIC", false, "no such file", missing},
+        {"C:\\OUT.DIC", false, "no such file", missing},  // a link out of the drive
+        {(drive.root / "OUT.DIC").string(), false, "no such file", missing},
+        {"/usr/share/hyphen/../../../etc/passwd", false, "no such file", missing},
+        {(drive.base / "outside" / "small.dic").string(), false, "neither", missing},
+        {"/etc/passwd", false, "neither", missing},
+        {"/dev/urandom", false, "neither", missing},
+        {"/dev/zero", false, "neither", missing},
+        {"C:\\FIFO", false, "regular file", unreadable},  // opened without waiting
+        {"C:\\PAT", false, "regular file", unreadable},
+        {"C:\\BIG.DIC", false, "16 MiB", damaged},
+        {"C:\\RANDOM.DIC", false, "", damaged},
+        {"C:\\PASSWD", false, "encoding", damaged},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Outcome o = start_module(drive, c.name);
         EXPECT_EQ(o.hyphenated, c.loads);
+        EXPECT_EQ(o.stands, c.stands);
         if (c.loads) {
             EXPECT_EQ(o.refusal, "");
         } else {

@@ -26,20 +26,39 @@ static_assert(module_paragraphs * 16 == module_bytes);
 constexpr uint16_t entry_offset = 0;
 
 // ---- the entry's functions, in the order of use; 2 is never called
+//
+// This is the one description of what they do; USDICT.DH1 on DOS
+// (dos/module/) and the stand-in on the virtual PC (components/module/)
+// keep to it, and say only how they do it.
+//
+//   1  start: finds the resident dictionary by its marker and reads its
+//      limits (resident function 0: a far call with AH = 0 and
+//      DS:BX = SI = DI = a parameter block of the module's own); loads the
+//      patterns (the file the resident names, else the module's own) and
+//      the user's exceptions. AX = answer_done, or answer_none when it
+//      could not do that work (the program does not look).
+//   3  restart: loads the patterns if they are not loaded yet and reads
+//      the resident's limits again; AX = how the patterns stand (the
+//      patterns_* codes below; the program does not look, RESIDENT /T
+//      does), so that a tool can tell why every word gets no result.
+//   0  hyphenate: the word (word_length characters at the request's word
+//      address) written to the result address marked: its characters,
+//      mark_hyphen between two of them at each point the limits allow,
+//      then 0, never more than buffer_size bytes. AX = answer_done, or
+//      answer_none with no result (no patterns, an empty word or one
+//      longer than longest_word, a character the module cannot take, a
+//      marked word that would not fit).
+//   4  finish: gives back what functions 1 and 3 took. AX = answer_done.
 
 constexpr uint16_t function_hyphenate = 0;
 constexpr uint16_t function_start = 1;
 constexpr uint16_t function_restart = 3;
 constexpr uint16_t function_finish = 4;
 
-// function 0: AX = 0, no result for the word; anything else, the result
-// buffer holds the marked word. Ours answer the other functions with
-// answer_done, or answer_none when they could not do their work.
 constexpr uint16_t answer_none = 0;
 constexpr uint16_t answer_done = 1;
 
-// Function 3 of ours answers how its patterns stand (the program does not
-// look), so that a tool can tell why every word gets no result.
+// How the patterns stand: function 3's answer.
 constexpr uint16_t patterns_loaded = answer_done;
 constexpr uint16_t patterns_missing = 0x0100;     // no pattern file
 constexpr uint16_t patterns_unreadable = 0x0101;  // the file could not be read whole
