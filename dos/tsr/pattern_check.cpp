@@ -71,7 +71,6 @@ using real_mode::dos_close;
 using real_mode::dos_free;
 using real_mode::dos_open_read;
 using real_mode::dos_read;
-using real_mode::dos_seek_end;
 using real_mode::dos_shrink;
 constexpr uint16_t patterns_word_length = 0;
 constexpr uint16_t xms_installed_query = 0x4300;  // INT 2Fh: AL = 80h when a driver is there
@@ -177,9 +176,7 @@ void warn_if_memory_short(uint16_t kept, const char* named) {
     for (std::size_t i = 0; wide && i < sizeof magic; ++i) {
         wide = magic[i] == liang::wide_magic[i];
     }
-    uint16_t ax = dos_seek_end;
-    uint16_t dx = 0;
-    asm volatile("int $0x21" : "+a"(ax), "+d"(dx) : "b"(handle), "c"(0) : "cc", "memory");
+    const uint32_t size = real_mode::file_size(handle);
     real_mode::dos(dos_close, handle, 0, 0);
     if (wide && !xms_present()) {
         say("these patterns need extended memory (XMS), and there is none: words would get");
@@ -187,7 +184,7 @@ void warn_if_memory_short(uint16_t kept, const char* named) {
         return;
     }
     const uint32_t patterns = wide ? uint32_t{wide_helper::image_paragraphs} + real_mode::chunk_paragraphs
-                                   : ((uint32_t{dx} << 16) | ax) / real_mode::paragraph_size + 1;
+                                   : size / real_mode::paragraph_size + 1;
     const uint16_t cs = real_mode::code_segment();
     const uint16_t block = real_mode::peek16(cs, psp_block_end) - cs;
     const uint32_t free_after = block > kept + arena_headers ? block - kept - arena_headers : 0;
