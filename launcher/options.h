@@ -15,6 +15,7 @@ namespace launcher {
 namespace status {
 constexpr int usage = 64;           // bad command line
 constexpr int keys_ran_out = 65;    // headless: the program waited for a key after the last one
+constexpr int bad_patterns = 65;    // the pattern file is none, truncated or damaged (a data error too)
 constexpr int no_input = 66;        // a file or directory named on the command line is not usable
 constexpr int machine_fault = 70;   // the virtual PC stopped, or could not be set up
 constexpr int terminal_error = 71;  // the terminal could not be driven

@@ -268,12 +268,28 @@ std::shared_ptr<const RunningResident> start_resident(vpc::Machine& machine, con
     return standin;
 }
 
-std::array<bool, 256> served_word_characters(const RunningResident& resident) {
-    std::array<bool, 256> served{};
-    for (std::size_t code = 1; code < served.size(); ++code) {
-        served[code] = grammar::contains(resident.characters, static_cast<uint8_t>(code));
+namespace {
+std::array<bool, 256> table_of(const grammar::CharacterSet& set) {
+    std::array<bool, 256> table{};
+    for (std::size_t code = 1; code < table.size(); ++code) {
+        table[code] = grammar::contains(set, static_cast<uint8_t>(code));
     }
-    return served;
+    return table;
+}
+}  // namespace
+
+std::array<bool, 256> settings_word_characters(const ResidentSettings& settings) {
+    grammar::CharacterSet set{};
+    std::string ignored;
+    if (!read_characters(settings.characters_given ? settings.characters : grammar::default_characters, set,
+                         ignored)) {
+        return {};
+    }
+    return table_of(set);
+}
+
+std::array<bool, 256> served_word_characters(const RunningResident& resident) {
+    return table_of(resident.characters);
 }
 
 std::string resident_holdings(const RunningResident& resident) {

@@ -59,6 +59,10 @@ struct RunningResident;
 std::shared_ptr<const RunningResident> start_resident(vpc::Machine& machine, const ResidentSettings& settings,
                                                       std::string& error);
 
+// The word characters settings give the stand-in, by code: true for a word
+// character (none when they do not read).
+std::array<bool, 256> settings_word_characters(const ResidentSettings& settings);
+
 // The word characters the stand-in serves (its table of function 2), by
 // code: true for a word character.
 std::array<bool, 256> served_word_characters(const RunningResident& resident);

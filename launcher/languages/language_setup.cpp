@@ -1,9 +1,16 @@
 // The language options of a run (see language_setup.h).
 #include "launcher/languages/language_setup.h"
 
-#include <array>
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "components/module/pattern_file.h"
 #include "launcher/languages/languages.h"
 #include "vpc/dos_names.h"
 
@@ -30,13 +37,15 @@ std::string resident_error(const std::string& field, const std::string& value, c
 }  // namespace
 
 bool read_exception_file(const std::string& path, const std::string& name, bool utf8,
-                         const host::CodePage& page, std::vector<exceptions::Exception>& out,
-                         std::string& error, bool& unreadable, std::vector<ExceptionOrigin>* origins) {
+                         const host::CodePage& page, const WordCharacterTable& word_characters,
+                         std::vector<exceptions::Exception>& out, std::string& error, bool& unreadable,
+                         std::vector<ExceptionOrigin>* origins) {
     unreadable = false;
+    errno = 0;
     std::FILE* in = std::fopen(path.c_str(), "rb");
     if (in == nullptr) {
         unreadable = true;
-        error = name + ": cannot be opened";
+        error = name + ": cannot be opened" + (errno != 0 ? std::string(": ") + std::strerror(errno) : "");
         return false;
     }
     std::string text;
@@ -82,6 +91,19 @@ bool read_exception_file(const std::string& path, const std::string& name, bool 
             return false;
         }
         if (line.kind == exceptions::LineKind::word) {
+            // a letter the field never takes: the word could never be matched
+            for (std::size_t i = 0; i < line.exception.length; ++i) {
+                if (!word_characters[line.exception.letters[i]]) {
+                    error = name;
+                    error.append(":")
+                        .append(std::to_string(number))
+                        .append(": ")
+                        .append(
+                            host::describe_character(host::from_code_page(line.exception.letters[i], page)))
+                        .append(" is not a word character of the resident, so the word can never be typed");
+                    return false;
+                }
+            }
             out.push_back(line.exception);
             if (origins != nullptr) {
                 origins->push_back(ExceptionOrigin{name, number});
@@ -104,9 +126,31 @@ int prepare_language(const Options& o, LanguageSetup& setup, std::string& error)
     }
     components::ResidentSettings settings;
     if (!path.empty()) {
+        const std::string option =
+            o.language.empty() ? "--patterns " + o.patterns : "--language " + o.language;
+        // patterns the module could not use end the run here, before any word
+        const int opened = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (opened < 0) {
+            error = option + ": cannot be opened: " + std::strerror(errno);
+            return status::no_input;
+        }
+        struct stat info {};
+        const bool regular = fstat(opened, &info) == 0 && S_ISREG(info.st_mode);
+        ::close(opened);
+        if (!regular) {
+            error = option + ": not a regular file";
+            return status::no_input;
+        }
+        std::string bytes;
+        std::string why;
+        if (!components::read_chosen_pattern_file(path, bytes, why)) {
+            error = option + ": not usable as hyphenation patterns: " + why;
+            return status::bad_patterns;
+        }
         LanguageFacts facts;
         if (!read_language(path, facts, error)) {
-            return o.patterns.empty() ? status::usage : status::no_input;
+            error = option + ": not usable as hyphenation patterns: " + error;
+            return status::bad_patterns;
         }
         const host::CodePage* page = code_page_for(facts, o.code_page, error);
         if (page == nullptr) {
@@ -136,10 +180,11 @@ int prepare_language(const Options& o, LanguageSetup& setup, std::string& error)
         }
     }
     setup.resident = settings;
+    setup.word_characters = components::settings_word_characters(settings);
     for (const std::string& file : o.exceptions) {
         bool unreadable = false;
-        if (!read_exception_file(file, file, true, *setup.page, setup.module.exceptions, error, unreadable,
-                                 &setup.exception_origins)) {
+        if (!read_exception_file(file, file, true, *setup.page, setup.word_characters,
+                                 setup.module.exceptions, error, unreadable, &setup.exception_origins)) {
             error.insert(0, "--exceptions ");
             return unreadable ? status::no_input : status::bad_exceptions;
         }
@@ -153,8 +198,8 @@ int read_drive_exceptions(const vpc::Machine& machine, LanguageSetup& setup, std
         return 0;
     }
     bool unreadable = false;
-    if (!read_exception_file(host_path, drive_exceptions, false, *setup.page, setup.module.exceptions, error,
-                             unreadable, &setup.exception_origins)) {
+    if (!read_exception_file(host_path, drive_exceptions, false, *setup.page, setup.word_characters,
+                             setup.module.exceptions, error, unreadable, &setup.exception_origins)) {
         return unreadable ? status::no_input : status::bad_exceptions;
     }
     return 0;

@@ -3,6 +3,7 @@
 // language, and the code page the screen and the keys use.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ namespace launcher {
 
 inline constexpr const char* drive_exceptions = "C:\\QUILMAR\\USDICT.EXC";
 
+// The resident's word characters by code: true for a word character.
+using WordCharacterTable = std::array<bool, 256>;
+
 // Where one of the user's exceptions was read: the file as named, its line.
 struct ExceptionOrigin {
     std::string file;
@@ -27,6 +31,7 @@ struct LanguageSetup {
     components::ModuleSettings module;
     std::vector<ExceptionOrigin> exception_origins;  // one for each of module.exceptions
     components::ResidentSettings resident;
+    WordCharacterTable word_characters{};  // those resident gives
     const host::CodePage* page = &host::code_page_437();
 };
 
@@ -39,12 +44,13 @@ int prepare_language(const Options& options, LanguageSetup& setup, std::string& 
 int read_drive_exceptions(const vpc::Machine& machine, LanguageSetup& setup, std::string& error);
 
 // Reads the exception file at path (UTF-8 when utf8, else bytes of page),
-// appending its words to out. False with error "NAME:LINE: why", or
+// appending its words to out. A word with a letter that is not one of
+// word_characters is malformed. False with error "NAME:LINE: why", or
 // "NAME: why" when the file cannot be read (unreadable then true). With
 // origins, the name and line of each word appended go there too.
 bool read_exception_file(const std::string& path, const std::string& name, bool utf8,
-                         const host::CodePage& page, std::vector<exceptions::Exception>& out,
-                         std::string& error, bool& unreadable,
+                         const host::CodePage& page, const WordCharacterTable& word_characters,
+                         std::vector<exceptions::Exception>& out, std::string& error, bool& unreadable,
                          std::vector<ExceptionOrigin>* origins = nullptr);
 
 }  // namespace launcher

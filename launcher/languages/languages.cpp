@@ -96,12 +96,17 @@ std::u32string missing_letters(const std::u32string& letters, const host::CodePa
     return missing;
 }
 
+namespace {
+// The language's code, or its file where the name gives none.
+std::string named(const LanguageFacts& facts) { return facts.code.empty() ? facts.path : facts.code; }
+}  // namespace
+
 const host::CodePage* code_page_for(const LanguageFacts& facts, int chosen, std::string& error) {
     if (chosen != 0) {
         const host::CodePage* page = host::find_code_page(chosen);
         const std::u32string missing = missing_letters(facts.letters, *page);
         if (!missing.empty()) {
-            error = "code page " + std::to_string(chosen) + " cannot show every letter of " + facts.code +
+            error = "code page " + std::to_string(chosen) + " cannot show every letter of " + named(facts) +
                     ": " + spaced(missing);
             return nullptr;
         }
@@ -112,7 +117,7 @@ const host::CodePage* code_page_for(const LanguageFacts& facts, int chosen, std:
             return page;
         }
     }
-    error = "neither code page 437 nor 850 can show every letter of " + facts.code + ": " +
+    error = "neither code page 437 nor 850 can show every letter of " + named(facts) + ": " +
             spaced(missing_letters(facts.letters, host::code_page_850()));
     return nullptr;
 }

@@ -128,12 +128,36 @@ TEST(Languages, CodePagesAndLanguagesThatDoNotFitAreRefused) {
         {"--language xx", 64, "no pattern file for 'xx'"},
         {"--code-page 1252", 64, "--code-page is 437 or 850"},
         {"--language de --patterns /usr/share/hyphen/hyph_de_DE.dic", 64, "give one"},
-        {"--patterns /nonexistent.dic", 66, "/nonexistent.dic"},
-        {"--exceptions /nonexistent.exc", 66, "/nonexistent.exc: cannot be opened"},
+        {"--patterns /nonexistent.dic", 66, "--patterns /nonexistent.dic: cannot be opened: No such file"},
+        {"--patterns /tmp", 66, "--patterns /tmp: not a regular file"},
+        {"--exceptions /nonexistent.exc", 66, "/nonexistent.exc: cannot be opened: No such file"},
+        // patterns that cannot be used end the run before it starts
+        {"--patterns /etc/passwd", 65,
+         "--patterns /etc/passwd: not usable as hyphenation patterns: the first line"},
     };
     for (launcher_test::Refusal c : cases) {
         c.arguments += " --keys /dev/null --screen /dev/null";
         launcher_test::expect_refused(c);
+    }
+}
+
+// A damaged or truncated pattern file ends a batch run with 65 and why,
+// before any word's line.
+TEST(Languages, PatternsThatCannotBeUsedEndTheRunBeforeAnyWord) {
+    ScratchDirectory scratch;
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "it holds no patterns"},
+        {"UTF-8\na1b\n\x01\x02\n", "line 3"},
+        {"UTF-8\na1b\nc\xC3", "not UTF-8"},
+    };
+    for (const auto& [bytes, why] : cases) {
+        write_file(scratch.path / "hyph_en_XX.dic", bytes);
+        const auto o = run_silbora("--patterns " + quoted((scratch.path / "hyph_en_XX.dic").string()) +
+                                   " academic computer");
+        EXPECT_EQ(o.status, 65) << bytes;
+        EXPECT_EQ(o.out, "");
+        EXPECT_NE(o.err.find("not usable as hyphenation patterns: "), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find(why), std::string::npos) << o.err;
     }
 }
 
@@ -192,6 +216,7 @@ TEST(Exceptions, AMalformedLineStopsTheRunNamingFileAndLine) {
         {"ta-ble chair\n", ":1: more than one word on the line"},
         {"Ŋa-ble\n", ":1: 'Ŋ' (U+014A) has no code page 437 form"},
         {"ta-\xff\n", ":1: byte 0xFF is not UTF-8"},
+        {"ta=ble\n", ":1: '=' (U+003D) is not a word character of the resident"},
     };
     for (const Case& c : cases) {
         const fs::path file = scratch.path / "bad.exc";
