@@ -3,11 +3,10 @@
 # sources; each fails on a finding. .ci/run runs both.
 #   cmake --build --preset dev --target format-check tidy
 # format-check reads every .cpp and .h of the tree (git's list where there
-# is one), tidy every host translation unit in compile_commands.json and
-# the project's headers they include (the DOS package's own sources are
-# compiled outside it and are not seen by tidy).
+# is one); tidy every host translation unit of the project in this build's
+# compile_commands.json and the project's headers they include (the DOS
+# package's own sources are compiled outside it and are not seen by tidy).
 find_program(SILBORA_CLANG_FORMAT NAMES clang-format-14 clang-format)
-find_program(SILBORA_RUN_CLANG_TIDY NAMES run-clang-tidy-14 run-clang-tidy)
 find_program(SILBORA_CLANG_TIDY NAMES clang-tidy-14 clang-tidy)
 
 if(SILBORA_CLANG_FORMAT)
@@ -23,13 +22,18 @@ else()
     VERBATIM)
 endif()
 
-if(SILBORA_RUN_CLANG_TIDY AND SILBORA_CLANG_TIDY)
-  # the project's translation units and headers, not the build tree's
+if(SILBORA_CLANG_TIDY)
+  # the project's translation units (listed by tidy_files.cmake from
+  # compile_commands.json), as many at once as the machine has cores, and
+  # the project's headers, not the system's
   string(REPLACE "." "\\." root_pattern "${SILBORA_SOURCE_ROOT}")
+  set(tidy_files ${CMAKE_BINARY_DIR}/tidy-files.txt)
+  cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
   add_custom_target(tidy
-    COMMAND ${SILBORA_RUN_CLANG_TIDY} -quiet -p ${CMAKE_BINARY_DIR} -clang-tidy-binary ${SILBORA_CLANG_TIDY}
-            -warnings-as-errors=* -header-filter=^${root_pattern}/ -extra-arg=-Wno-unknown-warning-option
-            "^${root_pattern}/(bench|components|contracts|dos|host|launcher|platform|src|tests|vpc|web)/"
+    COMMAND ${CMAKE_COMMAND} -DBUILD_TREE=${CMAKE_BINARY_DIR} -DSOURCE_ROOT=${SILBORA_SOURCE_ROOT} -DOUTPUT=${tidy_files}
+            -P ${CMAKE_CURRENT_LIST_DIR}/tidy_files.cmake
+    COMMAND xargs -a ${tidy_files} -P ${cores} -n 4 ${SILBORA_CLANG_TIDY} -p ${CMAKE_BINARY_DIR} --quiet
+            --warnings-as-errors=* --header-filter=^${root_pattern}/ --extra-arg=-Wno-unknown-warning-option
     COMMENT "clang-tidy: checking the sources"
     VERBATIM)
 else()

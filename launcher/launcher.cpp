@@ -22,6 +22,7 @@
 #include "launcher/batch/transcript.h"
 #include "launcher/languages/language_setup.h"
 #include "launcher/languages/languages.h"
+#include "launcher/named_files.h"
 #include "launcher/options.h"
 #include "launcher/run_files.h"
 #include "launcher/sessions/dos_session.h"
@@ -246,6 +247,37 @@ bool start_batch(Run& run) {
     return true;
 }
 
+// Two outputs that are one file would overwrite each other: refused, the
+// file left as it was. Standard output counts where the run writes to it.
+int refuse_shared_outputs(const Run& run) {
+    const Options& o = run.options;
+    OutputFile standard_output;
+    const bool writes_standard_output = o.batch() || o.text() || (run.interactive && !o.quiet);
+    if (writes_standard_output) {
+        standard_output.open(standard_stream);
+    }
+    struct Output {
+        const OutputFile& file;
+        std::string named;
+    };
+    const Output outputs[] = {
+        {run.screen, "--screen " + run.screen_file},
+        {run.trace, "--trace " + o.trace_file},
+        {standard_output, "standard output"},
+    };
+    for (std::size_t i = 0; i < std::size(outputs); ++i) {
+        for (std::size_t j = i + 1; j < std::size(outputs); ++j) {
+            if (outputs[i].file.is_open() && outputs[j].file.is_open() &&
+                outputs[i].file.clashes_with(outputs[j].file)) {
+                complain(outputs[i].named + " and " + outputs[j].named +
+                         " are one file; each would overwrite the other");
+                return status::usage;
+            }
+        }
+    }
+    return 0;
+}
+
 // A text run: the text opened; as a batch run, no keys and no screen.
 bool start_text(Run& run) {
     const Options& o = run.options;
@@ -281,6 +313,7 @@ int write_standard_output(const std::string& text) {
 }  // namespace
 
 int run(int argc, char** argv) {
+    hold_standard_descriptors();
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     ParseResult parsed = parse_options(arguments);
     if (!parsed.ok) {
@@ -306,8 +339,7 @@ int run(int argc, char** argv) {
             complain(std::string("no pattern files in ") + installed_patterns);
             return status::no_input;
         }
-        std::fwrite(list.data(), 1, list.size(), stdout);
-        return 0;
+        return write_standard_output(list);
     }
     case Action::run: break;
     }
@@ -338,12 +370,17 @@ int run(int argc, char** argv) {
     } else if (!run.interactive) {
         // headless: without --keys the keys come from standard input
         const std::string keys_file = o.keys_file.empty() ? standard_stream : o.keys_file;
+        // the signals are taken first: one that comes while the keys are
+        // still awaited ends the run with the keys so far, in order
+        run.headless = std::make_unique<HeadlessRun>(std::vector<uint8_t>{});
+        NamedInput input;
         std::vector<uint8_t> keys;
-        if (!read_whole_file(keys_file, keys, why)) {
+        if (!open_named_input(keys_file, Kind::stream, input, why) ||
+            read_whole(input.fd, keys_cap, keys, why) == WholeRead::failed) {
             complain("cannot read the keys from " + keys_file + ": " + why);
             return status::no_input;
         }
-        run.headless = std::make_unique<HeadlessRun>(std::move(keys));
+        run.headless->set_keys(std::move(keys));
     }
     // without --keys and --screen, a headless run's screen goes to standard output
     run.screen_file =
@@ -358,6 +395,11 @@ int run(int argc, char** argv) {
         complain("cannot write the trace to " + o.trace_file + ": " + run.trace.error());
         return status::no_input;
     }
+    if (const int clash = refuse_shared_outputs(run); clash != 0) {
+        return clash;
+    }
+    run.screen.empty();
+    run.trace.empty();
     if (!boot(run)) {
         return *run.status;
     }

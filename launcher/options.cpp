@@ -265,7 +265,7 @@ std::string batch_clash(const Options& o) {
     if (o.port_given) {
         return "--port needs --web";
     }
-    if (const std::string clash = text_clash(o); !clash.empty()) {
+    if (std::string clash = text_clash(o); !clash.empty()) {
         return clash;
     }
     if (o.hyphen_given && o.format != "text") {

@@ -1,4 +1,4 @@
-// The keys file read whole and the outputs written with every error kept,
+// The outputs written with every error kept,
 // through open, read, write and close themselves: no stream exception, and
 // no byte dropped without a reason.
 #include "launcher/run_files.h"
@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host/read_fd.h"
+#include "launcher/stop_waits.h"
 
 namespace launcher {
 
@@ -24,36 +24,18 @@ std::string reason(int error_number) { return std::strerror(error_number); }
 
 }  // namespace
 
-bool read_whole_file(const std::string& name, std::vector<uint8_t>& bytes, std::string& error) {
-    const bool standard = name == standard_stream;
-    const int fd = standard ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = reason(errno);
-        return false;
-    }
-    struct stat info {};
-    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        error = reason(EISDIR);
-        if (!standard) {
-            ::close(fd);
-        }
-        return false;
-    }
-    bytes.clear();
-    int read_error = 0;
-    const bool ok = host::read_to_end(fd, bytes, read_error) == host::ReadEnd::whole;
-    if (!ok) {
-        error = reason(read_error);
-    }
-    if (!standard) {
-        ::close(fd);
-    }
-    return ok;
-}
-
 OutputFile::~OutputFile() {
     if (own_fd_ && fd_ >= 0) {
         ::close(fd_);
+    }
+}
+
+void hold_standard_descriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+            // the lowest free descriptor is fd: those below it are open
+            ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+        }
     }
 }
 
@@ -61,15 +43,31 @@ bool OutputFile::open(const std::string& name) {
     if (name == standard_stream) {
         fd_ = STDOUT_FILENO;
         own_fd_ = false;
-        return true;
+    } else {
+        fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, created_mode);
+        if (fd_ < 0) {
+            error_ = reason(errno);
+            return false;
+        }
+        own_fd_ = true;
     }
-    fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, created_mode);
-    if (fd_ < 0) {
-        error_ = reason(errno);
-        return false;
-    }
-    own_fd_ = true;
+    struct stat info {};
+    regular_ = fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+    device_ = info.st_dev;
+    inode_ = info.st_ino;
     return true;
+}
+
+bool OutputFile::clashes_with(const OutputFile& other) const {
+    // two writers on standard output share its offset and only interleave
+    return regular_ && other.regular_ && device_ == other.device_ && inode_ == other.inode_ &&
+           (own_fd_ || other.own_fd_);
+}
+
+void OutputFile::empty() {
+    if (own_fd_ && regular_ && ftruncate(fd_, 0) != 0) {
+        fail(errno);
+    }
 }
 
 void OutputFile::write(std::string_view text) {
@@ -92,16 +90,9 @@ void OutputFile::flush_lines() {
 }
 
 void OutputFile::write_out(std::string_view bytes) {
-    while (!bytes.empty() && error_.empty()) {
-        const ssize_t put = ::write(fd_, bytes.data(), bytes.size());
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put <= 0) {
-            fail(put < 0 ? errno : ENOSPC);
-            return;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(put));
+    int error = 0;
+    if (error_.empty() && !write_until_stopped(fd_, bytes.data(), bytes.size(), error)) {
+        fail(error);
     }
 }
 

@@ -1,8 +1,10 @@
-// The files a run reads and writes by name on the command line: the keys
-// read whole, and the outputs (screen, trace, help text), where every byte
+// The outputs a run writes by name on the command line (screen, trace, help
+// text), where every byte
 // that cannot be written is noticed and the reason kept, so that a lost
 // output never passes for success. "-" is standard input or output.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <string>
@@ -11,13 +13,14 @@
 
 namespace launcher {
 
-// Reads the whole of the file name ("-": standard input) into bytes. False
-// with error set (e.g. "is a directory") when it cannot be read.
-bool read_whole_file(const std::string& name, std::vector<uint8_t>& bytes, std::string& error);
-
 // An output named on the command line. Text is kept until whole lines have
 // gathered and written line by line, so that an output cut short by the
 // process ending still ends with a complete line.
+// Holds descriptors 0, 1 and 2 with /dev/null where one is closed, opened
+// the wrong way round (a closed standard output stays one that cannot be
+// written), so that no file the launcher opens takes their place.
+void hold_standard_descriptors();
+
 class OutputFile {
 public:
     OutputFile() = default;
@@ -25,9 +28,17 @@ public:
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    // Opens name for writing ("-": standard output). False with error() set.
+    // Opens name for writing ("-": standard output), not yet emptied, so
+    // that it can first be compared with the other outputs. False with
+    // error() set.
     bool open(const std::string& name);
     bool is_open() const { return fd_ >= 0; }
+    // Whether this and other are one regular file reached by two opens (two
+    // names, links or spellings of it, or a name and standard output), so
+    // that each would overwrite the other.
+    bool clashes_with(const OutputFile& other) const;
+    // Empties a regular file opened by name, before the first write.
+    void empty();
     // Adds text; written out once complete lines amount to enough.
     void write(std::string_view text);
     // Writes everything held and closes; true when every byte got out.
@@ -42,6 +53,9 @@ private:
 
     int fd_ = -1;
     bool own_fd_ = false;
+    bool regular_ = false;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
     std::string pending_;
     std::string error_;
 };

@@ -14,7 +14,9 @@
 #include "host/codepage.h"
 #include "launcher/batch/headless_run.h"
 #include "launcher/batch/results.h"
+#include "launcher/named_files.h"
 #include "launcher/options.h"
+#include "launcher/stop_waits.h"
 #include "vpc/machine.h"
 
 namespace launcher {
@@ -36,6 +38,11 @@ constexpr uint8_t acting_keys[] = {0, 3, 8, key_enter, key_escape};
 // full by then, so the rest is cut as the field would cut it.
 constexpr std::size_t typed_limit = 1024;
 
+// Of a longer word only this many bytes are kept as it is read (room for
+// the characters typed and more that are cut), so that memory stays the
+// same however long a word the list holds.
+constexpr std::size_t kept_word_bytes = 4 * (typed_limit + 1);
+
 constexpr std::size_t read_chunk = 1 << 14;
 constexpr std::size_t output_flush = 1 << 14;
 
@@ -54,6 +61,26 @@ std::string byte_name(uint8_t byte) {
     char text[8];
     std::snprintf(text, sizeof text, "\\x%02X", byte);
     return text;
+}
+
+// Drops a UTF-8 sequence that the bound cut in two from the end of word.
+void drop_cut_character(std::string& word) {
+    constexpr unsigned char continuation_mask = 0xC0;
+    constexpr unsigned char continuation = 0x80;
+    std::size_t lead = word.size();
+    while (lead > 0 && word.size() - lead < 4 &&
+           (static_cast<unsigned char>(word[lead - 1]) & continuation_mask) == continuation) {
+        --lead;
+    }
+    if (lead == 0) {
+        return;
+    }
+    --lead;
+    const auto first = static_cast<unsigned char>(word[lead]);
+    const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+    if (word.size() - lead < length) {
+        word.erase(lead);
+    }
 }
 
 // One character of a word as given, and what typing it does.
@@ -119,29 +146,23 @@ bool BatchRun::State::refill() {
     }
     flush();
     chunk.resize(read_chunk);
-    for (;;) {
-        const ssize_t got = ::read(input, chunk.data(), chunk.size());
-        if (got > 0) {
-            chunk.resize(static_cast<std::size_t>(got));
-            chunk_at = 0;
-            return true;
-        }
-        if (got < 0 && errno == EINTR && HeadlessRun::stop_signal() == 0) {
-            continue;
-        }
-        if (got < 0 && errno != EINTR) {
-            read_error = errno;
-        }
-        // the room goes back now, while the allocator has little to tidy
-        // (freed at the end, after the module's patterns, it costs more)
-        std::string().swap(chunk);
+    int error = 0;
+    const std::size_t got = read_some(input, chunk.data(), chunk.size(), error);
+    if (got > 0) {
+        chunk.resize(got);
         chunk_at = 0;
-        if (owns_input) {
-            ::close(input);
-        }
-        input = -1;
-        return false;
+        return true;
     }
+    read_error = error;
+    // the room goes back now, while the allocator has little to tidy
+    // (freed at the end, after the module's patterns, it costs more)
+    std::string().swap(chunk);
+    chunk_at = 0;
+    if (owns_input) {
+        ::close(input);
+    }
+    input = -1;
+    return false;
 }
 
 bool BatchRun::State::next_word(std::string& next) {
@@ -150,6 +171,7 @@ bool BatchRun::State::next_word(std::string& next) {
         return true;
     }
     next.clear();
+    bool full = false;  // what is left of the word is passed over
     for (;;) {
         if (chunk_at >= chunk.size() && !refill()) {
             return !next.empty();
@@ -163,12 +185,19 @@ bool BatchRun::State::next_word(std::string& next) {
         while (chunk_at < chunk.size() && is_space(chunk[chunk_at]) && next.empty()) {
             ++chunk_at;
         }
-        // the word's part in this chunk, taken whole
+        // the word's part in this chunk, up to the bound
         const std::size_t start = chunk_at;
         while (chunk_at < chunk.size() && !is_space(chunk[chunk_at])) {
             ++chunk_at;
         }
-        next.append(chunk, start, chunk_at - start);
+        if (!full) {
+            const std::size_t room = kept_word_bytes - next.size();
+            next.append(chunk, start, std::min(chunk_at - start, room));
+            full = next.size() == kept_word_bytes;
+            if (full) {
+                drop_cut_character(next);
+            }
+        }
         if (chunk_at < chunk.size() && !next.empty()) {
             ++chunk_at;  // the space that ends it
             return true;
@@ -283,14 +312,8 @@ void BatchRun::State::append_hyphenated_as_given(std::string& line, Result resul
 }
 
 void BatchRun::State::flush() {
-    std::size_t at = 0;
-    while (at < out.size() && write_error == 0) {
-        const ssize_t put = ::write(options.output_descriptor, out.data() + at, out.size() - at);
-        if (put > 0) {
-            at += static_cast<std::size_t>(put);
-        } else if (put < 0 && errno != EINTR) {
-            write_error = errno;
-        }
+    if (write_error == 0) {
+        write_until_stopped(options.output_descriptor, out.data(), out.size(), write_error);
     }
     out.clear();
 }
@@ -331,16 +354,14 @@ bool BatchRun::open(std::string& error) {
         return true;
     }
     s.input_name = name == standard_stream ? "standard input" : name;
-    if (name == standard_stream) {
-        s.input = STDIN_FILENO;
-        return true;
-    }
-    s.input = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (s.input < 0) {
-        error = "cannot read the words from " + name + ": " + std::strerror(errno);
+    NamedInput input;
+    std::string why;
+    if (!open_named_input(name, Kind::stream, input, why)) {
+        error = "cannot read the words from " + name + ": " + why;
         return false;
     }
-    s.owns_input = true;
+    s.owns_input = input.opened.valid();
+    s.input = s.owns_input ? input.opened.release() : input.fd;
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <utility>
 
+#include "launcher/stop_waits.h"
 #include "launcher/terminal/terminal.h"
 #include "vpc/machine.h"
 
@@ -15,7 +16,6 @@ namespace {
 
 constexpr uint8_t extended_prefix = 0;
 constexpr uint8_t escape_key = 27;
-constexpr int stopping_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr std::size_t stopping_signal_count = sizeof stopping_signals / sizeof stopping_signals[0];
 
 // What the handler may reach: plain data only.
@@ -62,6 +62,11 @@ HeadlessRun::~HeadlessRun() {
         sigaction(stopping_signals[i], &signal_state.previous[i], nullptr);
     }
     sigaction(SIGPIPE, &signal_state.previous[stopping_signal_count], nullptr);
+}
+
+void HeadlessRun::set_keys(std::vector<uint8_t> keys) {
+    keys_ = std::move(keys);
+    next_ = 0;
 }
 
 int HeadlessRun::stop_signal() { return signal_state.stop_signal; }

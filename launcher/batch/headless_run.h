@@ -30,6 +30,8 @@ public:
     HeadlessRun(const HeadlessRun&) = delete;
     HeadlessRun& operator=(const HeadlessRun&) = delete;
 
+    // The keys to feed, in place of those given at the start.
+    void set_keys(std::vector<uint8_t> keys);
     // Feeds the keys to machine's keyboard as the program reads them.
     void attach(vpc::Machine& machine);
     // The first signal that came, or 0.

@@ -14,7 +14,9 @@
 #include "launcher/batch/batch.h"
 #include "launcher/batch/headless_run.h"
 #include "launcher/batch/results.h"
+#include "launcher/named_files.h"
 #include "launcher/options.h"
+#include "launcher/stop_waits.h"
 #include "vpc/machine.h"
 
 namespace launcher {
@@ -84,27 +86,21 @@ bool TextRun::State::refill() {
     }
     flush();  // what is done goes out before silbora waits for more
     chunk.resize(read_chunk);
-    for (;;) {
-        const ssize_t got = ::read(input, chunk.data(), chunk.size());
-        if (got > 0) {
-            chunk.resize(static_cast<std::size_t>(got));
-            chunk_at = 0;
-            return true;
-        }
-        if (got < 0 && errno == EINTR && HeadlessRun::stop_signal() == 0) {
-            continue;
-        }
-        if (got < 0 && errno != EINTR) {
-            read_error = errno;
-        }
-        std::string().swap(chunk);
+    int error = 0;
+    const std::size_t got = read_some(input, chunk.data(), chunk.size(), error);
+    if (got > 0) {
+        chunk.resize(got);
         chunk_at = 0;
-        if (owns_input) {
-            ::close(input);
-        }
-        input = -1;
-        return false;
+        return true;
     }
+    read_error = error;
+    std::string().swap(chunk);
+    chunk_at = 0;
+    if (owns_input) {
+        ::close(input);
+    }
+    input = -1;
+    return false;
 }
 
 bool TextRun::State::next_line() {
@@ -181,14 +177,8 @@ void TextRun::State::finish_word(const vpc::Machine& machine) {
 }
 
 void TextRun::State::flush() {
-    std::size_t at = 0;
-    while (at < out.size() && write_error == 0) {
-        const ssize_t put = ::write(options.output_descriptor, out.data() + at, out.size() - at);
-        if (put > 0) {
-            at += static_cast<std::size_t>(put);
-        } else if (put < 0 && errno != EINTR) {
-            write_error = errno;
-        }
+    if (write_error == 0) {
+        write_until_stopped(options.output_descriptor, out.data(), out.size(), write_error);
     }
     out.clear();
 }
@@ -218,10 +208,10 @@ bool TextRun::State::wait(vpc::Machine& machine) {
             continue;
         }
         word.assign(line, piece.at, piece.length);
-        if (word.size() > static_cast<std::size_t>(4 * longest_word) ||
+        if (word.size() > 4 * static_cast<std::size_t>(longest_word) ||
             !typed_form(options.characters, word, typed)) {
             // too long for the field even at one byte a character, or not taken
-            ++(word.size() > static_cast<std::size_t>(4 * longest_word) ? too_long : not_taken);
+            ++(word.size() > 4 * static_cast<std::size_t>(longest_word) ? too_long : not_taken);
             out += word;
             continue;
         }
@@ -261,16 +251,14 @@ bool TextRun::open(std::string& error) {
     State& s = *state_;
     const std::string& name = s.options.file;
     s.input_name = name == standard_stream ? "standard input" : name;
-    if (name == standard_stream) {
-        s.input = STDIN_FILENO;
-        return true;
-    }
-    s.input = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (s.input < 0) {
-        error = "cannot read the text from " + name + ": " + std::strerror(errno);
+    NamedInput input;
+    std::string why;
+    if (!open_named_input(name, Kind::stream, input, why)) {
+        error = "cannot read the text from " + name + ": " + why;
         return false;
     }
-    s.owns_input = true;
+    s.owns_input = input.opened.valid();
+    s.input = s.owns_input ? input.opened.release() : input.fd;
     return true;
 }
 

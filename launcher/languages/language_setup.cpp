@@ -7,11 +7,12 @@
 
 #include <array>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "components/module/pattern_file.h"
 #include "launcher/languages/languages.h"
+#include "launcher/named_files.h"
+#include "launcher/stop_waits.h"
 #include "vpc/dos_names.h"
 
 namespace launcher {
@@ -36,81 +37,116 @@ std::string resident_error(const std::string& field, const std::string& value, c
 
 }  // namespace
 
-bool read_exception_file(const std::string& path, const std::string& name, bool utf8,
-                         const host::CodePage& page, const WordCharacterTable& word_characters,
-                         std::vector<exceptions::Exception>& out, std::string& error, bool& unreadable,
-                         std::vector<ExceptionOrigin>* origins) {
-    unreadable = false;
-    errno = 0;
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (in == nullptr) {
-        unreadable = true;
-        error = name + ": cannot be opened" + (errno != 0 ? std::string(": ") + std::strerror(errno) : "");
+namespace {
+
+constexpr std::size_t exception_piece = 65536;  // bytes read at a time
+
+// Where the words of an exception file go.
+struct ExceptionSink {
+    const WordCharacterTable& word_characters;
+    std::vector<exceptions::Exception>& out;
+    std::vector<ExceptionOrigin>* origins;
+};
+
+// One line of an exception file into sink; false with error "NAME:LINE: why".
+bool take_exception_line(const uint8_t* text, std::size_t size, std::size_t number, const std::string& name,
+                         bool utf8, const host::CodePage& page, const uint8_t* fold, ExceptionSink& sink,
+                         std::string& error) {
+    const WordCharacterTable& word_characters = sink.word_characters;
+    std::string bytes;
+    std::string why;
+    if (!line_in_page(std::string(reinterpret_cast<const char*>(text), size), utf8, page, bytes, why)) {
+        error = name;
+        error.append(":").append(std::to_string(number)).append(": ").append(why);
         return false;
     }
-    std::string text;
-    char block[1 << 12];
-    for (std::size_t got = 0; (got = std::fread(block, 1, sizeof block, in)) > 0;) {
-        text.append(block, got);
-    }
-    const bool failed = std::ferror(in) != 0;
-    std::fclose(in);
-    if (failed) {
-        unreadable = true;
-        error = name + ": cannot be read";
+    exceptions::Line line{};
+    exceptions::parse_line(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), fold, line);
+    if (line.kind == exceptions::LineKind::malformed) {
+        error = name;
+        error.append(":")
+            .append(std::to_string(number))
+            .append(": ")
+            .append(exceptions::describe(line.error));
         return false;
     }
-    const std::array<uint8_t, 256> fold = host::fold_table(page);
-    const auto* data = reinterpret_cast<const uint8_t*>(text.data());
-    std::size_t offset = 0;
-    std::size_t number = 0;
-    while (offset < text.size()) {
-        std::size_t start = 0;
-        std::size_t size = 0;
-        offset = exceptions::next_line(data, text.size(), offset, start, size);
-        if (start == text.size()) {
-            break;
-        }
-        ++number;
-        std::string bytes;
-        std::string why;
-        if (!line_in_page(text.substr(start, size), utf8, page, bytes, why)) {
-            error = name;
-            error.append(":").append(std::to_string(number)).append(": ").append(why);
-            return false;
-        }
-        exceptions::Line line{};
-        exceptions::parse_line(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), fold.data(),
-                               line);
-        if (line.kind == exceptions::LineKind::malformed) {
-            error = name;
-            error.append(":")
-                .append(std::to_string(number))
-                .append(": ")
-                .append(exceptions::describe(line.error));
-            return false;
-        }
-        if (line.kind == exceptions::LineKind::word) {
-            // a letter the field never takes: the word could never be matched
-            for (std::size_t i = 0; i < line.exception.length; ++i) {
-                if (!word_characters[line.exception.letters[i]]) {
-                    error = name;
-                    error.append(":")
-                        .append(std::to_string(number))
-                        .append(": ")
-                        .append(
-                            host::describe_character(host::from_code_page(line.exception.letters[i], page)))
-                        .append(" is not a word character of the resident, so the word can never be typed");
-                    return false;
-                }
+    if (line.kind == exceptions::LineKind::word) {
+        // a letter the field never takes: the word could never be matched
+        for (std::size_t i = 0; i < line.exception.length; ++i) {
+            if (!word_characters[line.exception.letters[i]]) {
+                error = name;
+                error.append(":")
+                    .append(std::to_string(number))
+                    .append(": ")
+                    .append(host::describe_character(host::from_code_page(line.exception.letters[i], page)))
+                    .append(" is not a word character of the resident, so the word can never be typed");
+                return false;
             }
-            out.push_back(line.exception);
-            if (origins != nullptr) {
-                origins->push_back(ExceptionOrigin{name, number});
-            }
+        }
+        sink.out.push_back(line.exception);
+        if (sink.origins != nullptr) {
+            sink.origins->push_back(ExceptionOrigin{name, number});
         }
     }
     return true;
+}
+
+}  // namespace
+
+int read_exception_file(int fd, const std::string& name, bool utf8, const host::CodePage& page,
+                        const WordCharacterTable& word_characters, std::vector<exceptions::Exception>& out,
+                        std::string& error, std::vector<ExceptionOrigin>* origins) {
+    const std::array<uint8_t, 256> fold = host::fold_table(page);
+    ExceptionSink sink{word_characters, out, origins};
+    // a piece at a time, so that only the words grow with the file
+    std::string text;
+    std::size_t total = 0;
+    std::size_t number = 0;
+    for (bool end = false; !end;) {
+        const std::size_t had = text.size();
+        text.resize(had + exception_piece);
+        int read_error = 0;
+        const std::size_t got = read_some(fd, text.data() + had, exception_piece, read_error);
+        text.resize(had + got);
+        total += got;
+        if (got == 0 && read_error != 0) {
+            error = name + ": cannot be opened: " + std::strerror(read_error);
+            return status::no_input;
+        }
+        if (total > exceptions_cap) {
+            error = name + ": cannot be opened: it is larger than " + std::to_string(exceptions_cap >> 20) +
+                    " MiB";
+            return status::no_input;
+        }
+        end = got == 0;
+        const auto* data = reinterpret_cast<const uint8_t*>(text.data());
+        if (!end && std::memchr(data + had, '\n', got) == nullptr &&
+            std::memchr(data + had, exceptions::end_of_file, got) == nullptr) {
+            continue;  // no line ends in what came: a long line, read on
+        }
+        std::size_t offset = 0;
+        for (;;) {
+            std::size_t start = 0;
+            std::size_t size = 0;
+            const std::size_t next = exceptions::next_line(data, text.size(), offset, start, size);
+            if (start == text.size()) {
+                if (offset < text.size()) {
+                    return 0;  // a Ctrl-Z ends the text
+                }
+                break;
+            }
+            if (!end && next == text.size() && data[next - 1] != '\n') {
+                break;  // the rest of the line is still to come
+            }
+            if (!take_exception_line(data + start, size, ++number, name, utf8, page, fold.data(), sink,
+                                     error)) {
+                return status::bad_exceptions;
+            }
+            offset = next;
+        }
+        text.erase(0, offset);
+    }
+    return 0;
 }
 
 int prepare_language(const Options& o, LanguageSetup& setup, std::string& error) {
@@ -182,25 +218,37 @@ int prepare_language(const Options& o, LanguageSetup& setup, std::string& error)
     setup.resident = settings;
     setup.word_characters = components::settings_word_characters(settings);
     for (const std::string& file : o.exceptions) {
-        bool unreadable = false;
-        if (!read_exception_file(file, file, true, *setup.page, setup.word_characters,
-                                 setup.module.exceptions, error, unreadable, &setup.exception_origins)) {
+        NamedInput input;
+        if (!open_named_input(file, Kind::file, input, error)) {
+            error = "--exceptions " + file + ": cannot be opened: " + error;
+            return status::no_input;
+        }
+        if (const int failed =
+                read_exception_file(input.fd, file, true, *setup.page, setup.word_characters,
+                                    setup.module.exceptions, error, &setup.exception_origins)) {
             error.insert(0, "--exceptions ");
-            return unreadable ? status::no_input : status::bad_exceptions;
+            return failed;
         }
     }
     return 0;
 }
 
 int read_drive_exceptions(const vpc::Machine& machine, LanguageSetup& setup, std::string& error) {
+    // read through the descriptor the drive's walk ended on, never by its
+    // host path again: the kernel would follow its links its own way
+    vpc::HostFd opened;
     std::string host_path;
-    if (vpc::resolve_dos_name(machine, drive_exceptions, host_path) != 0) {
+    if (vpc::open_dos_name(machine, drive_exceptions, opened, host_path) != 0) {
         return 0;
     }
-    bool unreadable = false;
-    if (!read_exception_file(host_path, drive_exceptions, false, *setup.page, setup.word_characters,
-                             setup.module.exceptions, error, unreadable, &setup.exception_origins)) {
-        return unreadable ? status::no_input : status::bad_exceptions;
+    if (!check_kind(opened.get(), Kind::file, error)) {
+        error = std::string(drive_exceptions) + ": cannot be opened: " + error;
+        return status::no_input;
+    }
+    if (const int failed =
+            read_exception_file(opened.get(), drive_exceptions, false, *setup.page, setup.word_characters,
+                                setup.module.exceptions, error, &setup.exception_origins)) {
+        return failed;
     }
     return 0;
 }

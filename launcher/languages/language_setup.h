@@ -43,14 +43,14 @@ int prepare_language(const Options& options, LanguageSetup& setup, std::string& 
 // Returns 0, or the launcher's status with error set.
 int read_drive_exceptions(const vpc::Machine& machine, LanguageSetup& setup, std::string& error);
 
-// Reads the exception file at path (UTF-8 when utf8, else bytes of page),
-// appending its words to out. A word with a letter that is not one of
-// word_characters is malformed. False with error "NAME:LINE: why", or
-// "NAME: why" when the file cannot be read (unreadable then true). With
-// origins, the name and line of each word appended go there too.
-bool read_exception_file(const std::string& path, const std::string& name, bool utf8,
-                         const host::CodePage& page, const WordCharacterTable& word_characters,
-                         std::vector<exceptions::Exception>& out, std::string& error, bool& unreadable,
-                         std::vector<ExceptionOrigin>* origins = nullptr);
+// Reads the exception file open on fd (UTF-8 when utf8, else bytes of
+// page) a piece at a time, appending its words to out. A word with a letter
+// that is not one of word_characters is malformed. Returns 0, or the
+// launcher's status with error "NAME:LINE: why" (a malformed line) or
+// "NAME: cannot be opened: why". With origins, the name and line of each
+// word appended go there too.
+int read_exception_file(int fd, const std::string& name, bool utf8, const host::CodePage& page,
+                        const WordCharacterTable& word_characters, std::vector<exceptions::Exception>& out,
+                        std::string& error, std::vector<ExceptionOrigin>* origins = nullptr);
 
 }  // namespace launcher

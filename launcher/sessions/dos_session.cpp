@@ -44,7 +44,12 @@ std::string find_dos_package() {
 int run_dos_session() {
     const std::string folder = find_dos_package();
     if (folder.empty()) {
-        complain("the DOS package was not built (the build needs a g++ that compiles 16-bit code)");
+        complain(
+            SILBORA_DOS_IN_BUILD
+                ? "the DOS package was not built: cmake --build " SILBORA_BUILD_TREE
+                  " builds it (cmake --install " SILBORA_BUILD_TREE " installs it)"
+                : "the DOS package was not built: this build has none (it needs a g++ that compiles "
+                  "16-bit code and SILBORA_DOS on); configure again with one: cmake " SILBORA_BUILD_TREE);
         return status::no_input;
     }
     const std::string program = find_in_path(dosbox);

@@ -20,6 +20,7 @@
 
 #include "host/paths.h"
 #include "launcher/options.h"
+#include "launcher/run_files.h"
 #include "launcher/sessions/program_search.h"
 
 namespace launcher {
@@ -115,7 +116,11 @@ std::vector<std::string> web_server_command(const std::string& python_file, cons
 int serve_web(uint16_t port) {
     const std::string folder = find_page_folder();
     if (folder.empty()) {
-        complain("the web page was not built (it needs node and npm at build time; see the README)");
+        complain(SILBORA_WEB_IN_BUILD
+                     ? "the web page was not built: cmake --build " SILBORA_BUILD_TREE
+                       " builds it (cmake --install " SILBORA_BUILD_TREE " installs it)"
+                     : "the web page was not built: this build has none (configuring needs node and npm, "
+                       "and the DOS package); with them there, configure again: cmake " SILBORA_BUILD_TREE);
         return status::no_input;
     }
     const std::string python_file = find_in_path(python);
@@ -181,8 +186,16 @@ int serve_web(uint16_t port) {
         complain("the server stopped before it answered on " + web_address(port));
         return status::unavailable;
     }
-    std::printf("%s\n", web_address(port).c_str());
-    std::fflush(stdout);
+    // the address is what the user asked for: lost, the server goes too
+    OutputFile address;
+    address.open("-");
+    address.write(web_address(port) + "\n");
+    if (!address.close()) {
+        complain("cannot write the address to standard output: " + address.error());
+        kill(child, SIGTERM);
+        waitpid(child, &raw, 0);
+        return status::output_lost;
+    }
     std::fprintf(stderr, "%s: serving %s (Ctrl-C stops it)\n", program_name, folder.c_str());
     while (waitpid(child, &raw, 0) < 0 && errno == EINTR) {
     }

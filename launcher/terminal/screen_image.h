@@ -17,8 +17,8 @@ class Machine;
 namespace launcher {
 
 struct ScreenImage {
-    std::array<uint8_t, vpc::screen_rows * vpc::screen_columns> characters{};
-    std::array<uint8_t, vpc::screen_rows * vpc::screen_columns> attributes{};
+    std::array<uint8_t, static_cast<std::size_t>(vpc::screen_rows) * vpc::screen_columns> characters{};
+    std::array<uint8_t, static_cast<std::size_t>(vpc::screen_rows) * vpc::screen_columns> attributes{};
     uint8_t cursor_row = 0;
     uint8_t cursor_column = 0;
     uint8_t cursor_start = 6;

@@ -47,9 +47,9 @@ struct Frame {
     CursorShape shape = CursorShape::underline;
     uint8_t mode = 3;
 
-    Cell& at(int row, int column) { return cells[static_cast<std::size_t>(row * columns + column)]; }
+    Cell& at(int row, int column) { return cells[static_cast<std::size_t>(row) * columns + column]; }
     const Cell& at(int row, int column) const {
-        return cells[static_cast<std::size_t>(row * columns + column)];
+        return cells[static_cast<std::size_t>(row) * columns + column];
     }
 };
 

@@ -15,8 +15,15 @@ namespace launcher {
 
 namespace {
 
-constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr std::size_t ending_signal_count = sizeof ending_signals / sizeof ending_signals[0];
+// Every other signal whose default ends the process: the terminal is given
+// back, then the signal takes its course. (SIGKILL cannot be caught.)
+constexpr int fatal_signals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+                                 SIGXFSZ, SIGPWR,  SIGSYS,  SIGTRAP,   SIGIO,   SIGSTKFLT,
+                                 SIGPIPE, SIGABRT, SIGSEGV, SIGBUS,    SIGFPE,  SIGILL};
+constexpr std::size_t fatal_signal_count = sizeof fatal_signals / sizeof fatal_signals[0];
+constexpr int most_real_time_signals = 64;
 constexpr std::size_t sequence_capacity = 256;
 
 struct Sequence {
@@ -40,6 +47,8 @@ struct SignalState {
     bool have_user_modes = false;
     bool have_program_modes = false;
     struct sigaction previous[ending_signal_count] = {};
+    struct sigaction previous_fatal[fatal_signal_count] = {};
+    struct sigaction previous_real_time[most_real_time_signals] = {};
     struct sigaction previous_stop = {};
 };
 
@@ -83,6 +92,19 @@ extern "C" void on_ending_signal(int number) {
     }
 }
 
+extern "C" void on_fatal_signal(int number) {
+    give_terminal_back();
+    // delivered again as the handler returns (a fault: as its instruction
+    // runs again), now to the default action
+    std::signal(number, SIG_DFL);
+    std::raise(number);
+}
+
+int real_time_count() {
+    const int count = SIGRTMAX - SIGRTMIN + 1;
+    return count < most_real_time_signals ? count : most_real_time_signals;
+}
+
 extern "C" void on_stop_signal(int /*number*/) {
     const int saved_errno = errno;
     suspend();
@@ -112,6 +134,13 @@ void take_signals(int output_fd, const std::string& restore, const std::string& 
     for (std::size_t i = 0; i < ending_signal_count; ++i) {
         sigaction(ending_signals[i], &action, &signal_state.previous[i]);
     }
+    action.sa_handler = on_fatal_signal;
+    for (std::size_t i = 0; i < fatal_signal_count; ++i) {
+        sigaction(fatal_signals[i], &action, &signal_state.previous_fatal[i]);
+    }
+    for (int i = 0; i < real_time_count(); ++i) {
+        sigaction(SIGRTMIN + i, &action, &signal_state.previous_real_time[i]);
+    }
     sigaction(SIGTSTP, nullptr, &signal_state.previous_stop);
     install_stop_handler();
 }
@@ -123,6 +152,12 @@ void note_program_modes() {
 void release_signals() {
     for (std::size_t i = 0; i < ending_signal_count; ++i) {
         sigaction(ending_signals[i], &signal_state.previous[i], nullptr);
+    }
+    for (std::size_t i = 0; i < fatal_signal_count; ++i) {
+        sigaction(fatal_signals[i], &signal_state.previous_fatal[i], nullptr);
+    }
+    for (int i = 0; i < real_time_count(); ++i) {
+        sigaction(SIGRTMIN + i, &signal_state.previous_real_time[i], nullptr);
     }
     sigaction(SIGTSTP, &signal_state.previous_stop, nullptr);
     signal_state.restore.length = 0;

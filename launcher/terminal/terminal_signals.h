@@ -1,6 +1,8 @@
 // What the interactive front end does on signals, and how it lends the
-// terminal back for a while. SIGINT, SIGTERM and SIGHUP end the run with
-// the terminal restored (in order at a key wait, at once elsewhere);
+// terminal back for a while. SIGINT, SIGTERM, SIGHUP and SIGQUIT end the
+// run with the terminal restored (in order at a key wait, at once
+// elsewhere); every other signal that would end the process (SIGUSR1,
+// SIGALRM, a fault, ...) gives the terminal back first, then ends it;
 // SIGTSTP, and Ctrl-Z typed, suspend it: the terminal is given back as it
 // was (modes, cursor shape, the user's own screen), the process stops, and
 // when it is continued the terminal is taken again and a repaint is due.

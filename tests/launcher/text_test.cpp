@@ -23,7 +23,7 @@ launcher::WordCharacters latin_characters() {
     launcher::WordCharacters characters;
     for (int code = 'a'; code <= 'z'; ++code) {
         characters.taken[static_cast<std::size_t>(code)] = true;
-        characters.taken[static_cast<std::size_t>(code - 'a' + 'A')] = true;
+        characters.taken[static_cast<std::size_t>(code) - 'a' + 'A'] = true;
     }
     for (int code = 0x80; code <= 0x9A; ++code) {
         characters.taken[static_cast<std::size_t>(code)] = true;

@@ -25,6 +25,7 @@ inline std::string row_text(const vpc::Machine& m, int row) {
 
 inline std::vector<std::string> screen_rows(const vpc::Machine& m) {
     std::vector<std::string> rows;
+    rows.reserve(vpc::screen_rows);
     for (int row = 0; row < vpc::screen_rows; ++row) {
         rows.push_back(row_text(m, row));
     }

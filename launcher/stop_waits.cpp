@@ -1,0 +1,166 @@
+// Waits on descriptors that a stopping signal ends (see stop_waits.h):
+// ppoll(2) with the signal mask of before, sigprocmask(2) around it.
+#include "launcher/stop_waits.h"
+
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "launcher/batch/headless_run.h"
+#include "launcher/terminal/terminal_signals.h"
+
+namespace launcher {
+
+namespace {
+
+constexpr std::size_t read_piece = 65536;
+
+// At most this much goes in one write to a descriptor that may wait: a pipe
+// that poll calls writable takes it whole without waiting.
+constexpr std::size_t waiting_piece = PIPE_BUF;
+
+template <typename Bytes>
+ReadEnd read_into(int fd, Bytes& bytes, std::size_t limit, int& error) {
+    const bool waits = may_wait(fd);
+    for (;;) {
+        if (waits) {
+            const Ready ready = wait_ready(fd, POLLIN, error);
+            if (ready != Ready::ready) {
+                return ready == Ready::stopped ? ReadEnd::stopped : ReadEnd::failed;
+            }
+        }
+        const std::size_t at = bytes.size();
+        bytes.resize(at + read_piece);
+        const ssize_t got = ::read(fd, bytes.data() + at, read_piece);
+        bytes.resize(at + (got > 0 ? static_cast<std::size_t>(got) : 0));
+        if (got == 0) {
+            return ReadEnd::whole;
+        }
+        if (got < 0) {
+            if (errno == EINTR && !stop_requested()) {
+                continue;
+            }
+            if (errno == EAGAIN) {
+                const Ready ready = wait_ready(fd, POLLIN, error);
+                if (ready != Ready::ready) {
+                    return ready == Ready::stopped ? ReadEnd::stopped : ReadEnd::failed;
+                }
+                continue;
+            }
+            error = errno;
+            return errno == EINTR ? ReadEnd::stopped : ReadEnd::failed;
+        }
+        if (bytes.size() > limit) {
+            return ReadEnd::past_limit;
+        }
+    }
+}
+
+}  // namespace
+
+bool stop_requested() { return HeadlessRun::stop_signal() != 0 || stop_signal() != 0; }
+
+bool may_wait(int fd) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        return false;  // the read or the write itself says why
+    }
+    return S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || (S_ISCHR(info.st_mode) && isatty(fd) != 0);
+}
+
+Ready wait_ready(int fd, short events, int& error) {
+    sigset_t stopping;
+    sigemptyset(&stopping);
+    for (const int number : stopping_signals) {
+        sigaddset(&stopping, number);
+    }
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &stopping, &before);
+    pollfd watched{fd, events, 0};
+    Ready result = Ready::ready;
+    for (;;) {
+        const bool stopped = stop_requested();
+        const timespec now{0, 0};
+        const int got = ppoll(&watched, 1, stopped ? &now : nullptr, &before);
+        if (got > 0) {
+            break;  // ready, or an error or hang-up the read or write will tell
+        }
+        if (got == 0) {
+            result = Ready::stopped;
+            break;
+        }
+        if (errno != EINTR) {
+            error = errno;
+            result = Ready::failed;
+            break;
+        }
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    if (result == Ready::stopped) {
+        error = EINTR;
+    }
+    return result;
+}
+
+bool write_until_stopped(int fd, const char* data, std::size_t size, int& error) {
+    const bool waits = size > 0 && may_wait(fd);
+    while (size > 0) {
+        std::size_t piece = size;
+        if (waits) {
+            if (wait_ready(fd, POLLOUT, error) != Ready::ready) {
+                return false;
+            }
+            piece = size < waiting_piece ? size : waiting_piece;
+        }
+        const ssize_t put = ::write(fd, data, piece);
+        if (put < 0) {
+            if ((errno == EINTR && !stop_requested()) || (errno == EAGAIN && waits)) {
+                continue;
+            }
+            error = errno;
+            return false;
+        }
+        if (put == 0) {
+            error = ENOSPC;
+            return false;
+        }
+        data += put;
+        size -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+std::size_t read_some(int fd, char* data, std::size_t size, int& error) {
+    const bool waits = may_wait(fd);
+    for (bool again = false;;) {
+        if (waits || again) {
+            const Ready ready = wait_ready(fd, POLLIN, error);
+            if (ready != Ready::ready) {
+                error = ready == Ready::failed ? error : 0;
+                return 0;
+            }
+        }
+        const ssize_t got = ::read(fd, data, size);
+        if (got >= 0) {
+            return static_cast<std::size_t>(got);
+        }
+        again = errno == EAGAIN;
+        if (!again && !(errno == EINTR && !stop_requested())) {
+            error = errno == EINTR ? 0 : errno;
+            return 0;
+        }
+    }
+}
+
+ReadEnd read_until_stopped(int fd, std::vector<uint8_t>& bytes, std::size_t limit, int& error) {
+    return read_into(fd, bytes, limit, error);
+}
+
+ReadEnd read_until_stopped(int fd, std::string& bytes, std::size_t limit, int& error) {
+    return read_into(fd, bytes, limit, error);
+}
+
+}  // namespace launcher
