@@ -31,6 +31,7 @@
 #include "launcher/terminal/screen_image.h"
 #include "launcher/terminal/terminal.h"
 #include "launcher/workbench/commands.h"
+#include "launcher/workbench/why_rows.h"
 #include "vpc/dos_names.h"
 #include "vpc/machine.h"
 
@@ -410,6 +411,18 @@ int run(int argc, char** argv) {
             return status::terminal_error;
         }
         run.terminal.attach(*run.machine);
+        if (o.why) {
+            // the last word's explanation in the rows below the PC's screen
+            auto why = std::make_shared<workbench::WhyRows>();
+            if (const int failed = workbench::open_workbench(o, run.language, "", why->bench, error);
+                failed != 0) {
+                run.terminal.finish(nullptr);
+                complain(error);
+                return failed;
+            }
+            why->code_page = run.language.page->number;
+            run.terminal.show_below([why](const vpc::Machine& m) { return why->rows(m); });
+        }
         if (!o.quiet) {
             run.transcript.attach(*run.machine);
         }

@@ -108,6 +108,36 @@ std::string screen_lines(const ScreenImage& screen, const TerminalStyle& style) 
 
 }  // namespace
 
+// The rows below the PC's screen: each line written at its row (first
+// counted from 0), cut to columns characters, the rest of the row cleared,
+// and the cursor put back where the frame left it.
+std::string below_output(const std::vector<std::string>& lines, int first, int rows, int columns,
+                         int cursor_row, int cursor_column, bool utf8) {
+    std::string out = sgr_reset;
+    for (int row = first; row < rows; ++row) {
+        out += "\x1b[" + std::to_string(row + 1) + ";1H";
+        const std::size_t index = static_cast<std::size_t>(row - first);
+        if (index < lines.size()) {
+            int shown = 0;
+            const std::string& line = lines[index];
+            for (std::size_t i = 0; i < line.size(); ++i) {
+                const auto byte = static_cast<unsigned char>(line[i]);
+                const bool starts = (byte & 0xC0) != 0x80;
+                if (starts && ++shown > columns) {
+                    break;
+                }
+                if (utf8) {
+                    out += line[i];
+                } else if (starts) {
+                    out += byte < 0x80 ? line[i] : '?';
+                }
+            }
+        }
+        out += "\x1b[K";
+    }
+    return out + "\x1b[" + std::to_string(cursor_row + 1) + ";" + std::to_string(cursor_column + 1) + "H";
+}
+
 struct TerminalFrontEnd::State {
     bool started = false;
     bool alternate_screen = false;
@@ -128,6 +158,8 @@ struct TerminalFrontEnd::State {
     uint32_t bells_rung = 0;
     int rows = 0;
     int columns = 0;
+    std::function<std::vector<std::string>(const vpc::Machine&)> below;
+    std::vector<std::string> below_shown;  // the rows below the screen as written last
 
     // The terminal's size now; true when it changed.
     bool measure() {
@@ -169,6 +201,21 @@ struct TerminalFrontEnd::State {
         screen = now;
         have_screen = true;
         generation = machine.video.generation;
+        draw_below(machine, repaint);
+    }
+
+    void draw_below(const vpc::Machine& machine, bool repaint) {
+        if (!below || rows <= vpc::screen_rows || terminal.cursor_row < 0) {
+            return;
+        }
+        std::vector<std::string> lines = below(machine);
+        if (!repaint && lines == below_shown) {
+            return;
+        }
+        write_all(output_fd, below_output(lines, vpc::screen_rows, rows, columns, terminal.cursor_row,
+                                          terminal.cursor_column, utf8));
+        terminal.attribute = -1;  // the colours were reset
+        below_shown = std::move(lines);
     }
 
     bool wait_for_key(vpc::Machine& machine) {
@@ -320,6 +367,10 @@ void TerminalFrontEnd::attach(vpc::Machine& machine) {
     const host::CodePage* page = host::find_code_page(machine.options.code_page);
     set_locale_glyphs(state_->style, locale_is_utf8(), page != nullptr ? *page : host::code_page_437());
     machine.keyboard.wait_for_input = [this](vpc::Machine& m) { return state_->wait_for_key(m); };
+}
+
+void TerminalFrontEnd::show_below(std::function<std::vector<std::string>(const vpc::Machine&)> rows) {
+    state_->below = std::move(rows);
 }
 
 void TerminalFrontEnd::finish(const vpc::Machine* last_screen) {

@@ -2,8 +2,10 @@
 // and the terminal's keys fed to the PC's keyboard.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vpc {
 class Machine;
@@ -31,6 +33,10 @@ public:
     // Draws machine's screen whenever its program waits for a key, and
     // feeds it the keys typed.
     void attach(vpc::Machine& machine);
+    // The text of the terminal's rows below the PC's 25, when it has them:
+    // rows(machine) is asked at each redraw (UTF-8 lines, cut to the width;
+    // the PC's screen itself is drawn as before).
+    void show_below(std::function<std::vector<std::string>(const vpc::Machine&)> rows);
     // Gives the terminal back as it was. With last_screen set, prints the
     // screen the program showed last, so that it stays readable.
     void finish(const vpc::Machine* last_screen);

@@ -11,8 +11,8 @@ namespace launcher::workbench {
 namespace {
 
 constexpr std::size_t indent = 2;
-constexpr std::size_t shortest_label = 12;
-constexpr std::size_t context = 10;  // characters either side of a point in its note
+constexpr std::size_t shortest_label = 14;  // "  plain Liang" and a blank
+constexpr std::size_t context = 10;         // characters either side of a point in its note
 constexpr const char* ellipsis = "\xE2\x80\xA6";
 constexpr char passed_mark = 'x';
 
@@ -325,7 +325,7 @@ std::vector<std::string> why_lines(const Workbench& bench, const Explanation& e)
             any_passed = any_passed || !m.applied;
             lines.push_back(grid.row(label, grid.match_row(step, p, m)));
         }
-        lines.push_back(grid.row("  libhyphen", grid.digits_row(step, step.applied)));
+        lines.push_back(grid.row("  winning", grid.digits_row(step, step.applied)));
         if (step.liang != step.applied) {
             lines.push_back(grid.row("  plain Liang", grid.digits_row(step, step.liang)));
         }
