@@ -316,7 +316,7 @@ int write_standard_output(const std::string& text) {
 int run(int argc, char** argv) {
     hold_standard_descriptors();
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    ParseResult parsed = parse_options(arguments);
+    ParseResult parsed = parse_options(arguments, isatty(STDIN_FILENO) != 0);
     if (!parsed.ok) {
         return usage_error(parsed.error);
     }
@@ -369,7 +369,7 @@ int run(int argc, char** argv) {
             return status::no_input;
         }
     } else if (!run.interactive) {
-        // headless: without --keys the keys come from standard input
+        // headless: with --keys, or a terminal on standard input that cannot be drawn on
         const std::string keys_file = o.keys_file.empty() ? standard_stream : o.keys_file;
         // the signals are taken first: one that comes while the keys are
         // still awaited ends the run with the keys so far, in order

@@ -294,7 +294,7 @@ std::string batch_clash(const Options& o) {
 
 }  // namespace
 
-ParseResult parse_options(const std::vector<std::string>& arguments) {
+ParseResult parse_options(const std::vector<std::string>& arguments, bool input_is_terminal) {
     ParseResult result;
     bool options_end = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -342,6 +342,10 @@ ParseResult parse_options(const std::vector<std::string>& arguments) {
             result.ok = false;
             return result;
         }
+    }
+    Options& o = result.options;
+    if (!input_is_terminal && o.action == Action::run && o.keys_file.empty() && !o.batch() && !o.text()) {
+        o.words_file = standard_stream;  // a pipe or a file gives words, not keys
     }
     result.error = batch_clash(result.options);
     result.ok = result.error.empty();

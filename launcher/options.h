@@ -70,8 +70,10 @@ struct ParseResult {
 };
 
 // Parses the arguments after the program name. "--name value" and
-// "--name=value" are both accepted.
-ParseResult parse_options(const std::vector<std::string>& arguments);
+// "--name=value" are both accepted. When standard input is no terminal and
+// nothing else says where the words or keys come from, the words come
+// from it, as with --words -.
+ParseResult parse_options(const std::vector<std::string>& arguments, bool input_is_terminal = true);
 
 std::string usage_text();
 std::string help_text();

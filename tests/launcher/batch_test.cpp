@@ -282,7 +282,7 @@ TEST(Batch, FailuresEndWithAStatusAndAMessage) {
         {"academic >/dev/full", 74, "silbora: cannot write the results: "},
         {"--format xml academic", 64, "--format is text or json"},
         {"--format json --hyphen = academic", 64, "cannot be used together"},
-        {"--hyphen =", 64, "need words"},
+        {"--hyphen = --keys /dev/null", 64, "need words"},
         {"--keys /dev/null academic", 64, "cannot be used together"},
     };
     for (const Case& c : cases) {

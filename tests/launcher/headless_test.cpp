@@ -46,10 +46,23 @@ TEST(Headless, FinalScreensMatchTheFixtures) {
     }
 }
 
-TEST(Headless, WithoutKeysOptionReadsStandardInputAndWritesTheScreenOut) {
-    const auto o = run_silbora("", fixture("word_then_esc.keys"));
-    EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(o.out, read_file(fixtures / "word_then_esc.screen"));
+// Standard input that is no terminal gives words, as --words - does; keys
+// come from it only with --keys -.
+TEST(Headless, StandardInputGivesWordsAndKeysOnlyWithKeysOption) {
+    ScratchDirectory scratch;
+    write_file(scratch.path / "words", "academic\nhyphenation\n");
+    const auto words = run_silbora("", (scratch.path / "words").string());
+    EXPECT_EQ(words.status, 0) << words.err;
+    EXPECT_EQ(words.out, "academic\ta~ca-dem~ic\nhyphenation\thy-phen-ation\n");
+    const auto piped =
+        launcher_test::run_shell("echo academic | " + quoted(SILBORA_BINARY) + " --format json");
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out.rfind("{\"word\":\"academic\"", 0), 0u) << piped.out;
+    const auto keys = run_silbora("--keys -", fixture("word_then_esc.keys"));
+    EXPECT_EQ(keys.status, 0) << keys.err;
+    EXPECT_EQ(keys.out, "");
+    const auto screen = run_silbora("--keys - --screen -", fixture("word_then_esc.keys"));
+    EXPECT_EQ(screen.out, read_file(fixtures / "word_then_esc.screen"));
 }
 
 TEST(Headless, KeysRunningOutEndTheRunWithStatus65) {

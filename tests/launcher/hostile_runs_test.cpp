@@ -75,7 +75,7 @@ TEST(HostileRuns, EveryLostOutputChangesTheStatus) {
         {silbora + " --keys " + keys + " --screen /dev/full", "screen"},
         {silbora + " --keys " + keys + " --screen /dev/null --trace /dev/full", "trace"},
         {silbora + " --keys " + keys + " --screen - >/dev/full", "screen"},
-        {silbora + " <" + keys + " >/dev/full", "screen"},
+        {silbora + " <" + keys + " >/dev/full", "results"},
         {silbora + " --keys " + keys + " --screen /dev/null --trace - >/dev/full", "trace"},
         {silbora + " --help >/dev/full", "standard output"},
         {silbora + " --version >/dev/full", "standard output"},
@@ -114,8 +114,9 @@ TEST(HostileRuns, ValuesTheMachineCannotTakeAreUsageErrors) {
         EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err.substr(0, 200);
     }
     // the largest environment that fits still runs
-    const auto fits = run_silbora("--set X=" + std::string(32000, 'a'));
-    EXPECT_EQ(fits.status, 65) << fits.err;
+    const auto fits = run_silbora("--set X=" + std::string(32000, 'a') + " academic");
+    EXPECT_EQ(fits.status, 0) << fits.err;
+    EXPECT_EQ(fits.out, "academic\ta~ca-dem~ic\n");
 }
 
 // An image that names a file outside the drive and the pattern folder:
