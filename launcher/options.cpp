@@ -344,7 +344,8 @@ ParseResult parse_options(const std::vector<std::string>& arguments, bool input_
         }
     }
     Options& o = result.options;
-    if (!input_is_terminal && o.action == Action::run && o.keys_file.empty() && !o.batch() && !o.text()) {
+    if (!input_is_terminal && o.action == Action::run && o.keys_file.empty() && !o.batch() && !o.text() &&
+        o.check_file.empty()) {
         o.words_file = standard_stream;  // a pipe or a file gives words, not keys
     }
     result.error = batch_clash(result.options);
