@@ -301,6 +301,13 @@ int main(int argc, char** argv) {
     Series word_run({binary, "--keys", words_file, "--screen", "/dev/null"});
     Series batch_one({binary, "--words", one_file});
     Series batch_run({binary, "--words", list_file});
+    // the workbench's --check (the list as expected hyphenations without
+    // marks) and --compare (the same patterns on both sides), against the
+    // batch run's cost per word
+    Series check_one({binary, "--check", one_file});
+    Series check_run({binary, "--check", list_file});
+    Series compare_one({binary, "--compare", patterns, "--words", one_file});
+    Series compare_run({binary, "--compare", patterns, "--words", list_file});
     // libhyphen's own cost per word, in the baseline process: about half a
     // million words a round, measured in every round beside the others
     const std::size_t loop_rounds = std::max<std::size_t>(1, 500000 / words.size());
@@ -323,7 +330,9 @@ int main(int argc, char** argv) {
         }
     };
     for (int i = 0; i < runs; ++i) {
-        measure({&esc_run, &base_once, &minimal_once, &batch_one, &batch_run, &word_run}, 1);
+        measure({&esc_run, &base_once, &minimal_once, &batch_one, &batch_run, &word_run, &check_one,
+                 &check_run, &compare_one, &compare_run},
+                1);
         loop_ns(loop_command, base_loop_ns);
         loop_ns(module_loop_command, module_loop_ns);
     }
@@ -383,6 +392,8 @@ int main(int argc, char** argv) {
     const double batch_per_word_ns = (batch_run.median() - batch_one.median()) * 1e9 / (words_n - 1);
     const double batch_per_word_fastest_ns =
         (batch_run.fastest() - batch_one.fastest()) * 1e9 / (words_n - 1);
+    const double check_per_word_ns = (check_run.median() - check_one.median()) * 1e9 / (words_n - 1);
+    const double compare_per_word_ns = (compare_run.median() - compare_one.median()) * 1e9 / (words_n - 1);
     const bool counted = ir_batch > 0 && ir_loop_once > 0;
     const double ir_batch_per_word = (ir_batch - ir_batch_one) / (words_n - 1);
     const double ir_keys_per_word = (ir_keys - ir_esc) / words_n;
@@ -414,6 +425,10 @@ int main(int argc, char** argv) {
         ratio(batch_per_word_fastest_ns, base_per_word_ns), "");
     row("    against hyphenate3 with limits 2/3", fixed(batch_per_word_ns / 1e3, "us"),
         fixed(module_per_word_ns / 1e3, "us"), ratio(batch_per_word_ns, module_per_word_ns), "(information)");
+    row("  --check, wall time against batch", fixed(check_per_word_ns / 1e3, "us"),
+        fixed(batch_per_word_ns / 1e3, "us"), ratio(check_per_word_ns, batch_per_word_ns), "<= 1x batch");
+    row("  --compare (two sets), wall time against batch", fixed(compare_per_word_ns / 1e3, "us"),
+        fixed(batch_per_word_ns / 1e3, "us"), ratio(compare_per_word_ns, batch_per_word_ns), "<= 1x batch");
     if (counted) {
         row("  instructions, keys (--keys) against batch", count(ir_keys_per_word), count(ir_batch_per_word),
             ratio(ir_keys_per_word, ir_batch_per_word), "<= 1.1x");

@@ -264,7 +264,7 @@ std::string folded_text(const Workbench& bench, const Explanation& e) {
 
 std::vector<std::string> why_lines(const Workbench& bench, const Explanation& e) {
     std::vector<std::string> lines;
-    lines.push_back(e.word + "  " + e.shown);
+    wrapped(lines, e.word + "  " + e.shown, 4);
     wrapped(lines, "  patterns " + bench.patterns_name + " (" + bench.set.encoding + ")", 4);
     wrapped(lines,
             "  limits: " + std::to_string(bench.before.value) + " before a point (" + bench.before.from +
@@ -280,6 +280,12 @@ std::vector<std::string> why_lines(const Workbench& bench, const Explanation& e)
     if (!e.encodable && !e.received.empty()) {
         wrapped(lines, "  a character of the word has no form in the patterns' encoding: no patterns apply",
                 4);
+    }
+    if (e.result == WordResult::no_result && e.encodable) {
+        wrapped(lines, "  the word with its marks would not fit the module's 50-byte result", 4);
+    }
+    if (e.result == WordResult::too_short) {
+        wrapped(lines, "  shorter than the resident's min_word_length: the program does not hyphenate it", 4);
     }
     if (e.whole_exception != nullptr) {
         wrapped(lines,

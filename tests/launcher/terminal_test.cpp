@@ -170,6 +170,36 @@ std::string first_lines(const std::string& text, int count) {
     return text.substr(0, at);
 }
 
+TEST(Terminal, WhyExplainsTheLastWordBelowAnUnchangedScreen) {
+    if (!have_tmux()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    constexpr int tall = 50;
+    TmuxSession tmux(quoted(SILBORA_BINARY) + " --why", 80, tall);
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.wait_for("shows here")) << tmux.pane();
+    tmux.send("hyphenation Enter");
+    ASSERT_TRUE(tmux.wait_for("after 6  hyphen|ation  5 from hen5at: usable")) << tmux.pane();
+    tmux.send("com");
+    ASSERT_TRUE(tmux.wait_for("Word to hyphenate: com\n")) << tmux.pane();
+
+    // the PC's 25 rows and the cursor are those of a headless run of the same keys
+    std::string cursor;
+    const auto headless =
+        run_shell("printf 'hyphenation\\rcom' | " + quoted(SILBORA_BINARY) + " --keys - --screen -");
+    const std::string screen = as_pane(headless.out, cursor);
+    const std::string pane = tmux.pane();
+    EXPECT_EQ(first_lines(pane, 25), first_lines(screen, 25));
+    EXPECT_EQ(tmux.cursor(), cursor);
+    EXPECT_NE(pane.find("\nhyphenation  hy-phen-ation\n"), std::string::npos) << pane;
+
+    tmux.send("puter Enter");
+    ASSERT_TRUE(tmux.wait_for("\ncomputer  com-put~er\n")) << tmux.pane();
+    EXPECT_EQ(tmux.pane().find("hyphenation  hy-phen-ation"), std::string::npos) << tmux.pane();
+    tmux.send("Escape");
+    ASSERT_TRUE(tmux.wait_for("EXIT=0\nRESTORED")) << tmux.pane();
+}
+
 TEST(Terminal, EveryTerminalSizeShowsWhereTheCursorIs) {
     if (!have_tmux()) {
         GTEST_SKIP() << "tmux is not installed";
