@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -137,112 +138,121 @@ std::string automaton_text(const Reference& r, const std::string& word) {
     return text + ".";
 }
 
+// one test a language, so that the languages' word lists go side by side
+const Language languages[] = {
+    {"en_GB", 437, "/usr/share/dict/british-english", "UTF-8", 2, 3},
+    {"nl_NL", 850, "/usr/share/dict/dutch", "UTF-8", 2, 2},
+    {"sv_SE", 850, "/usr/share/dict/swedish", "ISO8859-1", 1, 2},
+    {"es_ES", 850, "/usr/share/dict/spanish", "UTF-8", 2, 2},
+    {"it_IT", 437, "/usr/share/dict/italian", "UTF-8", 2, 2},
+    // two levels: compounds split first, then each part hyphenated
+    {"de_DE", 850, "/usr/share/dict/ngerman", "UTF-8", 2, 2, 2},
+    {"en_US", 437, "/usr/share/dict/american-english", "UTF-8", 2, 3},
+};
+
 // Every word on which the engine and libhyphen part is explained when
 // libhyphen, given the closed copy of the same file (lost_patterns_support.h),
 // gives the engine's points: the difference is then the patterns its
 // automaton passes over, and nothing else.
-TEST(LanguageAgreement, EveryDifferenceIsAPatternLibhyphenPassesOver) {
-    const Language languages[] = {
-        {"en_GB", 437, "/usr/share/dict/british-english", "UTF-8", 2, 3},
-        {"nl_NL", 850, "/usr/share/dict/dutch", "UTF-8", 2, 2},
-        {"sv_SE", 850, "/usr/share/dict/swedish", "ISO8859-1", 1, 2},
-        {"es_ES", 850, "/usr/share/dict/spanish", "UTF-8", 2, 2},
-        {"it_IT", 437, "/usr/share/dict/italian", "UTF-8", 2, 2},
-        // two levels: compounds split first, then each part hyphenated
-        {"de_DE", 850, "/usr/share/dict/ngerman", "UTF-8", 2, 2, 2},
-        {"en_US", 437, "/usr/share/dict/american-english", "UTF-8", 2, 3},
-    };
+// NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest prints a parameter by
+void PrintTo(const Language& l, std::ostream* out) { *out << l.code; }
+
+class EachLanguage : public ::testing::TestWithParam<Language> {};
+
+TEST_P(EachLanguage, EveryDifferenceIsAPatternLibhyphenPassesOver) {
+    const Language& l = GetParam();
     const char* full_run = std::getenv("SILBORA_FULL_AGREEMENT");
     const bool full = full_run != nullptr && std::string(full_run) == "1";
-    for (const Language& l : languages) {
-        const std::string dictionary = std::string("/usr/share/hyphen/hyph_") + l.code + ".dic";
-        if (!std::ifstream(dictionary) || !std::ifstream(l.word_list)) {
-            std::printf("%s: %s or %s not installed, skipped\n", l.code, dictionary.c_str(), l.word_list);
-            continue;
-        }
-        const host::CodePage& page = *host::find_code_page(l.code_page);
-        const std::array<uint8_t, 256> fold = host::fold_table(page);
-        std::string bytes;
-        std::string report;
-        ASSERT_TRUE(pattern_builder::prepare(dictionary, bytes, report, l.code_page)) << report;
-        liang::Patterns patterns{fetch_from_string, &bytes, 0, 0, fold.data()};
-        ASSERT_TRUE(liang::open_patterns(patterns, static_cast<uint32_t>(bytes.size()))) << l.code;
-        HyphenDict* dict = hnj_hyphen_load(dictionary.c_str());
-        ASSERT_NE(dict, nullptr) << dictionary;
-        lost_patterns::PatternFile file;
-        ASSERT_TRUE(lost_patterns::read_file(dictionary, file));
-        // a name of this run's own: other worktrees' runs share the directory
-        const std::string closed_path =
-            ::testing::TempDir() + "closed_" + l.code + "_" + std::to_string(getpid()) + ".dic";
-        std::ofstream(closed_path, std::ios::binary) << lost_patterns::closed_text(file);
-        HyphenDict* closed_dict = hnj_hyphen_load(closed_path.c_str());
-        std::remove(closed_path.c_str());
-        ASSERT_NE(closed_dict, nullptr) << closed_path;
-        const Reference reference{dict, page, fold, l.compound};
-        const Reference closed{closed_dict, page, fold, l.compound};
-
-        const std::vector<std::string> words = read_words(l, page, full);
-        EXPECT_GT(words.size(), 1000u) << l.code;
-        for (const auto& limits : {std::array<int, 2>{1, 1}, std::array<int, 2>{l.left, l.right}}) {
-            std::size_t agree = 0;
-            std::size_t passed_over = 0;
-            std::size_t unexplained = 0;
-            std::map<std::string, std::size_t> named_words;  // a passed-over pattern: the words it decides
-            for (const std::string& w : words) {
-                const Points mine = engine_points(patterns, w, limits[0], limits[1]);
-                const Points theirs = reference.points(w, limits[0], limits[1]);
-                const Points closed_points = closed.points(w, limits[0], limits[1]);
-                const std::string shown = host::code_page_to_utf8(w, page);
-                if (mine == closed_points) {
-                    if (mine == theirs) {
-                        ++agree;
-                        continue;
-                    }
-                    if (passed_over++ < 3 || full) {
-                        std::string why;
-                        for (const lost_patterns::Level& level : file.levels) {
-                            for (const auto& lost :
-                                 lost_patterns::lost_in(level, automaton_text(reference, w))) {
-                                std::string named;
-                                pattern_builder::line_to_utf8(
-                                    file.encoding, lost.pattern + " (in " + lost.hiding + ")", named);
-                                ++named_words[named];
-                                why += " " + named;
-                            }
-                        }
-                        if (passed_over <= 3) {
-                            std::printf("  %s: engine %s, libhyphen %s; passed over:%s\n", shown.c_str(),
-                                        mine.c_str(), theirs.c_str(), why.c_str());
-                        }
-                    }
-                } else if (unexplained++ < 5) {
-                    ADD_FAILURE() << l.code << " " << shown << " at " << limits[0] << "/" << limits[1]
-                                  << ": engine " << mine << ", libhyphen " << theirs << ", closed "
-                                  << closed_points;
-                }
-            }
-            std::printf(
-                "%s at %d/%d: %zu words, %zu agree, %zu differ by patterns passed over, %zu unexplained\n",
-                l.code, limits[0], limits[1], words.size(), agree, passed_over, unexplained);
-            EXPECT_EQ(unexplained, 0u) << l.code;
-            if (full && !named_words.empty()) {
-                std::vector<std::pair<std::size_t, std::string>> most;
-                most.reserve(named_words.size());
-                for (const auto& [named, count] : named_words) {
-                    most.emplace_back(count, named);
-                }
-                std::sort(most.rbegin(), most.rend());
-                std::printf("  %zu patterns passed over; the most frequent:", most.size());
-                for (std::size_t i = 0; i < most.size() && i < 8; ++i) {
-                    std::printf(" %s %zu;", most[i].second.c_str(), most[i].first);
-                }
-                std::printf("\n");
-            }
-        }
-        hnj_hyphen_free(closed_dict);
-        hnj_hyphen_free(dict);
+    const std::string dictionary = std::string("/usr/share/hyphen/hyph_") + l.code + ".dic";
+    if (!std::ifstream(dictionary) || !std::ifstream(l.word_list)) {
+        GTEST_SKIP() << dictionary << " or " << l.word_list << " not installed";
     }
+    const host::CodePage& page = *host::find_code_page(l.code_page);
+    const std::array<uint8_t, 256> fold = host::fold_table(page);
+    std::string bytes;
+    std::string report;
+    ASSERT_TRUE(pattern_builder::prepare(dictionary, bytes, report, l.code_page)) << report;
+    liang::Patterns patterns{fetch_from_string, &bytes, 0, 0, fold.data()};
+    ASSERT_TRUE(liang::open_patterns(patterns, static_cast<uint32_t>(bytes.size()))) << l.code;
+    HyphenDict* dict = hnj_hyphen_load(dictionary.c_str());
+    ASSERT_NE(dict, nullptr) << dictionary;
+    lost_patterns::PatternFile file;
+    ASSERT_TRUE(lost_patterns::read_file(dictionary, file));
+    // a name of this run's own: other worktrees' runs share the directory
+    const std::string closed_path =
+        ::testing::TempDir() + "closed_" + l.code + "_" + std::to_string(getpid()) + ".dic";
+    std::ofstream(closed_path, std::ios::binary) << lost_patterns::closed_text(file);
+    HyphenDict* closed_dict = hnj_hyphen_load(closed_path.c_str());
+    std::remove(closed_path.c_str());
+    ASSERT_NE(closed_dict, nullptr) << closed_path;
+    const Reference reference{dict, page, fold, l.compound};
+    const Reference closed{closed_dict, page, fold, l.compound};
+
+    const std::vector<std::string> words = read_words(l, page, full);
+    EXPECT_GT(words.size(), 1000u) << l.code;
+    for (const auto& limits : {std::array<int, 2>{1, 1}, std::array<int, 2>{l.left, l.right}}) {
+        std::size_t agree = 0;
+        std::size_t passed_over = 0;
+        std::size_t unexplained = 0;
+        std::map<std::string, std::size_t> named_words;  // a passed-over pattern: the words it decides
+        for (const std::string& w : words) {
+            const Points mine = engine_points(patterns, w, limits[0], limits[1]);
+            const Points theirs = reference.points(w, limits[0], limits[1]);
+            const Points closed_points = closed.points(w, limits[0], limits[1]);
+            const std::string shown = host::code_page_to_utf8(w, page);
+            if (mine == closed_points) {
+                if (mine == theirs) {
+                    ++agree;
+                    continue;
+                }
+                if (passed_over++ < 3 || full) {
+                    std::string why;
+                    for (const lost_patterns::Level& level : file.levels) {
+                        for (const auto& lost : lost_patterns::lost_in(level, automaton_text(reference, w))) {
+                            std::string named;
+                            pattern_builder::line_to_utf8(file.encoding,
+                                                          lost.pattern + " (in " + lost.hiding + ")", named);
+                            ++named_words[named];
+                            why += " " + named;
+                        }
+                    }
+                    if (passed_over <= 3) {
+                        std::printf("  %s: engine %s, libhyphen %s; passed over:%s\n", shown.c_str(),
+                                    mine.c_str(), theirs.c_str(), why.c_str());
+                    }
+                }
+            } else if (unexplained++ < 5) {
+                ADD_FAILURE() << l.code << " " << shown << " at " << limits[0] << "/" << limits[1]
+                              << ": engine " << mine << ", libhyphen " << theirs << ", closed "
+                              << closed_points;
+            }
+        }
+        std::printf(
+            "%s at %d/%d: %zu words, %zu agree, %zu differ by patterns passed over, %zu unexplained\n",
+            l.code, limits[0], limits[1], words.size(), agree, passed_over, unexplained);
+        EXPECT_EQ(unexplained, 0u) << l.code;
+        if (full && !named_words.empty()) {
+            std::vector<std::pair<std::size_t, std::string>> most;
+            most.reserve(named_words.size());
+            for (const auto& [named, count] : named_words) {
+                most.emplace_back(count, named);
+            }
+            std::sort(most.rbegin(), most.rend());
+            std::printf("  %zu patterns passed over; the most frequent:", most.size());
+            for (std::size_t i = 0; i < most.size() && i < 8; ++i) {
+                std::printf(" %s %zu;", most[i].second.c_str(), most[i].first);
+            }
+            std::printf("\n");
+        }
+    }
+    hnj_hyphen_free(closed_dict);
+    hnj_hyphen_free(dict);
 }
+
+INSTANTIATE_TEST_SUITE_P(LanguageAgreement, EachLanguage, ::testing::ValuesIn(languages),
+                         [](const ::testing::TestParamInfo<Language>& info) {
+                             return std::string(info.param.code);
+                         });
 
 // The module's folding, for the code page DOS says is active, is the
 // host's for the same code page.

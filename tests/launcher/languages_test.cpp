@@ -3,8 +3,10 @@
 // 12 shows, the title screen, the statuses.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "host/codepage.h"
@@ -48,31 +50,52 @@ Shown type_word(const std::string& arguments, const std::string& word, int code_
     return s;
 }
 
-TEST(Languages, EachLanguageHyphenatesInItsCodePage) {
-    struct Case {
-        std::string arguments;
-        int code_page;
-        std::string word;
-        std::string shown;
-    };
-    const Case cases[] = {
-        {"--language en-US", 437, "hyphenation", "hy-phen-ation"},
-        {"--language en-GB", 437, "Hyphenation", "Hy-phen-a-tion"},
-        {"--language de", 850, "Silbentrennung", "Sil-ben-tren-nung"},
-        {"--language de", 850, "ÜBERGRÖSSE", "ÜBER-GRÖS-SE"},
-        {"--language de", 850, "Mitte-Links-Bündnis", "Mit-te-Links-Bünd-nis"},
-        {"--language nl", 850, "ziekenhuis", "zie-ken-huis"},
-        {"--language sv", 850, "sjukhuset", "sjuk-hu-set"},
-        {"--language es", 850, "canción", "can-ció~n"},
-        {"--language it", 437, "l'anticipazione", "l'an-ti-ci-pa-zio-ne"},
-        {"--patterns /usr/share/hyphen/hyph_de_DE.dic", 850, "Schifffahrt", "Schiff-fahrt"},
-    };
-    for (const Case& c : cases) {
-        const Shown s = type_word(c.arguments, c.word, c.code_page);
-        EXPECT_EQ(s.outcome.status, 0) << c.arguments << "\n" << s.outcome.err;
-        EXPECT_EQ(s.result, c.shown) << c.arguments;
+struct LanguageCase {
+    std::string arguments;
+    int code_page;
+    std::string word;
+    std::string shown;
+};
+
+// a test's name: its number and the word's ASCII letters
+std::string case_name(std::size_t index, const std::string& word) {
+    std::string name = std::to_string(index) + "_";
+    for (const char c : word) {
+        name.push_back(std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_');
     }
+    return name;
 }
+
+// one test a word, so that the languages' runs go side by side
+const LanguageCase language_cases[] = {
+    {"--language en-US", 437, "hyphenation", "hy-phen-ation"},
+    {"--language en-GB", 437, "Hyphenation", "Hy-phen-a-tion"},
+    {"--language de", 850, "Silbentrennung", "Sil-ben-tren-nung"},
+    {"--language de", 850, "ÜBERGRÖSSE", "ÜBER-GRÖS-SE"},
+    {"--language de", 850, "Mitte-Links-Bündnis", "Mit-te-Links-Bünd-nis"},
+    {"--language nl", 850, "ziekenhuis", "zie-ken-huis"},
+    {"--language sv", 850, "sjukhuset", "sjuk-hu-set"},
+    {"--language es", 850, "canción", "can-ció~n"},
+    {"--language it", 437, "l'anticipazione", "l'an-ti-ci-pa-zio-ne"},
+    {"--patterns /usr/share/hyphen/hyph_de_DE.dic", 850, "Schifffahrt", "Schiff-fahrt"},
+};
+
+// NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest prints a parameter by
+void PrintTo(const LanguageCase& c, std::ostream* out) { *out << c.arguments << ' ' << c.word; }
+
+class EachLanguage : public ::testing::TestWithParam<LanguageCase> {};
+
+TEST_P(EachLanguage, HyphenatesInItsCodePage) {
+    const LanguageCase& c = GetParam();
+    const Shown s = type_word(c.arguments, c.word, c.code_page);
+    EXPECT_EQ(s.outcome.status, 0) << c.arguments << "\n" << s.outcome.err;
+    EXPECT_EQ(s.result, c.shown) << c.arguments;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, EachLanguage, ::testing::ValuesIn(language_cases),
+                         [](const ::testing::TestParamInfo<LanguageCase>& info) {
+                             return case_name(info.index, info.param.word);
+                         });
 
 TEST(Languages, BatchRunsTypeAndShowTheWordsInTheRunsCodePage) {
     const auto o = run_silbora("--language de Küche ÜBERGRÖSSE Ærø");

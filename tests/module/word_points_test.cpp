@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -65,31 +67,51 @@ struct Case {
     const char* expected;
 };
 
-TEST(WordPoints, FollowThePatternsOfEachLanguage) {
-    const Case cases[] = {
-        {"hyph_en_US.dic", 437, "hyphenation", 1, 1, "hy-phen-ation"},
-        {"hyph_en_US.dic", 437, "Hyphenation", 1, 1, "Hy-phen-ation"},
-        {"hyph_en_US.dic", 437, "Abby's", 1, 1, "Ab-by's"},
-        {"hyph_en_US.dic", 437, "well-known", 1, 1, "well-known"},
-        {"hyph_en_GB.dic", 437, "hyphenation", 1, 1, "hy-phen-a-tion"},
-        {"hyph_de_DE.dic", 850, "Silbentrennung", 1, 1, "Sil-ben-tren-nung"},
-        {"hyph_de_DE.dic", 850, "Schifffahrt", 2, 2, "Schiff-fahrt"},
-        {"hyph_de_DE.dic", 850, "ÜBERGRÖSSE", 2, 2, "ÜBER-GRÖS-SE"},
-        {"hyph_nl_NL.dic", 850, "ziekenhuis", 2, 2, "zie-ken-huis"},
-        {"hyph_sv_SE.dic", 850, "sjukhuset", 1, 2, "sjuk-hu-set"},
-        {"hyph_es_ES.dic", 850, "canción", 2, 2, "can-ción"},
-        {"hyph_it_IT.dic", 437, "anticipazione", 2, 2, "an-ti-ci-pa-zio-ne"},
-    };
-    for (const Case& c : cases) {
-        const std::string path = std::string("/usr/share/hyphen/") + c.dictionary;
-        Dictionary dict(hnj_hyphen_load(path.c_str()));
-        ASSERT_NE(dict, nullptr) << c.dictionary;
-        WordHyphenator h;
-        components::prepare_hyphenator(h, dict.get(), *host::find_code_page(c.code_page),
-                                       components::declared_limits(text_of(path)));
-        EXPECT_EQ(shown(h, c.word, c.before, c.after), c.expected) << c.dictionary << " " << c.word;
+// a test's name: its number and the word's ASCII letters
+std::string case_name(std::size_t index, const std::string& word) {
+    std::string name = std::to_string(index) + "_";
+    for (const char c : word) {
+        name.push_back(std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_');
     }
+    return name;
 }
+
+// one test a word, so that the languages' pattern files load side by side
+const Case language_cases[] = {
+    {"hyph_en_US.dic", 437, "hyphenation", 1, 1, "hy-phen-ation"},
+    {"hyph_en_US.dic", 437, "Hyphenation", 1, 1, "Hy-phen-ation"},
+    {"hyph_en_US.dic", 437, "Abby's", 1, 1, "Ab-by's"},
+    {"hyph_en_US.dic", 437, "well-known", 1, 1, "well-known"},
+    {"hyph_en_GB.dic", 437, "hyphenation", 1, 1, "hy-phen-a-tion"},
+    {"hyph_de_DE.dic", 850, "Silbentrennung", 1, 1, "Sil-ben-tren-nung"},
+    {"hyph_de_DE.dic", 850, "Schifffahrt", 2, 2, "Schiff-fahrt"},
+    {"hyph_de_DE.dic", 850, "ÜBERGRÖSSE", 2, 2, "ÜBER-GRÖS-SE"},
+    {"hyph_nl_NL.dic", 850, "ziekenhuis", 2, 2, "zie-ken-huis"},
+    {"hyph_sv_SE.dic", 850, "sjukhuset", 1, 2, "sjuk-hu-set"},
+    {"hyph_es_ES.dic", 850, "canción", 2, 2, "can-ción"},
+    {"hyph_it_IT.dic", 437, "anticipazione", 2, 2, "an-ti-ci-pa-zio-ne"},
+};
+
+// NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest prints a parameter by
+void PrintTo(const Case& c, std::ostream* out) { *out << c.dictionary << ' ' << c.word; }
+
+class EachLanguage : public ::testing::TestWithParam<Case> {};
+
+TEST_P(EachLanguage, WordPointsFollowThePatterns) {
+    const Case& c = GetParam();
+    const std::string path = std::string("/usr/share/hyphen/") + c.dictionary;
+    Dictionary dict(hnj_hyphen_load(path.c_str()));
+    ASSERT_NE(dict, nullptr) << c.dictionary;
+    WordHyphenator h;
+    components::prepare_hyphenator(h, dict.get(), *host::find_code_page(c.code_page),
+                                   components::declared_limits(text_of(path)));
+    EXPECT_EQ(shown(h, c.word, c.before, c.after), c.expected) << c.dictionary << " " << c.word;
+}
+
+INSTANTIATE_TEST_SUITE_P(WordPoints, EachLanguage, ::testing::ValuesIn(language_cases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return case_name(info.index, info.param.word);
+                         });
 
 TEST(WordPoints, TakeTheUsersExceptionsFirstWhateverTheCase) {
     Dictionary dict(hnj_hyphen_load("/usr/share/hyphen/hyph_en_US.dic"));
