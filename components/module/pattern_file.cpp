@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "contracts/module.h"
+#include "components/module/word_points.h"
 #include "host/read_fd.h"
 #include "vpc/dos_names.h"
 
@@ -153,7 +154,11 @@ bool read_checked(int fd, std::string& bytes, std::string& why, uint16_t* stands
                      : "it is larger than " + std::to_string(pattern_file_cap >> 20) + " MiB";
         return refuse(stands, failed ? exchange::patterns_unreadable : exchange::patterns_damaged);
     }
-    return check_pattern_shape(bytes, why) || refuse(stands, exchange::patterns_damaged);
+    if (!check_pattern_shape(bytes, why)) {
+        return refuse(stands, exchange::patterns_damaged);
+    }
+    declared_limits(bytes, &why);  // a limit past any word's length
+    return why.empty() || refuse(stands, exchange::patterns_damaged);
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ void prepare_hyphenator(WordHyphenator& h, HyphenDict* patterns, const host::Cod
     h.own = declared;
 }
 
-DictionaryLimits declared_limits(const std::string& text) {
+DictionaryLimits declared_limits(const std::string& text, std::string* why) {
     // read by hand: a stream for each of the file's thousands of lines
     // would cost more than loading the patterns
     DictionaryLimits limits;
@@ -115,8 +115,10 @@ DictionaryLimits declared_limits(const std::string& text) {
     };
     const auto is_blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
     std::size_t at = text.find('\n');  // past the encoding's line
+    std::size_t line = 1;
     while (at != std::string::npos && at < text.size()) {
         ++at;
+        ++line;
         const std::size_t end = std::min(text.find('\n', at), text.size());
         while (at < end && is_blank(text[at])) {
             ++at;
@@ -138,6 +140,7 @@ DictionaryLimits declared_limits(const std::string& text) {
             while (at < end && is_blank(text[at])) {
                 ++at;
             }
+            const std::size_t number_start = at;
             const bool negative = at < end && text[at] == '-';
             at += at < end && (text[at] == '-' || text[at] == '+') ? 1 : 0;
             long value = 0;
@@ -145,7 +148,17 @@ DictionaryLimits declared_limits(const std::string& text) {
             for (; at < end && text[at] >= '0' && text[at] <= '9' && digits < 10; ++at, ++digits) {
                 value = value * 10 + (text[at] - '0');
             }
-            if (digits > 0 && digits < 10 && !negative && value > 0) {
+            const bool too_large = digits > 0 && !negative && (digits >= 10 || value > largest_declared_limit);
+            if (too_large && why != nullptr && why->empty()) {
+                std::size_t number_end = at;
+                while (number_end < end && !is_blank(text[number_end])) {
+                    ++number_end;
+                }
+                *why = "line " + std::to_string(line) + ": " + std::string(keyword) + " " +
+                       text.substr(number_start, number_end - number_start) + " is more than " +
+                       std::to_string(largest_declared_limit);
+            }
+            if (digits > 0 && !too_large && !negative && value > 0) {
                 limits.*(k.field) = static_cast<int>(value);
             }
         }

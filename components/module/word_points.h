@@ -49,8 +49,14 @@ struct WordHyphenator {
 void prepare_hyphenator(WordHyphenator& hyphenator, HyphenDict* patterns, const host::CodePage& page,
                         const DictionaryLimits& declared = {});
 
-// The limits a pattern file (its text) declares in its keyword lines.
-DictionaryLimits declared_limits(const std::string& text);
+// The most a pattern file may declare as a limit: a longer one than the
+// longest word would keep every point away.
+inline constexpr int largest_declared_limit = static_cast<int>(longest_word_points);
+
+// The limits a pattern file (its text) declares in its keyword lines. With
+// why, a number past largest_declared_limit is named there ("line 3:
+// LEFTHYPHENMIN 40000 is more than 49"), and taken as not declared.
+DictionaryLimits declared_limits(const std::string& text, std::string* why = nullptr);
 
 // The encoding a pattern file names on its first line.
 PatternEncoding pattern_encoding(const std::string& name);

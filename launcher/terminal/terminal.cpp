@@ -353,10 +353,9 @@ bool TerminalFrontEnd::start(std::string& error) {
 
     // what gives the terminal back on a signal or a suspension, and what
     // takes it again
-    take_signals(s.output_fd,
-                 std::string(sgr_reset) + s.cursor_reset + s.style.show_cursor + capability("rmkx") +
-                     capability("rmcup"),
-                 capability("smcup") + capability("smkx"));
+    note_sequences(std::string(sgr_reset) + s.cursor_reset + s.style.show_cursor + capability("rmkx") +
+                       capability("rmcup"),
+                   capability("smcup") + capability("smkx"));
     refresh();  // enters the terminal's full-screen mode and clears it
     note_program_modes();
     return true;

@@ -145,6 +145,11 @@ void take_signals(int output_fd, const std::string& restore, const std::string& 
     install_stop_handler();
 }
 
+void note_sequences(const std::string& restore, const std::string& enter) {
+    signal_state.restore.set(restore);
+    signal_state.enter.set(enter);
+}
+
 void note_program_modes() {
     signal_state.have_program_modes = tcgetattr(STDIN_FILENO, &signal_state.program_modes) == 0;
 }

@@ -17,6 +17,10 @@ namespace launcher {
 // and the terminal's modes before the front end and under it. Installs
 // the handlers; call before curses starts, so that it leaves them alone.
 void take_signals(int output_fd, const std::string& restore, const std::string& enter);
+// Replaces the output that gives the terminal back and the one that takes
+// it again, once the front end knows them (the modes and the handlers
+// stay as take_signals found them).
+void note_sequences(const std::string& restore, const std::string& enter);
 // Records the modes the front end runs the terminal in.
 void note_program_modes();
 // Puts the previous handling back.

@@ -79,12 +79,45 @@ TEST(HostileRuns, EveryLostOutputChangesTheStatus) {
         {silbora + " --keys " + keys + " --screen /dev/null --trace - >/dev/full", "trace"},
         {silbora + " --help >/dev/full", "standard output"},
         {silbora + " --version >/dev/full", "standard output"},
+        {silbora + " --language list >/dev/full", "standard output"},
+        // standard output closed: the results are lost, not put in the screen file
+        {silbora + " --screen " + quoted((scratch.path / "screen").string()) + " word 1>&-", "results"},
     };
     for (const Case& c : cases) {
         const auto o = run_shell(c.command);
         EXPECT_EQ(o.status, 74) << c.command;
         EXPECT_NE(o.err.find(c.says), std::string::npos) << c.command << ": " << o.err;
     }
+}
+
+// Two outputs that are one file, however named: refused before either is
+// written, the file as it was.
+TEST(HostileRuns, TwoOutputsThatAreOneFileAreRefused) {
+    ScratchDirectory scratch;
+    const std::string file = (scratch.path / "out").string();
+    const std::string link = (scratch.path / "link").string();
+    fs::create_symlink("out", link);
+    const std::string dotted = (scratch.path / "." / "out").string();
+    struct Case {
+        std::string arguments;
+        bool by_names;  // else the shell's redirection has emptied the file already
+    };
+    const Case cases[] = {
+        {"--screen " + quoted(file) + " --trace " + quoted(file) + " word >/dev/null", true},
+        {"--screen " + quoted(file) + " --trace " + quoted(link) + " word >/dev/null", true},
+        {"--screen " + quoted(dotted) + " word >" + quoted(file), false},
+        {"--keys /dev/null --trace " + quoted(link) + " --screen - >" + quoted(file), false},
+    };
+    for (const Case& c : cases) {
+        write_file(file, "kept\n");
+        const auto o = run_shell(silbora + " " + c.arguments);
+        EXPECT_EQ(o.status, 64) << c.arguments;
+        EXPECT_NE(o.err.find("are one file"), std::string::npos) << c.arguments << ": " << o.err;
+        EXPECT_EQ(read_file(file), c.by_names ? "kept\n" : "") << c.arguments;
+    }
+    // one file through standard output twice only interleaves: allowed
+    const auto both = run_shell(silbora + " --keys /dev/null --screen - --trace - >" + quoted(file));
+    EXPECT_EQ(both.status, 65) << both.err;
 }
 
 TEST(HostileRuns, ATraceIntoAClosedPipeEndsTheRunByThatSignal) {

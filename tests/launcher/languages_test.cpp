@@ -172,6 +172,9 @@ TEST(Languages, PatternsThatCannotBeUsedEndTheRunBeforeAnyWord) {
         {"", "it holds no patterns"},
         {"UTF-8\na1b\n\x01\x02\n", "line 3"},
         {"UTF-8\na1b\nc\xC3", "not UTF-8"},
+        // a limit no word reaches, once cut to 16 bits as -25536
+        {"UTF-8\nLEFTHYPHENMIN 40000\na1b\n", "line 2: LEFTHYPHENMIN 40000 is more than 49"},
+        {"UTF-8\na1b\nRIGHTHYPHENMIN 99999999999\n", "line 3: RIGHTHYPHENMIN 99999999999 is more than 49"},
     };
     for (const auto& [bytes, why] : cases) {
         write_file(scratch.path / "hyph_en_XX.dic", bytes);

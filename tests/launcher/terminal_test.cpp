@@ -143,8 +143,9 @@ TEST(Terminal, SignalEndsTheRunWithTheTerminalRestored) {
     if (!have_tmux()) {
         GTEST_SKIP() << "tmux is not installed";
     }
-    for (const char* name : {"TERM", "HUP", "INT"}) {
-        TmuxSession tmux(quoted(SILBORA_BINARY));
+    // in order (TERM, HUP, INT, QUIT) or at once (the others): restored alike
+    for (const char* name : {"TERM", "HUP", "INT", "QUIT", "USR1", "ALRM", "USR2", "VTALRM"}) {
+        TmuxSession tmux("sh -c " + quoted("ulimit -c 0; exec " + quoted(SILBORA_BINARY)));
         ASSERT_TRUE(tmux.started());
         ASSERT_TRUE(tmux.wait_for("Word to hyphenate:")) << tmux.pane();
         const std::string pid = tmux.child();

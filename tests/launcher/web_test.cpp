@@ -62,4 +62,15 @@ TEST(Web, RefusesWhatItCannotServe) {
     EXPECT_EQ(in_use.out, "");
 }
 
+// The address is the one output: lost, the server is stopped and the status
+// says so.
+TEST(Web, ALostAddressEndsTheRunWithStatus74) {
+    const auto o = run_shell("timeout 30 " + quoted(SILBORA_BINARY) + " --web >/dev/full");
+    if (o.status == launcher::status::no_input || o.status == launcher::status::unavailable) {
+        GTEST_SKIP() << "nothing to serve here: " << o.err;
+    }
+    EXPECT_EQ(o.status, launcher::status::output_lost) << o.err;
+    EXPECT_NE(o.err.find("cannot write the address to standard output"), std::string::npos) << o.err;
+}
+
 }  // namespace
