@@ -5,7 +5,7 @@
 #   fuzz/run.sh [seconds] [target...]
 #     seconds  per target (default 15)
 #     target   load_messages, line_editor, dos_names, resident_settings,
-#              pattern_engine, module_image (default: all)
+#              pattern_engine, module_image, pattern_walk (default: all)
 #   FUZZ_BUILD_DIR  build folder (default build/fuzz); the corpora grow in
 #                   its corpus/TARGET folders
 #   FUZZ_RUNS       instead of a time: this many executions per target
@@ -15,7 +15,7 @@ seconds=${1:-15}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(load_messages line_editor dos_names resident_settings pattern_engine module_image)
+  targets=(load_messages line_editor dos_names resident_settings pattern_engine module_image pattern_walk)
 fi
 build=${FUZZ_BUILD_DIR:-build/fuzz}
 
@@ -82,6 +82,12 @@ fi
 { byte 0; printf 'hyph_en_US.dic'; byte 0; cat fuzz/seeds/small.dic; } | seed module_image on-drive
 { byte 1; printf '/usr/share/hyphen/hyph_en_US.dic'; byte 0; } | seed module_image system-folder
 { byte 0; printf '../outside.dic'; byte 0; } | seed module_image outside
+
+# the walk: the limits, a pattern file, a zero byte, the word
+{ byte 0; cat fuzz/seeds/small.dic; byte 0; printf 'hyphenation'; } | seed pattern_walk small
+{ byte $((0x55)); printf 'ISO8859-1\nLEFTHYPHENMIN 1\no1b\nNEXTLEVEL\no1o\nb1a\na1r\ns1sz/sz=sz,1,3\n'; byte 0; printf "foobar-o'bassz"; } |
+  seed pattern_walk levels
+{ byte $((0xff)); printf 'UTF-8\n\xc3\xa41b\nNOHYPHEN -,\xc3\xa4\n'; byte 0; printf 'b\xc3\xa4b-\xc3\xa4bb'; } | seed pattern_walk utf8
 
 status=0
 for target in "${targets[@]}"; do

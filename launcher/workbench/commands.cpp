@@ -337,8 +337,9 @@ int run_check(const Options& o, Workbench& bench, Source& source, OutputFile& ou
                       ",\"missing\":" + json_positions(missing) + ",\"extra\":" + json_positions(extra) +
                       "}\n");
         } else {
-            std::string text = source.name + ":" + std::to_string(source.line) + ": expected " +
-                               expected_form + ", found " + found_form;
+            std::string text = source.name;
+            text.append(":").append(std::to_string(source.line)).append(": expected ").append(expected_form);
+            text.append(", found ").append(found_form);
             if (found.result != WordResult::hyphenated) {
                 text += " (" + found.shown + ")";
             }

@@ -18,8 +18,6 @@ namespace launcher::workbench {
 
 namespace {
 
-namespace grammar = contracts::settings;
-
 constexpr uint8_t apostrophe = '\'';
 constexpr uint8_t hyphen = '-';
 constexpr std::size_t image_pattern_path = 8;  // where the module image names its pattern file
@@ -160,8 +158,7 @@ int open_workbench(const Options& o, LanguageSetup setup, const std::string& pat
     bench.module.exceptions = setup.module.exceptions;
     bench.origins = setup.exception_origins;
     const components::ResidentSettings& r = setup.resident;
-    const std::string characters = r.characters_given ? r.characters : grammar::default_characters;
-    grammar::parse_characters(grammar::Text{characters.data(), characters.size()}, bench.characters);
+    bench.characters = setup.word_characters;
     bench.min_word_length = r.min_word_length;
     const bool language = !setup.module.patterns.empty();
     bench.before = limit_source(o, "min_before_hyphen", r.min_before_hyphen, language, bench.declared.left,
@@ -277,8 +274,8 @@ void take_word(const Workbench& bench, const std::string& word, std::string& rec
         const std::string text = word.substr(at, length == 0 ? 1 : length);
         at += length == 0 ? 1 : length;
         uint8_t code = 0;
-        if (length != 0 && host::to_code_page(c, *bench.page, code) && code != 0 &&
-            grammar::contains(bench.characters, code) && received.size() < components::longest_word_points) {
+        if (length != 0 && host::to_code_page(c, *bench.page, code) && code != 0 && bench.characters[code] &&
+            received.size() < components::longest_word_points) {
             received.push_back(static_cast<char>(code));
         } else {
             dropped += text;

@@ -15,7 +15,6 @@
 
 #include "components/module/word_points.h"
 #include "components/resident/resident_standin.h"
-#include "contracts/settings/resident_settings.h"
 #include "host/pattern_walk.h"
 #include "launcher/languages/language_setup.h"
 #include "launcher/options.h"
@@ -43,7 +42,7 @@ struct Workbench {
     components::DictionaryLimits declared;
     const host::CodePage* page = &host::code_page_437();
     std::array<uint8_t, 256> fold{};
-    contracts::settings::CharacterSet characters{};
+    WordCharacterTable characters{};  // the resident's word characters
     int min_word_length = 0;
     LimitSource before;
     LimitSource after;

@@ -66,7 +66,7 @@ struct Grid {
             return std::string::npos;
         }
         if (t == 1) {
-            return host::walk::character_at(bench.set, e.encoded, step.from) + (step.from == 0 ? 0 : 0);
+            return host::walk::character_at(bench.set, e.encoded, step.from);
         }
         const std::size_t b = step.from + t - 2;
         const bool last = b + 1 >= e.encoded.size() || !bench.set.utf8 ||

@@ -113,8 +113,8 @@ struct WordWalk {
     std::vector<Removed> removed;
 };
 
-// Walks word (bytes in the set's encoding, lower case) as
-// hnj_hyphen_hyphenate3 hyphenates it with these limits.
+// Walks word (bytes in the set's encoding, well-formed UTF-8 for a UTF-8 set;
+// lower case) as hnj_hyphen_hyphenate3 hyphenates it with these limits.
 WordWalk walk_word(const PatternSet& set, std::string_view word, const Limits& limits);
 
 // The points of a walk per character: points[c] true when the word may be
