@@ -1,8 +1,8 @@
 # The warning policy: -Wall -Wextra -Wpedantic everywhere; warnings are
 # errors only where a preset asks for it (SILBORA_WERROR: dev, sanitize),
 # since a user's build on a newer compiler must not stop at a warning it
-# adds. SILBORA_WARNING_FLAGS is the list for builds outside the host
-# compiler's own flags (the DOS package).
+# adds. (The DOS package's objects, compiled outside CMake's own rules,
+# take the same warnings in cmake/dos_toolchain.cmake.)
 set(SILBORA_WARNING_FLAGS -Wall -Wextra -Wpedantic)
 if(SILBORA_WERROR)
   list(APPEND SILBORA_WARNING_FLAGS -Werror)
