@@ -4,8 +4,10 @@
 // page the language's letters need (DOS's active code page, which the
 // font and the module's case folding follow), then RESIDENT naming the
 // language's prepared patterns, whose language record gives the
-// resident its description, letters and limits. The name shown in the
-// list and the code page are those the launcher's --language takes.
+// resident its description, letters and limits. The list shows the
+// language by its own name (Deutsch); the code page is the one the
+// launcher's --language takes, and the page shows where the layout has
+// the language's letters.
 //
 // usage: silbora_web_languages OUT.js [CODE KEYBOARD DOSPATH]...
 //   e.g. sv-SE sv \QUILMAR\SV.PAT: the language code the launcher takes,
@@ -16,6 +18,7 @@
 #include <string>
 
 #include "host/codepage.h"
+#include "host/language.h"
 #include "launcher/languages/language_setup.h"
 #include "launcher/options.h"
 
@@ -64,7 +67,7 @@ bool make_batch(Language& language, std::string& error) {
     if (launcher::prepare_language(options, setup, error) != 0) {
         return false;
     }
-    language.name = host::code_page_to_utf8(setup.resident.description, *setup.page);
+    language.name = host::own_language_name(language.code);
     language.code_page = setup.page->number;
     // KEYB's report would only flash by before SILBORA paints its screen
     language.batch = std::string("@ECHO OFF") + line_end + "KEYB " + language.keyboard + " " +
@@ -95,6 +98,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         js += "  { code: " + json_string(language.code) + ", name: " + json_string(language.name) +
+              ", keyboard: " + json_string(language.keyboard) +
               ", code_page: " + std::to_string(language.code_page) +
               ", batch: " + json_string(language.batch) + " },\n";
     }

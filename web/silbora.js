@@ -113,6 +113,35 @@
     return [{ path: "LANGUAGE.BAT", contents: bytes }];
   }
 
+  // Where each DOS keyboard layout has the letters beyond US English's
+  // keys: the letter, the key as a US keyboard labels it, and how to find
+  // it. To add one: the layout's KEYB name and its letters.
+  const layout_letters = {
+    uk: [["£", "Shift+3", "over 3"], ['"', "Shift+2", "over 2 (@ is Shift+')"]],
+    nl: [["´ (é)", "'", "dead key right of +, then the letter"], ["¨ (ë, ï)", "[", "dead key right of P, then the letter"]],
+    sv: [["å", "[", "right of P"], ["ö", ";", "right of L"], ["ä", "'", "right of Ö"]],
+    sp: [["ñ", ";", "right of L"], ["´ (á, é, í, ó, ú)", "'", "dead key right of Ñ, then the vowel"], ["¨ (ü)", "Shift+'", "the same key with Shift, then u"]],
+    it: [["è", "[", "right of P (é with Shift)"], ["ò", ";", "right of L"], ["à", "'", "right of Ò"], ["ù", "\\", "right of À"], ["ì", "=", "right of '"]],
+    gr: [["ü", "[", "right of P"], ["ö", ";", "right of L"], ["ä", "'", "right of Ö"], ["ß", "-", "right of 0"], ["z, y", "Y, Z", "swapped"]],
+  };
+
+  function show_keys() {
+    const panel = document.getElementById("keys");
+    const table = document.getElementById("key-table");
+    const letters = language === null ? [] : layout_letters[language.keyboard] || [];
+    document.getElementById("keyb").textContent =
+      language === null ? "US layout, code page 437" : "KEYB " + language.keyboard.toUpperCase() + " " + language.code_page;
+    for (const [letter, key, where] of letters) {
+      const row = table.insertRow();
+      row.insertCell().textContent = letter;
+      const kbd = document.createElement("kbd");
+      kbd.textContent = key;
+      row.insertCell().appendChild(kbd);
+      row.insertCell().textContent = where;
+    }
+    panel.hidden = false;
+  }
+
   function offer_languages() {
     const select = document.getElementById("language");
     for (const l of languages) {
@@ -135,7 +164,9 @@
 
   async function start() {
     offer_languages();
-    canvas.focus();
+    show_keys();
+    // the page stays where it is: its heading and the list in view
+    canvas.focus({ preventScroll: true });
     emulators.pathPrefix = new URL(".", document.baseURI).href;
     const response = await fetch(bundle_file);
     if (!response.ok) {

@@ -1,5 +1,7 @@
-// The Liang engine: every substring of ".word." is looked up in the trie
-// and the largest digit at each gap wins; odd digits are points. Also the
+// The pattern engine: the substrings of ".word." are looked up in the trie,
+// each pattern applied where libhyphen's reading of the file applies it
+// (text_levels), and the largest digit at each gap wins; odd digits are
+// points. Also the
 // check of a prepared file (its header, levels and checksum).
 //
 // One file past 400 lines on purpose: the look-up and the check share the
@@ -78,14 +80,21 @@ uint32_t child(const Patterns& p, const Trie& t, uint32_t node, uint8_t c) {
     return 0;
 }
 
-// The largest digit of every pattern of trie t at each gap of text:
-// levels[k] is the digit before text[k].
-void text_levels(const Patterns& p, const Trie& t, const uint8_t* text, uint16_t text_length,
-                 uint8_t* levels) {
+// The largest digit at each gap of text (levels[k] is the digit before
+// text[k]) of the patterns a reader of the file applies: walking text, its
+// state after each character is the longest tail read so far that begins
+// some pattern, and only the pattern that is that state counts; a shorter
+// one ending at the same character is passed over. So a pattern found from
+// start counts only where it ends past every walk from an earlier start.
+// Not inlined: its two callers share one copy, which keeps the module in
+// its block.
+__attribute__((noinline)) void text_levels(const Patterns& p, const Trie& t, const uint8_t* text,
+                                           uint16_t text_length, uint8_t* levels) {
     for (uint16_t k = 0; k <= text_length; ++k) {
         levels[k] = 0;
     }
     const uint16_t values_at = wide_layout && t.wide ? 5 : 4;
+    uint16_t reach = 0;  // the end of the longest walk so far
     for (uint16_t start = 0; start < text_length; ++start) {
         uint32_t node = 0;
         for (uint16_t k = start; k < text_length; ++k) {
@@ -93,6 +102,10 @@ void text_levels(const Patterns& p, const Trie& t, const uint8_t* text, uint16_t
             if (node == 0) {
                 break;
             }
+            if (k < reach) {
+                continue;  // a longer state, begun earlier, hides this pattern
+            }
+            reach = static_cast<uint16_t>(k + 1);
             const uint32_t values = fetch_index(p, t, trie_node(t, node) + values_at);
             if (values == 0 || values > t.level.pool_size) {
                 continue;
@@ -210,6 +223,12 @@ void compound_points(const Patterns& p, const uint8_t* word, uint16_t length, bo
         compound_points(p, word + begin, static_cast<uint16_t>(i + 1 - begin), at_start && begin == 0,
                         at_end && !boundary, inner_left, inner_right, static_cast<uint16_t>(depth + 1),
                         points + begin);
+        // as the reference hyphenator: the gap before a piece's last
+        // character keeps this pass's digit, which is even (an odd one
+        // would have cut there)
+        if (i > begin) {
+            points[i - 1] = 0;
+        }
         points[i] = boundary ? 1 : 0;
         begin = static_cast<uint16_t>(i + 1);
     }

@@ -1,4 +1,5 @@
-// A compact Liang pattern engine over a prepared pattern trie. Freestanding:
+// A compact pattern engine over a prepared pattern trie, reading a pattern
+// file as libhyphen does (liang.cpp's text_levels says how). Freestanding:
 // the module builds it for real mode, and the host test builds the same
 // source against libhyphen. The trie is read one byte at a time through a
 // fetch routine, so it may lie in far memory, across segments.

@@ -3,7 +3,9 @@
 // patterns in the words' code page (437 or 850) in a sorted trie, in the
 // layout that dos/engine/liang.h describes. Patterns with a character that
 // the code page lacks (the ligatures, letters of other alphabets) can never
-// match a word typed in it and are left out. After the pool comes the
+// match a word typed in it and are left out, but the letters before that
+// character stay in the trie without digits: the engine's walk passes over
+// a shorter pattern along them, as libhyphen's does. After the pool comes the
 // language record (contracts/prepared.h) that RESIDENT.COM reads.
 #include "pattern_builder.h"
 
@@ -46,7 +48,38 @@ struct Trie {
         }
         nodes[at].values = values;
     }
+
+    // letters as a path of the trie, the digits of a node already there kept
+    void add_path(const std::string& letters) {
+        int at = 0;
+        for (char ch : letters) {
+            const auto c = static_cast<uint8_t>(ch);
+            const auto found = nodes[at].children.emplace(c, static_cast<int>(nodes.size()));
+            if (found.second) {
+                nodes.push_back(Node{});
+            }
+            at = found.first->second;
+        }
+    }
 };
+
+// The letters of a UTF-8 pattern up to its first character that page
+// lacks, as page's bytes.
+std::string held_letters(const std::string& utf8, const host::CodePage& page) {
+    std::string letters;
+    char32_t c = 0;
+    uint8_t byte = 0;
+    for (std::size_t at = 0, length = 0; at < utf8.size(); at += length) {
+        length = host::decode_utf8(utf8, at, c);
+        if (length == 0 || !host::to_code_page(c, page, byte)) {
+            break;
+        }
+        if (c < '0' || c > '9') {
+            letters.push_back(static_cast<char>(byte));
+        }
+    }
+    return letters;
+}
 
 void put_word(std::string& out, unsigned value) {
     out.push_back(static_cast<char>(value & 0xFF));
@@ -293,6 +326,7 @@ bool prepare(const std::string& input, std::string& out, std::string& report, in
             return false;
         }
         if (!host::utf8_to_code_page(utf8, *page, bytes, unconverted)) {
+            tries[level].add_path(held_letters(utf8, *page));
             ++dropped;
             continue;
         }
@@ -300,6 +334,11 @@ bool prepare(const std::string& input, std::string& out, std::string& report, in
         std::vector<uint8_t> values{0};
         for (char ch : bytes) {
             if (ch >= '0' && ch <= '9') {
+                // of two digits in a row the second holds, as libhyphen reads them
+                if (values[0] > 0 && values[values.size() - 2] == letters.size()) {
+                    values.resize(values.size() - 2);
+                    --values[0];
+                }
                 if (ch != '0') {
                     values.push_back(static_cast<uint8_t>(letters.size()));
                     values.push_back(static_cast<uint8_t>(ch - '0'));

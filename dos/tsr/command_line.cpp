@@ -82,9 +82,7 @@ bool apply(Resident& r, grammar::Field field, grammar::Text value) {
         r.patterns[value.length] = '\0';
         return true;
     }
-    fail(
-        "unknown setting (min_word_length, min_before_hyphen, min_after_hyphen, status, option_1, "
-        "option_2, characters, patterns, description)");
+    fail("unknown setting; RESIDENT /? lists the fields");
     return false;
 }
 

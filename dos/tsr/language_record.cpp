@@ -101,16 +101,17 @@ uint16_t active_code_page() {
     return failed != 0 ? 0 : bx;
 }
 
-void say_code_page(uint16_t prepared) {
+bool say_code_page(uint16_t prepared) {
     const uint16_t active = active_code_page();
     if (active == 0 || active == prepared) {
-        return;
+        return false;
     }
     real_mode::write_out("RESIDENT: these patterns are for code page ");
     say_number(static_cast<int16_t>(prepared));
     real_mode::write_out(", DOS has ");
     say_number(static_cast<int16_t>(active));
     real_mode::write_out(" active\r\n");
+    return true;
 }
 
 bool given(uint16_t fields, grammar::Field field) { return (fields & field_bit(field)) != 0; }
@@ -171,7 +172,7 @@ bool take_language(Resident& r, uint16_t fields) {
         static_cast<uint16_t>(taken ? fetch_long(patterns, at + record::language_code_page) & 0xFFFF : 0);
     real_mode::dos(dos_close, window.handle, 0, 0);
     if (!good) {
-        fail("the patterns named are damaged or no prepared patterns; nothing changed");
+        fail("the patterns named are damaged or not prepared ones; nothing changed");
         return false;
     }
     if (!taken) {
@@ -182,7 +183,7 @@ bool take_language(Resident& r, uint16_t fields) {
     return true;
 }
 
-void say_language(const Resident& r) {
+bool say_language(const Resident& r) {
     real_mode::write_out("Language: ");
     real_mode::write_out(r.description);
     real_mode::write_out("\r\nLetters before a hyphen: ");
@@ -190,7 +191,7 @@ void say_language(const Resident& r) {
     real_mode::write_out(", after a hyphen: ");
     say_number(r.min_after_hyphen);
     real_mode::write_out(".\r\n");
-    say_code_page(prepared_code_page);
+    return say_code_page(prepared_code_page);
 }
 
 }  // namespace resident_program

@@ -159,12 +159,12 @@ uint8_t check_patterns() {
     return exit_failure;
 }
 
-void warn_if_memory_short(uint16_t kept, const char* named) {
+bool warn_if_memory_short(uint16_t kept, const char* named) {
     bool failed = false;
     const char* path = named[0] != '\0' ? named : patterns_path;
     const uint16_t handle = real_mode::dos(dos_open_read, 0, 0, real_mode::near_offset(path), failed);
     if (failed) {
-        return;  // RESIDENT /T tells about missing patterns
+        return false;  // RESIDENT /T tells about missing patterns
     }
     // patterns in the wide layout stay in extended memory: SILBORA's
     // conventional memory holds only the helper that serves them and, while
@@ -179,9 +179,9 @@ void warn_if_memory_short(uint16_t kept, const char* named) {
     const uint32_t size = real_mode::file_size(handle);
     real_mode::dos(dos_close, handle, 0, 0);
     if (wide && !xms_present()) {
-        say("these patterns need extended memory (XMS), and there is none: words would get");
-        say("\"No hyphenation found.\"");
-        return;
+        say("these patterns need extended memory (XMS), and there is none:");
+        say("every word would get \"No hyphenation found.\"");
+        return true;
     }
     const uint32_t patterns = wide ? uint32_t{wide_helper::image_paragraphs} + real_mode::chunk_paragraphs
                                    : size / real_mode::paragraph_size + 1;
@@ -193,9 +193,12 @@ void warn_if_memory_short(uint16_t kept, const char* named) {
     const uint32_t needed =
         program_paragraphs + exchange::module_paragraphs + patterns + environment + arena_headers;
     if (free_after < needed) {
-        say("too little memory is left for SILBORA with the module's patterns: words would get");
-        say("\"No hyphenation found.\" (RESIDENT /T tells when it is enough)");
+        say("too little memory is left for SILBORA with the module's patterns:");
+        say("every word would get \"No hyphenation found.\"");
+        say("/T tells when there is enough.");
+        return true;
     }
+    return false;
 }
 
 }  // namespace resident_program

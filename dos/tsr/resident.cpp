@@ -55,7 +55,7 @@ extern "C" {
 [[gnu::section(".data.marker")]] alignas(real_mode::paragraph_size) constinit layout::Marker resident_marker =
     make_marker();
 Resident resident;
-uint8_t resident_exit_code;  // when resident_main keeps nothing resident
+uint8_t resident_exit_code;  // the exit code, whether resident_main keeps this copy or not
 uint16_t resident_main();
 extern char resident_stack_top[];
 extern char resident_end[];
@@ -78,7 +78,8 @@ _start:
     testw %ax, %ax
     jz 1f
     movw %ax, %dx
-    movw $0x3100, %ax
+    movb resident_exit_code, %al
+    movb $0x31, %ah
     int $0x21
 1:  movb resident_exit_code, %al
     movb $0x4C, %ah
@@ -171,6 +172,7 @@ namespace {
 
 using resident_program::exit_failure;
 using resident_program::exit_success;
+using resident_program::exit_warned;
 
 // Loads this copy, or changes the settings of the one loaded before it;
 // the paragraphs to keep resident, or 0 with resident_exit_code set.
@@ -187,7 +189,7 @@ uint16_t install() {
     resident_program::Installed installed{};
     const bool loaded = resident_program::find_installed(installed);
     if (loaded && !resident_program::give_settings(installed, resident)) {
-        resident_program::fail("a resident dictionary of another kind is loaded; RESIDENT /U removes it");
+        resident_program::fail("another kind of resident dictionary is loaded; RESIDENT /U removes it");
         return 0;
     }
     uint16_t given = 0;
@@ -202,16 +204,14 @@ uint16_t install() {
     if (loaded) {
         resident_program::take_settings(installed, resident);
         real_mode::write_out("Resident dictionary already loaded: its settings changed.\r\n");
-        if (language) {
-            resident_program::say_language(resident);
-        }
-        resident_exit_code = exit_success;
+        resident_exit_code =
+            language && resident_program::say_language(resident) ? exit_warned : exit_success;
         return 0;
     }
     const uint32_t end = reinterpret_cast<uintptr_t>(resident_end);
     const auto kept =
         static_cast<uint16_t>((end + real_mode::paragraph_size - 1) / real_mode::paragraph_size);
-    resident_program::warn_if_memory_short(kept, resident.patterns);
+    bool warned = resident_program::warn_if_memory_short(kept, resident.patterns);
     resident_program::release_environment();
     constexpr char signature_start = layout::signature_at(0);
     resident_marker.signature[0] = signature_start;
@@ -219,14 +219,15 @@ uint16_t install() {
     resident_marker.entry_segment = real_mode::code_segment();
     real_mode::write_out("Resident dictionary installed.\r\n");
     if (language) {
-        resident_program::say_language(resident);
+        warned = resident_program::say_language(resident) || warned;
     }
+    resident_exit_code = warned ? exit_warned : exit_success;
     return kept;
 }
 
 }  // namespace
 
-// Returns the paragraphs to keep resident, or 0 to exit with
+// Returns the paragraphs to keep resident, or 0 to exit; either way with
 // resident_exit_code.
 uint16_t resident_main() {
     // not a marker until this copy stays resident: no scan, ours or the

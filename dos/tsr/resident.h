@@ -29,6 +29,7 @@ struct Resident {
 
 constexpr uint8_t exit_success = 0;
 constexpr uint8_t exit_failure = 1;
+constexpr uint8_t exit_warned = 2;  // loaded or changed, with a warning said
 
 // Writes "RESIDENT: text" and a line end to standard output.
 void fail(const char* text);
@@ -84,8 +85,10 @@ void release_environment();
 // resident unchanged, when the file is missing, damaged or has none.
 bool take_language(Resident& resident, uint16_t given);
 
-// Says which language the resident now serves, and its limits.
-void say_language(const Resident& resident);
+// Says which language the resident now serves, and its limits, and warns
+// when DOS has another code page active than the patterns'; whether it
+// warned.
+bool say_language(const Resident& resident);
 
 // ---- the module's patterns
 
@@ -95,7 +98,7 @@ uint8_t check_patterns();
 
 // Says so when the memory left free after kept paragraphs stay resident
 // cannot hold the program, the module and its patterns (those named, else
-// its own).
-void warn_if_memory_short(uint16_t kept, const char* patterns);
+// its own); whether it said so.
+bool warn_if_memory_short(uint16_t kept, const char* patterns);
 
 }  // namespace resident_program

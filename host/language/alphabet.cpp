@@ -111,6 +111,18 @@ bool is_typed_form(char32_t c) {
     return (c >= ligatures_start && c <= ligatures_end) || c == l_middle_dot_capital || c == l_middle_dot;
 }
 
+bool is_latin_letter(char32_t c) {
+    constexpr char32_t latin1_letters_start = 0xC0;
+    constexpr char32_t extended_a_end = 0x17F;
+    constexpr char32_t multiplication = 0xD7;
+    constexpr char32_t division = 0xF7;
+    constexpr char32_t additional_start = 0x1E00;
+    constexpr char32_t additional_end = 0x1EFF;
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') ||
+           (c >= latin1_letters_start && c <= extended_a_end && c != multiplication && c != division) ||
+           (c >= additional_start && c <= additional_end);
+}
+
 bool in_other_script(char32_t c) {
     constexpr char32_t greek_start = 0x370;
     constexpr char32_t latin_additional_start = 0x1E00;

@@ -25,38 +25,54 @@ constexpr std::uintmax_t largest_pattern_file = 16u << 20;
 // Languages whose words hold apostrophes (l'amico, don't, 's avonds).
 constexpr const char* apostrophe_languages[] = {"af", "ca", "de", "en", "fr", "ga", "it", "nl", "oc"};
 
+// To add one: its code (a region only where the name differs by it), its
+// English name, and its name in its own language (UTF-8).
 struct LanguageName {
     const char* code;
     const char* name;
+    const char* own;
 };
 constexpr LanguageName language_names[] = {
-    {"en-US", "US English"},
-    {"en-GB", "British English"},
-    {"en", "English"},
-    {"de", "German"},
-    {"nl", "Dutch"},
-    {"sv", "Swedish"},
-    {"es", "Spanish"},
-    {"it", "Italian"},
-    {"da", "Danish"},
-    {"nb", "Norwegian Bokmal"},
-    {"nn", "Norwegian Nynorsk"},
-    {"pt", "Portuguese"},
-    {"is", "Icelandic"},
-    {"af", "Afrikaans"},
-    {"fr", "French"},
-    {"ca", "Catalan"},
-    {"gl", "Galician"},
-    {"id", "Indonesian"},
-    {"zu", "Zulu"},
-    {"fi", "Finnish"},
-    {"et", "Estonian"},
-    {"eu", "Basque"},
-    {"ga", "Irish"},
-    {"oc", "Occitan"},
-    {"ro", "Romanian"},
-    {"sq", "Albanian"},
-    {"lt", "Lithuanian"},
+    {"en-US", "US English", "English (US)"},
+    {"en-GB", "British English", "English (UK)"},
+    {"en", "English", "English"},
+    {"de", "German", "Deutsch"},
+    {"nl", "Dutch", "Nederlands"},
+    {"sv", "Swedish", "Svenska"},
+    {"es", "Spanish", "Español"},
+    {"it", "Italian", "Italiano"},
+    {"da", "Danish", "Dansk"},
+    {"nb", "Norwegian Bokmal", "Norsk bokmål"},
+    {"nn", "Norwegian Nynorsk", "Norsk nynorsk"},
+    {"pt", "Portuguese", "Português"},
+    {"is", "Icelandic", "Íslenska"},
+    {"af", "Afrikaans", "Afrikaans"},
+    {"fr", "French", "Français"},
+    {"ca", "Catalan", "Català"},
+    {"gl", "Galician", "Galego"},
+    {"id", "Indonesian", "Bahasa Indonesia"},
+    {"zu", "Zulu", "isiZulu"},
+    {"fi", "Finnish", "Suomi"},
+    {"et", "Estonian", "Eesti"},
+    {"eu", "Basque", "Euskara"},
+    {"ga", "Irish", "Gaeilge"},
+    {"oc", "Occitan", "Occitan"},
+    {"ro", "Romanian", "Română"},
+    {"sq", "Albanian", "Shqip"},
+    {"lt", "Lithuanian", "Lietuvių"},
+    {"lv", "Latvian", "Latviešu"},
+    {"pl", "Polish", "Polski"},
+    {"cs", "Czech", "Čeština"},
+    {"sk", "Slovak", "Slovenčina"},
+    {"hu", "Hungarian", "Magyar"},
+    {"hr", "Croatian", "Hrvatski"},
+    {"sl", "Slovenian", "Slovenščina"},
+    {"ru", "Russian", "Русский"},
+    {"uk", "Ukrainian", "Українська"},
+    {"bg", "Bulgarian", "Български"},
+    {"be", "Belarusian", "Беларуская"},
+    {"el", "Greek", "Ελληνικά"},
+    {"tr", "Turkish", "Türkçe"},
 };
 
 std::string primary(const std::string& code) { return folded_language_code(code.substr(0, code.find('-'))); }
@@ -168,18 +184,30 @@ std::string language_code_of(const std::string& file_name) {
     return code;
 }
 
-std::string language_name(const std::string& code) {
+namespace {
+const LanguageName* find_name(const std::string& code) {
     for (const LanguageName& n : language_names) {
         if (folded_language_code(n.code) == folded_language_code(code)) {
-            return n.name;
+            return &n;
         }
     }
     for (const LanguageName& n : language_names) {
         if (n.code == primary(code)) {
-            return n.name;
+            return &n;
         }
     }
-    return code;
+    return nullptr;
+}
+}  // namespace
+
+std::string language_name(const std::string& code) {
+    const LanguageName* n = find_name(code);
+    return n != nullptr ? n->name : code;
+}
+
+std::string own_language_name(const std::string& code) {
+    const LanguageName* n = find_name(code);
+    return n != nullptr ? n->own : code;
 }
 
 bool read_language(const std::string& path, LanguageFacts& facts, std::string& error) {
@@ -266,13 +294,23 @@ LanguageSettings language_settings(const LanguageFacts& facts, const CodePage& p
     // the file behind a link names the dictionary: hyph_de_DE for hyph_de
     std::string real;
     const std::string file = file_stem(real_path(facts.path, real) ? real : facts.path);
-    settings.description = language_name(facts.code) + " hyphenation dictionary (" + file + ")";
+    // a file whose name gives no language (one the user built) is named by its file alone
+    const std::string name = facts.code.empty() ? std::string() : language_name(facts.code);
+    settings.description =
+        (name.empty() ? std::string("Hyphenation") : name + " hyphenation") + " dictionary (" + file + ")";
     std::set<uint8_t> bytes;
     for (const std::u32string* letters : {&facts.letters, &facts.alphabet}) {
         for (char32_t c : *letters) {
             uint8_t byte = 0;
             if (to_code_page(c, page, byte)) {
                 bytes.insert(byte);
+            }
+        }
+    }
+    if (!facts.alphabet.empty()) {
+        for (unsigned code = 1; code < 256; ++code) {
+            if (is_latin_letter(from_code_page(static_cast<uint8_t>(code), page))) {
+                bytes.insert(static_cast<uint8_t>(code));
             }
         }
     }

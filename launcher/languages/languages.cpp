@@ -13,6 +13,9 @@ namespace launcher {
 
 namespace {
 
+constexpr unsigned utf8_continuation_mask = 0xC0;  // a continuation byte is 10xxxxxx
+constexpr unsigned utf8_continuation = 0x80;
+
 std::string spaced(const std::u32string& letters) {
     std::string out;
     for (char32_t c : letters) {
@@ -171,9 +174,20 @@ std::string language_list(const std::string& directory, int chosen) {
         } else {
             shows = error;
         }
-        char head[64];
-        std::snprintf(head, sizeof head, "%-12s %-22s ", l.code.c_str(), host::file_name(l.path).c_str());
-        out += head + shows + "\n";
+        // the language's own name, padded by characters (it is UTF-8)
+        std::string name = host::own_language_name(l.code);
+        std::size_t characters = 0;
+        for (char c : name) {
+            characters +=
+                (static_cast<unsigned char>(c) & utf8_continuation_mask) != utf8_continuation ? 1 : 0;
+        }
+        constexpr std::size_t name_column = 18;
+        name.append(characters < name_column ? name_column - characters : 1, ' ');
+        char code[32];
+        std::snprintf(code, sizeof code, "%-12s ", l.code.c_str());
+        char file_name[32];
+        std::snprintf(file_name, sizeof file_name, "%-22s ", host::file_name(l.path).c_str());
+        out.append(code).append(name).append(file_name).append(shows).append("\n");
     }
     return out;
 }

@@ -44,8 +44,9 @@ const host::CodePage* code_page_for(const LanguageFacts& facts, int chosen, std:
 void follow_language(const LanguageFacts& facts, const host::CodePage& page,
                      components::ResidentSettings& settings);
 
-// The text of --language list: one line per installed pattern file, with
-// whether page (0: the default choice) shows all its letters.
+// The text of --language list: one line per installed pattern file (its
+// code, the language's own name, the file), with whether page (0: the
+// default choice) shows all its letters.
 std::string language_list(const std::string& directory, int chosen);
 
 }  // namespace launcher

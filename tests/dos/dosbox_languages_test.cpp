@@ -106,6 +106,31 @@ TEST(DosBox, GermanCompoundsFromExtendedMemory) {
     EXPECT_NE(r.screen.find("Donaudampfschiff     Do-nau-dampf-schiff\n"), std::string::npos) << r.screen;
 }
 
+// The words on which a plain reading of German's patterns and libhyphen's
+// parted (Fla-t-rates, s~ter-nen-för-mig) get libhyphen's points on DOS.
+TEST(DosBox, GermanGetsLibhyphensPoints) {
+    SKIP_WITHOUT_DOSBOX();
+    struct Case {
+        std::string keys;  // in code page 437, DOS's active one
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"Flatrates", "Flatrates     Flat-rates\n"},
+        {"sternenf\x94rmig", "sternenförmig     ster-nen-för-mig\n"},
+        {"bedingtest", "bedingtest     beding-tes~t\n"},
+    };
+    for (const Case& c : cases) {
+        Scratch scratch;
+        DosRun run;
+        run.resident_settings = "patterns=\\QUILMAR\\DE.PAT";
+        run.languages = {"DE.PAT"};
+        run.keys = enter(c.keys) + key_escape;
+        const Result r = run_in_dosbox(scratch, run);
+        EXPECT_EQ(r.status, exit_ok);
+        EXPECT_NE(r.screen.find(c.shown), std::string::npos) << c.keys << "\n" << r.screen;
+    }
+}
+
 // Without extended memory German cannot be served: RESIDENT says so when it
 // installs, and every word gets the program's own "no result" line.
 TEST(DosBox, GermanWithoutExtendedMemoryIsToldAtInstall) {
@@ -191,7 +216,7 @@ TEST(DosBox, ResidentFollowsTheLanguageOfThePatternsItNames) {
          {}},
         {"patterns=\\QUILMAR\\BAD.PAT",
          exit_no_resident,
-         "RESIDENT: the patterns named are damaged or no prepared patterns; nothing changed\r\n",
+         "RESIDENT: the patterns named are damaged or not prepared ones; nothing changed\r\n",
          {}},
     };
     for (const Case& c : cases) {

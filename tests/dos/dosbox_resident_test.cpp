@@ -146,13 +146,18 @@ TEST(DosBox, ResidentWarnsWhenThePatternsWouldNotFit) {
         DosRun run;
         run.keys = std::string(1, key_escape);
         run.resident = false;
-        run.before = {std::string("EATMEM ") + left, "RESIDENT > LOAD.TXT"};
-        run.outputs = {"LOAD.TXT"};
+        // RESIDENT ends with 2 when it warned (SILBORA.BAT then waits for a
+        // key); a file of its own, as the resident copy keeps LOAD.TXT open
+        run.before = {std::string("EATMEM ") + left, "RESIDENT > LOAD.TXT",
+                      "IF ERRORLEVEL 2 ECHO RESIDENT warned > LEVEL.TXT"};
+        run.outputs = {"LOAD.TXT", "LEVEL.TXT"};
         const Result r = run_in_dosbox(scratch, run);
         EXPECT_EQ(r.status, exit_ok);
         EXPECT_TRUE(has(r.files.at("LOAD.TXT"), "Resident dictionary installed.")) << r.files.at("LOAD.TXT");
         EXPECT_EQ(has(r.files.at("LOAD.TXT"), warning), std::string(left) == "2400")
             << r.files.at("LOAD.TXT");
+        EXPECT_EQ(r.files.count("LEVEL.TXT") != 0 && has(r.files.at("LEVEL.TXT"), "RESIDENT warned"),
+                  std::string(left) == "2400");
     }
 }
 

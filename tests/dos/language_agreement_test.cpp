@@ -1,7 +1,7 @@
 // The real-mode module's pattern engine against libhyphen for every
-// language the DOS package ships besides US English: each Debian pattern
-// file prepared for its code page, a word list of the language, the points
-// compared at the working limits (1 and 1) and at the file's own. A sample
+// language the DOS package ships: each Debian pattern file prepared for
+// its code page, a word list of the language, the points compared at the
+// working limits (1 and 1) and at the file's own. A sample
 // of each list here; SILBORA_FULL_AGREEMENT=1 takes every word.
 #include <gtest/gtest.h>
 #include <hyphen.h>
@@ -12,14 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/liang.h"
 #include "host/codepage.h"
-#include "support/lost_patterns_support.h"
 #include "tools/pattern_builder.h"
 
 namespace {
@@ -121,23 +119,6 @@ Points engine_points(const liang::Patterns& patterns, const std::string& word, i
     return text;
 }
 
-// The word as libhyphen's automaton reads it at the first level: folded,
-// in the file's encoding, digits turned into word edges.
-std::string automaton_text(const Reference& r, const std::string& word) {
-    std::string text = ".";
-    for (char c : word) {
-        const char32_t u = host::text_character(r.page, r.fold[static_cast<uint8_t>(c)]);
-        if (u >= '0' && u <= '9') {
-            text.push_back('.');
-        } else if (r.dict->utf8 != 0) {
-            host::append_utf8(text, u);
-        } else {
-            text.push_back(static_cast<char>(u));
-        }
-    }
-    return text + ".";
-}
-
 // one test a language, so that the languages' word lists go side by side
 const Language languages[] = {
     {"en_GB", 437, "/usr/share/dict/british-english", "UTF-8", 2, 3},
@@ -150,16 +131,15 @@ const Language languages[] = {
     {"en_US", 437, "/usr/share/dict/american-english", "UTF-8", 2, 3},
 };
 
-// Every word on which the engine and libhyphen part is explained when
-// libhyphen, given the closed copy of the same file (lost_patterns_support.h),
-// gives the engine's points: the difference is then the patterns its
-// automaton passes over, and nothing else.
+// The engine gives libhyphen's points on every word of each language's
+// list that its code page holds, at 1/1 and at the file's own limits: one
+// meaning of a pattern file on both machines.
 // NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest prints a parameter by
 void PrintTo(const Language& l, std::ostream* out) { *out << l.code; }
 
 class EachLanguage : public ::testing::TestWithParam<Language> {};
 
-TEST_P(EachLanguage, EveryDifferenceIsAPatternLibhyphenPassesOver) {
+TEST_P(EachLanguage, EngineGivesLibhyphensPointsOnEveryWord) {
     const Language& l = GetParam();
     const char* full_run = std::getenv("SILBORA_FULL_AGREEMENT");
     const bool full = full_run != nullptr && std::string(full_run) == "1";
@@ -176,76 +156,24 @@ TEST_P(EachLanguage, EveryDifferenceIsAPatternLibhyphenPassesOver) {
     ASSERT_TRUE(liang::open_patterns(patterns, static_cast<uint32_t>(bytes.size()))) << l.code;
     HyphenDict* dict = hnj_hyphen_load(dictionary.c_str());
     ASSERT_NE(dict, nullptr) << dictionary;
-    lost_patterns::PatternFile file;
-    ASSERT_TRUE(lost_patterns::read_file(dictionary, file));
-    // a name of this run's own: other worktrees' runs share the directory
-    const std::string closed_path =
-        ::testing::TempDir() + "closed_" + l.code + "_" + std::to_string(getpid()) + ".dic";
-    std::ofstream(closed_path, std::ios::binary) << lost_patterns::closed_text(file);
-    HyphenDict* closed_dict = hnj_hyphen_load(closed_path.c_str());
-    std::remove(closed_path.c_str());
-    ASSERT_NE(closed_dict, nullptr) << closed_path;
     const Reference reference{dict, page, fold, l.compound};
-    const Reference closed{closed_dict, page, fold, l.compound};
 
     const std::vector<std::string> words = read_words(l, page, full);
     EXPECT_GT(words.size(), 1000u) << l.code;
     for (const auto& limits : {std::array<int, 2>{1, 1}, std::array<int, 2>{l.left, l.right}}) {
-        std::size_t agree = 0;
-        std::size_t passed_over = 0;
-        std::size_t unexplained = 0;
-        std::map<std::string, std::size_t> named_words;  // a passed-over pattern: the words it decides
+        std::size_t differ = 0;
         for (const std::string& w : words) {
             const Points mine = engine_points(patterns, w, limits[0], limits[1]);
             const Points theirs = reference.points(w, limits[0], limits[1]);
-            const Points closed_points = closed.points(w, limits[0], limits[1]);
-            const std::string shown = host::code_page_to_utf8(w, page);
-            if (mine == closed_points) {
-                if (mine == theirs) {
-                    ++agree;
-                    continue;
-                }
-                if (passed_over++ < 3 || full) {
-                    std::string why;
-                    for (const lost_patterns::Level& level : file.levels) {
-                        for (const auto& lost : lost_patterns::lost_in(level, automaton_text(reference, w))) {
-                            std::string named;
-                            pattern_builder::line_to_utf8(file.encoding,
-                                                          lost.pattern + " (in " + lost.hiding + ")", named);
-                            ++named_words[named];
-                            why += " " + named;
-                        }
-                    }
-                    if (passed_over <= 3) {
-                        std::printf("  %s: engine %s, libhyphen %s; passed over:%s\n", shown.c_str(),
-                                    mine.c_str(), theirs.c_str(), why.c_str());
-                    }
-                }
-            } else if (unexplained++ < 5) {
-                ADD_FAILURE() << l.code << " " << shown << " at " << limits[0] << "/" << limits[1]
-                              << ": engine " << mine << ", libhyphen " << theirs << ", closed "
-                              << closed_points;
+            if (mine != theirs && differ++ < 5) {
+                ADD_FAILURE() << l.code << " " << host::code_page_to_utf8(w, page) << " at " << limits[0]
+                              << "/" << limits[1] << ": engine " << mine << ", libhyphen " << theirs;
             }
         }
-        std::printf(
-            "%s at %d/%d: %zu words, %zu agree, %zu differ by patterns passed over, %zu unexplained\n",
-            l.code, limits[0], limits[1], words.size(), agree, passed_over, unexplained);
-        EXPECT_EQ(unexplained, 0u) << l.code;
-        if (full && !named_words.empty()) {
-            std::vector<std::pair<std::size_t, std::string>> most;
-            most.reserve(named_words.size());
-            for (const auto& [named, count] : named_words) {
-                most.emplace_back(count, named);
-            }
-            std::sort(most.rbegin(), most.rend());
-            std::printf("  %zu patterns passed over; the most frequent:", most.size());
-            for (std::size_t i = 0; i < most.size() && i < 8; ++i) {
-                std::printf(" %s %zu;", most[i].second.c_str(), most[i].first);
-            }
-            std::printf("\n");
-        }
+        std::printf("%s at %d/%d: %zu words, %zu differ\n", l.code, limits[0], limits[1], words.size(),
+                    differ);
+        EXPECT_EQ(differ, 0u) << l.code;
     }
-    hnj_hyphen_free(closed_dict);
     hnj_hyphen_free(dict);
 }
 
@@ -267,54 +195,42 @@ TEST(LanguageAgreement, ModuleFoldsCaseAsTheHostDoes) {
     }
 }
 
-// A small file shows where libhyphen and Liang's algorithm part: in "bare"
-// the pattern 1r gives ba-re, but once archi1a. is there too, libhyphen's
-// automaton, walking "ar" along archi1a., no longer finds 1r. The engine
-// tries every pattern at every position, as libhyphen does on the file's
-// closed copy.
-TEST(LanguageAgreement, LibhyphenQuirkAPatternLostAlongALongerOnesStart) {
+// A small file shows how a pattern file is read: in "bare" the pattern 1r
+// would give ba-re, but once archi1a. is there too, the walk along "ar"
+// (the start of archi1a.) hides 1r, in the engine as in libhyphen; a
+// pattern with a letter the code page lacks (U+0161 is not in 437) still
+// hides a shorter one along the letters before it.
+TEST(LanguageAgreement, ALongerPatternsStartHidesAShorterPattern) {
     const std::string path = ::testing::TempDir() + "quirk_" + std::to_string(getpid()) + ".dic";
-    std::ofstream(path) << "UTF-8\nLEFTHYPHENMIN 1\nRIGHTHYPHENMIN 1\narchi1a.\n1r\n1d\n";
+    std::ofstream(path)
+        << "UTF-8\nLEFTHYPHENMIN 1\nRIGHTHYPHENMIN 1\narchi1a.\n1r\n1d\nos\u01611\n1s\nu81t\n";
     std::string bytes;
     std::string report;
     ASSERT_TRUE(pattern_builder::prepare(path, bytes, report)) << report;
     liang::Patterns patterns{fetch_from_string, &bytes, 0, 0};
     ASSERT_TRUE(liang::open_patterns(patterns, static_cast<uint32_t>(bytes.size())));
-    uint8_t found[4] = {};
-    liang::find_points(patterns, reinterpret_cast<const uint8_t*>("bare"), 4, 1, 1, found);
-    EXPECT_EQ(found[1], 1);  // ba-re
-    // both count the left limit from the first character that is no digit
-    liang::find_points(patterns, reinterpret_cast<const uint8_t*>("10de"), 4, 1, 1, found);
-    EXPECT_EQ(std::string(found, found + 4), std::string(4, '\0'));
-
     HyphenDict* dict = hnj_hyphen_load(path.c_str());
+    std::remove(path.c_str());
     ASSERT_NE(dict, nullptr);
     const std::array<uint8_t, 256> fold = host::fold_table(host::code_page_437());
     const Reference reference{dict, host::code_page_437(), fold};
-    EXPECT_EQ(reference.points("bare", 1, 1), "0000");
-    EXPECT_EQ(reference.points("10de", 1, 1), "0000");
-    EXPECT_EQ(reference.points("a1de", 1, 1), "0100");
+    struct Case {
+        const char* word;
+        const char* points;
+    };
+    const Case cases[] = {
+        {"bare", "0000"},      // 1r hidden along archi1a.
+        {"bre", "100"},        // no "ar": 1r holds
+        {"archia", "000010"},  // archi1a. itself; 1r still hidden
+        {"10de", "0000"},      // the left limit counts from the first character that is no digit
+        {"a1de", "0100"},     {"osa", "000"},  // 1s hidden along "os", the start of os\u01611
+        {"asa", "100"},       {"utu", "100"},  // of the two digits of u81t the second holds
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(engine_points(patterns, c.word, 1, 1), c.points) << c.word;
+        EXPECT_EQ(reference.points(c.word, 1, 1), c.points) << c.word;
+    }
     hnj_hyphen_free(dict);
-
-    // the lost pattern named, and the closed copy finds it: "ar" then
-    // carries 1r's digits
-    lost_patterns::PatternFile file;
-    ASSERT_TRUE(lost_patterns::read_file(path, file));
-    const std::vector<lost_patterns::Lost> lost = lost_patterns::lost_in(file.levels[0], ".bare.");
-    ASSERT_EQ(lost.size(), 1u);
-    EXPECT_EQ(lost[0].pattern, "1r");
-    EXPECT_EQ(lost[0].hiding, "ar");
-    const std::string closed_path =
-        ::testing::TempDir() + "quirk_closed_" + std::to_string(getpid()) + ".dic";
-    std::ofstream(closed_path) << lost_patterns::closed_text(file);
-    HyphenDict* closed_dict = hnj_hyphen_load(closed_path.c_str());
-    std::remove(closed_path.c_str());
-    ASSERT_NE(closed_dict, nullptr);
-    const Reference closed{closed_dict, host::code_page_437(), fold};
-    EXPECT_EQ(closed.points("bare", 1, 1), "0100");
-    EXPECT_EQ(closed.points("archia", 1, 1), "100010");  // a-rchi-a: both patterns hold
-    hnj_hyphen_free(closed_dict);
-    std::remove(path.c_str());
 }
 
 // A digit in a word is a word edge for the patterns, in the engine as in

@@ -43,6 +43,9 @@ std::string word_characters(const std::string& name, const std::string& text, in
 }
 
 const std::string ascii = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+// every Latin letter the code page shows, beyond ASCII, in its order
+const std::string latin_437 = "ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜáíóúñÑß";
+const std::string latin_850 = "ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜøØáíóúñÑÁÂÀãÃðÐÊËÈıÍÎÏÌÓßÔÒõÕþÞÚÛÙýÝ";
 
 TEST(Language, WordCharactersAreTheAlphabetsAndThePatternsLetters) {
     struct Case {
@@ -52,15 +55,12 @@ TEST(Language, WordCharactersAreTheAlphabetsAndThePatternsLetters) {
         std::string characters;  // in the code page's order
     };
     const Case cases[] = {
-        // patterns without k or w still give the whole alphabet, capitals
-        // included
-        {"hyph_es_ES.dic", "UTF-8\n1ba\n1ñe\n", 850, "-" + ascii + "üéÉÜáíóúñÑÁÍÓÚ"},
-        // what 437 cannot show is left out, not refused
-        {"hyph_it_IT.dic", "UTF-8\n1ba\n", 437, "'-" + ascii + "éàèîìÉòùíóú"},
-        // a letter of the patterns the table does not list counts too
-        {"hyph_sv_SE.dic", "ISO8859-1\n1b\xfc\n", 850, "-" + ascii + "üéäåÄÅÉöÖÜ"},
-        // an unknown language in the Latin alphabet: a-z and its letters
-        {"mine.dic", "UTF-8\n1bé\n", 437, "-" + ascii + "éÉ"},
+        // a language in the Latin alphabet takes every Latin letter the
+        // code page shows (loan words, names), capitals included
+        {"hyph_es_ES.dic", "UTF-8\n1ba\n1ñe\n", 850, "-" + ascii + latin_850},
+        {"hyph_it_IT.dic", "UTF-8\n1ba\n", 437, "'-" + ascii + latin_437},
+        {"hyph_sv_SE.dic", "ISO8859-1\n1b\xfc\n", 850, "-" + ascii + latin_850},
+        {"mine.dic", "UTF-8\n1bé\n", 437, "-" + ascii + latin_437},
         // Cyrillic patterns: their letters alone (none of them in 437)
         {"hyph_ru_RU.dic", "UTF-8\n1ба\n1a\n", 437, "-Aa"},
     };
@@ -102,6 +102,28 @@ TEST(Language, LatinAlphabetsTakeTheirCapitalsBeyondLatin1) {
     EXPECT_NE(host::latin_alphabet("ro").find(U'Ș'), std::u32string::npos);
     // the sharp s has no capital of its own
     EXPECT_EQ(host::latin_alphabet("de").size(), 52u + 7u);
+}
+
+}  // namespace
+
+namespace {
+
+// The dictionary's description names the language the file's name gives,
+// and a file the user built (no language in its name) by its name alone.
+TEST(Language, DescriptionNamesTheLanguageOrTheFile) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"hyph_sv_SE.dic", "Swedish hyphenation dictionary (hyph_sv_SE)"},
+        {"boundary.dic", "Hyphenation dictionary (boundary)"},
+    };
+    for (const auto& [name, description] : cases) {
+        Scratch scratch;
+        const fs::path file = scratch.dir / name;
+        std::ofstream(file, std::ios::binary) << "UTF-8\n1ba\n";
+        host::LanguageFacts facts;
+        std::string error;
+        ASSERT_TRUE(host::read_language(file.string(), facts, error)) << error;
+        EXPECT_EQ(host::language_settings(facts, host::code_page_437()).description, description) << name;
+    }
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ TEST(Batch, LinesShowWhatTheScreenShowsForTheSameWords) {
         {"antidisestablishmentarianism", "an-tidis-es-tab-lish-men-tar-i-an-is~m"},  // runs into row 13
         {"Ärger", "Ärg~er"},
         {"naïve", ""},
-        {"straße", ""},  // ß is no word character: dropped as typed
+        {"straße", ""},  // ß is a Latin letter of code page 437: a word character
         {letters_49, "No hyphenation found."},
         {letters_60, "No hyphenation found."},
     };
@@ -133,7 +133,7 @@ TEST(Batch, InputTheProgramWouldChangeIsNamedOnTheLineAndOnStandardError) {
         std::string warned = "";  // the word as the warning shows it, when not as given
     };
     const Case cases[] = {
-        {"straße", "straße\ts~trae\tchanged on input: not word characters \"ß\""},
+        {"ab=cdef", "ab=cdef\tabcde~f\tchanged on input: not word characters \"=\""},
         {"ab\x01"
          "cdef",
          "ab\x01"
@@ -170,10 +170,10 @@ TEST(Batch, InputTheProgramWouldChangeIsNamedOnTheLineAndOnStandardError) {
         }
     }
     // each warning right after its word's line, where both go to one place
-    const auto both = run_shell(quoted(SILBORA_BINARY) + " academic straße computer ab\\? 2>&1");
+    const auto both = run_shell(quoted(SILBORA_BINARY) + " academic ab=cdef computer ab\\? 2>&1");
     EXPECT_EQ(both.out,
-              "academic\ta~ca-dem~ic\nstraße\ts~trae\tchanged on input: not word characters \"ß\"\n"
-              "silbora: straße: changed on input: not word characters \"ß\"\ncomputer\tcom-put~er\n"
+              "academic\ta~ca-dem~ic\nab=cdef\tabcde~f\tchanged on input: not word characters \"=\"\n"
+              "silbora: ab=cdef: changed on input: not word characters \"=\"\ncomputer\tcom-put~er\n"
               "ab?\tThe word is too short.\tchanged on input: not word characters \"?\"\n"
               "silbora: ab?: changed on input: not word characters \"?\"\n");
 }
@@ -192,8 +192,7 @@ TEST(Batch, JsonLinesReadBack) {
     EXPECT_EQ(o.out,
               "academic\tacademic\ta~ca-dem~ic\t[3]\t[1,6]\thyphenated\thyphenated\t[]\n"
               "an\tan\tThe word is too short.\t[]\t[]\ttoo short\ttoo short\t[]\n"
-              "straße\tstrae\ts~trae\t[]\t[1]\thyphenated\tchanged on input\t"
-              "[{\"characters\":\"ß\",\"change\":\"not a word character\"}]\n"
+              "straße\tstraße\ts~traße\t[]\t[1]\thyphenated\thyphenated\t[]\n"
               "quo\"te\tquote\tquote\t[]\t[]\thyphenated\tchanged on input\t"
               "[{\"characters\":\"\\\\\"\",\"change\":\"not a word character\"}]\n");  // @tsv doubles '\\'
 }

@@ -100,11 +100,9 @@ INSTANTIATE_TEST_SUITE_P(Languages, EachLanguage, ::testing::ValuesIn(language_c
 TEST(Languages, BatchRunsTypeAndShowTheWordsInTheRunsCodePage) {
     const auto o = run_silbora("--language de Küche ÜBERGRÖSSE Ærø");
     EXPECT_EQ(o.status, 0) << o.err;
-    // Æ and ø are in code page 850, and no letters of German
-    EXPECT_EQ(o.out,
-              "Küche\tKü-che\nÜBERGRÖSSE\tÜBER-GRÖS-SE\n"
-              "Ærø\tThe word is too short.\tchanged on input: not word characters \"Æø\"\n")
-        << o.err;
+    // Æ and ø are in code page 850: no letters of German, but Latin letters
+    // that names and loan words hold
+    EXPECT_EQ(o.out, "Küche\tKü-che\nÜBERGRÖSSE\tÜBER-GRÖS-SE\nÆrø\tThe word is too short.\n");
 }
 
 // Letters of the language's alphabet that its patterns do not hold are
@@ -139,10 +137,10 @@ TEST(Languages, TheResidentFollowsTheLanguageUnlessToldOtherwise) {
         type_word("--resident min_before_hyphen=4 --language sv --resident description=Mine", "Å", 850);
     EXPECT_NE(told.screen.find("Dictionary: Mine"), std::string::npos) << told.screen;
     EXPECT_NE(told.screen.find("Letters before a hyphen: 4    Letters after a hyphen: 2"), std::string::npos);
-    // capitals and the apostrophe are word characters of Dutch; the
-    // default (US English) set drops the apostrophe as before
+    // capitals and the apostrophe are word characters of Dutch, and of the
+    // default (US English) set
     EXPECT_EQ(type_word("--language nl", "'S-AVONDS", 850).result, "'S-AVONDS");
-    EXPECT_EQ(row(type_word("", "don't", 437).screen, 12).find("dont"), 20u);
+    EXPECT_EQ(row(type_word("", "don't", 437).screen, 12).find("don't"), 20u);
 }
 
 TEST(Languages, CodePagesAndLanguagesThatDoNotFitAreRefused) {
@@ -190,13 +188,18 @@ TEST(Languages, PatternsThatCannotBeUsedEndTheRunBeforeAnyWord) {
 TEST(Languages, ListShowsWhichCodePageHoldsTheLetters) {
     const auto o = run_silbora("--language list");
     EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_NE(o.out.find("de-DE        hyph_de_DE.dic         code page 850 shows all its letters\n"),
-              std::string::npos)
+    EXPECT_NE(
+        o.out.find(
+            "de-DE        Deutsch           hyph_de_DE.dic         code page 850 shows all its letters\n"),
+        std::string::npos)
         << o.out;
-    EXPECT_NE(o.out.find("en-GB        hyph_en_GB.dic         code page 437 shows all its letters\n"),
-              std::string::npos);
+    EXPECT_NE(
+        o.out.find(
+            "en-GB        English (UK)      hyph_en_GB.dic         code page 437 shows all its letters\n"),
+        std::string::npos);
     // the letters of its alphabet that the page leaves out of the word characters
-    EXPECT_NE(o.out.find("it-IT        hyph_it_IT.dic         code page 437 shows all its letters; it lacks "
+    EXPECT_NE(o.out.find("it-IT        Italiano          hyph_it_IT.dic         code page 437 shows all its "
+                         "letters; it lacks "
                          "À È Ì Í Î Ò Ó Ù Ú\n"),
               std::string::npos);
     const auto strict = run_silbora("--language list --code-page 437");

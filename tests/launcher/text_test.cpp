@@ -159,7 +159,7 @@ TEST(TextRun, TheTextComesBackWithOnlyHyphensAdded) {
     EXPECT_EQ(soft.status, 0) << soft.err;
     EXPECT_EQ(soft.out, "hy\u00ADphen\u00ADation " + letters_60 + " Stra\u00DFe mp3 naïve");
     EXPECT_EQ(soft.err,
-              "silbora: words left as they stand: 1 longer than 49 characters, 2 holding characters the "
+              "silbora: words left as they stand: 1 longer than 49 characters, 1 holding characters the "
               "program does not take\n");
 }
 

@@ -78,7 +78,8 @@ TEST(ResidentStandin, ServesTheSystemsRunWithItsDefaults) {
     EXPECT_EQ(read.option_2, 0);
     EXPECT_NE(text_of(read.description).find("dictionary"), std::string::npos) << read.description;
     EXPECT_EQ(table_result, 0);
-    EXPECT_EQ(word_characters, range('A', 'Z') + range('a', 'z') + range(0x80, 0x9A) + range(0xA0, 0xA5));
+    EXPECT_EQ(word_characters,
+              "'-" + range('A', 'Z') + range('a', 'z') + range(0x80, 0x9A) + range(0xA0, 0xA5) + "\xE1");
     EXPECT_EQ(code_3_result, 0);
     EXPECT_EQ(unknown_result, -1);
     EXPECT_EQ(restore_result, 0);

@@ -7,6 +7,7 @@
 // taken out of the emulated drive through the emulator's file access.
 //
 // usage: node page_test.mjs SILBORA_BINARY NODE_MODULES
+// (SILBORA_PAGE_SHOTS=DIR also leaves a screenshot of each page there)
 // Exit status: 0 passed, 1 failed, 77 skipped (no browser, no
 // puppeteer-core, no page, no python3 to serve it).
 
@@ -149,6 +150,8 @@ async function main() {
   });
   try {
     const page = await browser.newPage();
+    // a laptop's window: the page must not scroll itself on load
+    await page.setViewport({ width: 1366, height: 768 });
     const outside = [];
     const missing = [];
     await page.setRequestInterception(true);
@@ -176,13 +179,23 @@ async function main() {
     // launcher gets the same word as code page bytes (DOS's reading of the
     // keys).
     const sessions = [
-      { query: "", typed: [..."academic"], keys: "academic", row: "academic     a~ca-dem~ic", options: [] },
+      {
+        query: "",
+        typed: [..."academic"],
+        keys: "academic",
+        row: "academic     a~ca-dem~ic",
+        options: [],
+        named: "English (US)",
+        beside: "US layout",
+      },
       {
         query: "?language=it-IT",
         typed: [..."ambientale"],
         keys: "ambientale",
         row: "ambientale     am-bien-ta-le",
         options: ["--language", "it-IT"],
+        named: "Italiano",
+        beside: "KEYB IT 437",
       },
       {
         query: "?language=sv-SE",
@@ -190,6 +203,8 @@ async function main() {
         keys: "kn\x84ckebr\x94d",
         row: "knäckebröd     knäck-e-bröd",
         options: ["--language", "sv-SE"],
+        named: "Svenska",
+        beside: "KEYB SV 850å[right of Pö;right of Lä'right of Ö",
       },
       {
         query: "?language=de-DE",
@@ -197,6 +212,8 @@ async function main() {
         keys: "z\x81nder",
         row: "zünder     zün-der",
         options: ["--language", "de-DE"],
+        named: "Deutsch",
+        beside: "KEYB GR 850ü[right of Pö;right of Lä'right of Öß-right of 0",
       },
     ];
     for (const session of sessions) {
@@ -217,6 +234,27 @@ async function main() {
       const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
       if (focused !== "screen") {
         fail("the screen does not have the keyboard focus (" + focused + " has)");
+      }
+      // the heading and the list stay in view; the list names the language
+      // in itself, and the keys of its letters are beside the screen
+      const view = await page.evaluate(() => ({
+        scrolled: window.scrollY,
+        named: document.getElementById("language").selectedOptions[0].textContent,
+        beside: document.getElementById("keys").hidden ? "" : document.getElementById("keys").textContent,
+      }));
+      if (process.env.SILBORA_PAGE_SHOTS) {
+        // a picture of each session's page to look at (SILBORA_PAGE_SHOTS=DIR)
+        const name = "page" + (code === null ? "" : "-" + code) + ".png";
+        await page.screenshot({ path: path.join(process.env.SILBORA_PAGE_SHOTS, name) });
+      }
+      if (view.scrolled !== 0) {
+        fail("the page" + session.query + " scrolled itself by " + view.scrolled + " px on load");
+      }
+      if (view.named !== session.named) {
+        fail("the list shows " + view.named + " for " + session.query + ", not " + session.named);
+      }
+      if (!view.beside.replace(/\s+/g, "").includes(session.beside.replace(/\s+/g, ""))) {
+        fail("beside the screen" + session.query + ": " + view.beside + "\nnot " + session.beside);
       }
 
       // keys the way a visitor types them, into the focused screen

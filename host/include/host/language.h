@@ -47,6 +47,10 @@ std::string language_code_of(const std::string& file_name);
 // The language's English name ("German" for de-DE); the code when unknown.
 std::string language_name(const std::string& code);
 
+// The language's name in its own language, UTF-8 ("Deutsch" for de-DE,
+// "English (UK)" for en-GB); the code when unknown.
+std::string own_language_name(const std::string& code);
+
 // The letters of a language written in the Latin alphabet, by its code
 // ("es-ES"): a-z, the accented letters its spelling uses, and their
 // capitals, ascending; a-z and A-Z for a language the table does not know.
@@ -57,6 +61,12 @@ std::u32string latin_alphabet(const std::string& code);
 // middle dot (U+013F, U+0140, for l·l). No letter of the language.
 bool is_typed_form(char32_t c);
 
+// A letter of the Latin alphabet: a-z, A-Z, and the accented and other
+// letters of Latin-1 and Latin Extended-A (and the Latin Extended
+// Additional block), not the signs among them (multiplication, division)
+// nor the florin's f.
+bool is_latin_letter(char32_t c);
+
 // A character of a script other than the Latin one (Greek, Cyrillic, ...):
 // its patterns' letters alone are a language's then.
 bool in_other_script(char32_t c);
@@ -66,8 +76,9 @@ bool read_language(const std::string& path, LanguageFacts& facts, std::string& e
 
 // The resident dictionary's settings for a language in a code page: its
 // word characters are the letters of its alphabet and of its patterns
-// that the code page shows, and the apostrophe and the hyphen where its
-// words hold them.
+// that the code page shows (for a language in the Latin alphabet, every
+// Latin letter the code page shows: loan words and names hold them), and
+// the apostrophe and the hyphen where its words hold them.
 struct LanguageSettings {
     std::string description;          // "German hyphenation dictionary (hyph_de_DE)"
     std::vector<uint8_t> characters;  // the word characters, ascending

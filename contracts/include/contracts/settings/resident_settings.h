@@ -91,7 +91,10 @@ constexpr int16_t default_min_word_length = 5;
 constexpr int16_t default_min_before_hyphen = 2;
 constexpr int16_t default_min_after_hyphen = 3;
 inline constexpr char default_description[] = "US English hyphenation dictionary (USDICT)";
-// A-Z, a-z and the accented letters of code page 437
-inline constexpr char default_characters[] = "A-Za-z\\x80-\\x9A\\xA0-\\xA5";
+// US English as a language takes it: A-Z, a-z, every other Latin letter of
+// code page 437 (its accented letters and the sharp s, for loan words and
+// names), and the apostrophe and the hyphen, inside a word (don't,
+// mother-in-law; each part is hyphenated on its own)
+inline constexpr char default_characters[] = "A-Za-z\\x80-\\x9A\\xA0-\\xA5\\xE1'-";
 
 }  // namespace contracts::settings
