@@ -12,8 +12,12 @@
 // depend on the machine's load and are taken once. Prints one table; not
 // a test.
 //
-//   silbora_bench [--runs N] [--words N] [--big N] [--german-runs N]
-//                 (11, 100000, 1000000, 3; 0 leaves the German rows out)
+//   silbora_bench [--runs N] [--words N] [--big N] [--german-runs N] [--exceptions N]
+//                 (11, 100000, 1000000, 3, 2000000; 0 leaves those rows out)
+//
+// --exceptions N: the batch run again with an exception list of N lines
+// (words of nine letters, none of them in the batch), for the cost per word
+// and the memory the list takes against its file's size.
 //
 // The interactive figures run the launcher in a pseudo-terminal (80x25 and
 // 80x24) and count what it writes after each key, once the output is quiet
@@ -243,6 +247,7 @@ int main(int argc, char** argv) {
     int german_runs = 3;
     std::size_t word_count = 100000;
     std::size_t big_count = 1000000;
+    std::size_t exception_count = 2000000;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--runs") == 0) {
             runs = std::max(1, std::atoi(argv[i + 1]));
@@ -252,6 +257,8 @@ int main(int argc, char** argv) {
             big_count = static_cast<std::size_t>(std::max(0, std::atoi(argv[i + 1])));
         } else if (std::strcmp(argv[i], "--german-runs") == 0) {
             german_runs = std::max(0, std::atoi(argv[i + 1]));
+        } else if (std::strcmp(argv[i], "--exceptions") == 0) {
+            exception_count = static_cast<std::size_t>(std::max(0, std::atoi(argv[i + 1])));
         }
     }
     const std::string binary = SILBORA_BINARY;
@@ -292,6 +299,30 @@ int main(int argc, char** argv) {
         std::ofstream big(big_file, std::ios::binary);
         for (std::size_t i = 0; i < big_count; ++i) {
             big << words[i % words.size()] << '\n';
+        }
+    }
+
+    // n in base 26 after a multiplication that is one to one below 26^9:
+    // every line a word of its own, "abc-def-ghi"
+    const std::string exception_file = dir + "/list.exc";
+    std::size_t exception_bytes = 0;
+    {
+        constexpr uint64_t letters_of_nine = 5429503678976ull;  // 26^9
+        constexpr uint64_t spread = 1000003ull;                 // odd, no factor 13
+        std::ofstream list(exception_file, std::ios::binary);
+        for (std::size_t n = 0; n < exception_count; ++n) {
+            uint64_t v = (static_cast<uint64_t>(n) * spread) % letters_of_nine;
+            char line[13];
+            for (int i = 0, at = 0; i < 9; ++i) {
+                line[at++] = static_cast<char>('a' + v % 26);
+                v /= 26;
+                if (i == 2 || i == 5) {
+                    line[at++] = '-';
+                }
+            }
+            line[11] = '\n';
+            list.write(line, 12);
+            exception_bytes += 12;
         }
     }
 
@@ -342,6 +373,11 @@ int main(int argc, char** argv) {
     };
     const double base_per_word_ns = median_of(base_loop_ns);
     const double module_per_word_ns = median_of(module_loop_ns);
+    Series exceptions_one({binary, "--exceptions", exception_file, "--words", one_file});
+    Series exceptions_run({binary, "--exceptions", exception_file, "--words", list_file});
+    if (exception_count > 0) {
+        measure({&exceptions_one, &exceptions_run}, std::max(1, runs / 2));
+    }
     Series batch_big({binary, "--words", big_file});
     Series batch_one_again({binary, "--words", one_file});
     if (big_count > 0) {
@@ -438,6 +474,20 @@ int main(int argc, char** argv) {
     row("    fastest runs", fixed(keys_per_word_fastest_ns / 1e3, "us"),
         fixed(batch_per_word_fastest_ns / 1e3, "us"),
         ratio(keys_per_word_fastest_ns, batch_per_word_fastest_ns), "");
+
+    if (exception_count > 0) {
+        const double per_word_ns = (exceptions_run.median() - exceptions_one.median()) * 1e9 / (words_n - 1);
+        const std::string what = "  cost per word, " + std::to_string(exception_count) + "-line exceptions";
+        row(what.c_str(), fixed(per_word_ns / 1e3, "us"), fixed(batch_per_word_ns / 1e3, "us"),
+            ratio(per_word_ns, batch_per_word_ns), "<= 2x of none");
+        row("    its memory beyond the batch's", mib(exceptions_one.peak_kib - batch_one.peak_kib),
+            mib(static_cast<long>(exception_bytes / 1024)),
+            ratio(static_cast<double>(exceptions_one.peak_kib - batch_one.peak_kib),
+                  static_cast<double>(exception_bytes) / 1024),
+            "<= 3x the file");
+        row("    reading the list", fixed((exceptions_one.median() - batch_one.median()) * 1e3, "ms"), "", "",
+            "(information)");
+    }
 
     std::printf("2. several cores (baseline: libhyphen's single-thread words a second)\n");
     row("  --jobs 8, 1M words, words a second", "(to fill: --jobs)", fixed(1e9 / base_per_word_ns, "w/s", 0),

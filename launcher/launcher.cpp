@@ -344,7 +344,8 @@ int run(int argc, char** argv) {
     }
     case Action::run: break;
     }
-    if (std::string error; const int failed = prepare_language(o, run.language, error)) {
+    if (std::string error;
+        const int failed = prepare_language(o, run.language, error, workbench::wants_command(o))) {
         complain(error);
         return failed;
     }

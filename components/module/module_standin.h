@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "contracts/exceptions.h"
+#include "components/module/exception_table.h"
 #include "vpc/machine.h"
 
 namespace components {
@@ -16,7 +16,7 @@ namespace components {
 struct ModuleSettings {
     std::string patterns;      // host path of the pattern file; empty: the one the image names
     uint16_t code_page = 437;  // of the words typed (437 or 850)
-    std::vector<exceptions::Exception> exceptions;  // consulted first, in this order
+    std::shared_ptr<const ExceptionTable> exceptions;  // consulted first; may be null
 };
 
 // The module's state on one machine: its patterns and the limits it works

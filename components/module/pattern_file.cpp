@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "contracts/module.h"
 #include "components/module/word_points.h"
+#include "contracts/module.h"
 #include "host/read_fd.h"
 #include "vpc/dos_names.h"
 

@@ -56,15 +56,13 @@ void free_replacements(char** rep, int* pos, int* cut, std::size_t size) {
 
 bool exception_points(const WordHyphenator& h, const uint8_t* word, std::size_t length, bool* points) {
     uint8_t found[longest_word_points];
-    for (const exceptions::Exception& e : h.exceptions) {
-        if (exceptions::match(e, word, length, h.fold.data(), found)) {
-            for (std::size_t i = 0; i < length; ++i) {
-                points[i] = i + 1 < length && found[i] != 0;
-            }
-            return true;
-        }
+    if (h.exceptions == nullptr || !h.exceptions->find(word, length, h.fold.data(), found)) {
+        return false;
     }
-    return false;
+    for (std::size_t i = 0; i < length; ++i) {
+        points[i] = i + 1 < length && found[i] != 0;
+    }
+    return true;
 }
 
 int or_default(int value, int fallback) { return value > 0 ? value : fallback; }
@@ -148,7 +146,8 @@ DictionaryLimits declared_limits(const std::string& text, std::string* why) {
             for (; at < end && text[at] >= '0' && text[at] <= '9' && digits < 10; ++at, ++digits) {
                 value = value * 10 + (text[at] - '0');
             }
-            const bool too_large = digits > 0 && !negative && (digits >= 10 || value > largest_declared_limit);
+            const bool too_large =
+                digits > 0 && !negative && (digits >= 10 || value > largest_declared_limit);
             if (too_large && why != nullptr && why->empty()) {
                 std::size_t number_end = at;
                 while (number_end < end && !is_blank(text[number_end])) {

@@ -10,9 +10,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "components/module/exception_table.h"
 #include "contracts/exceptions.h"
 #include "host/codepage.h"
 
@@ -38,7 +40,7 @@ struct WordHyphenator {
     DictionaryLimits own;  // as the file declares them
     const host::CodePage* page = &host::code_page_437();
     std::array<uint8_t, 256> fold{};
-    std::vector<exceptions::Exception> exceptions;
+    std::shared_ptr<const ExceptionTable> exceptions;  // may be null
     // scratch space, kept from word to word
     std::string encoded;
     std::vector<char> hyphens;

@@ -44,7 +44,7 @@ constexpr std::size_t exception_piece = 65536;  // bytes read at a time
 // Where the words of an exception file go.
 struct ExceptionSink {
     const WordCharacterTable& word_characters;
-    std::vector<exceptions::Exception>& out;
+    components::ExceptionTable& table;
     std::vector<ExceptionOrigin>* origins;
 };
 
@@ -83,8 +83,7 @@ bool take_exception_line(const uint8_t* text, std::size_t size, std::size_t numb
                 return false;
             }
         }
-        sink.out.push_back(line.exception);
-        if (sink.origins != nullptr) {
+        if (sink.table.add(line.exception) && sink.origins != nullptr) {
             sink.origins->push_back(ExceptionOrigin{name, number});
         }
     }
@@ -94,11 +93,15 @@ bool take_exception_line(const uint8_t* text, std::size_t size, std::size_t numb
 }  // namespace
 
 int read_exception_file(int fd, const std::string& name, bool utf8, const host::CodePage& page,
-                        const WordCharacterTable& word_characters, std::vector<exceptions::Exception>& out,
+                        const WordCharacterTable& word_characters, components::ExceptionTable& table,
                         std::string& error, std::vector<ExceptionOrigin>* origins) {
     const std::array<uint8_t, 256> fold = host::fold_table(page);
-    ExceptionSink sink{word_characters, out, origins};
-    // a piece at a time, so that only the words grow with the file
+    ExceptionSink sink{word_characters, table, origins};
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        table.reserve_bytes(static_cast<std::size_t>(info.st_size));
+    }
+    // a piece at a time, so that only the table grows with the file
     std::string text;
     std::size_t total = 0;
     std::size_t number = 0;
@@ -149,8 +152,11 @@ int read_exception_file(int fd, const std::string& name, bool utf8, const host::
     return 0;
 }
 
-int prepare_language(const Options& o, LanguageSetup& setup, std::string& error) {
+int prepare_language(const Options& o, LanguageSetup& setup, std::string& error, bool with_origins) {
     setup = LanguageSetup{};
+    setup.exceptions = std::make_shared<components::ExceptionTable>();
+    setup.module.exceptions = setup.exceptions;
+    setup.with_origins = with_origins;
     if (!o.language.empty() && !o.patterns.empty()) {
         error = "--language and --patterns name two pattern files; give one";
         return status::usage;
@@ -223,9 +229,9 @@ int prepare_language(const Options& o, LanguageSetup& setup, std::string& error)
             error = "--exceptions " + file + ": cannot be opened: " + error;
             return status::no_input;
         }
-        if (const int failed =
-                read_exception_file(input.fd, file, true, *setup.page, setup.word_characters,
-                                    setup.module.exceptions, error, &setup.exception_origins)) {
+        if (const int failed = read_exception_file(input.fd, file, true, *setup.page, setup.word_characters,
+                                                   *setup.exceptions, error,
+                                                   setup.with_origins ? &setup.exception_origins : nullptr)) {
             error.insert(0, "--exceptions ");
             return failed;
         }
@@ -234,6 +240,10 @@ int prepare_language(const Options& o, LanguageSetup& setup, std::string& error)
 }
 
 int read_drive_exceptions(const vpc::Machine& machine, LanguageSetup& setup, std::string& error) {
+    if (setup.exceptions == nullptr) {
+        setup.exceptions = std::make_shared<components::ExceptionTable>();
+        setup.module.exceptions = setup.exceptions;
+    }
     // read through the descriptor the drive's walk ended on, never by its
     // host path again: the kernel would follow its links its own way
     vpc::HostFd opened;
@@ -245,9 +255,9 @@ int read_drive_exceptions(const vpc::Machine& machine, LanguageSetup& setup, std
         error = std::string(drive_exceptions) + ": cannot be opened: " + error;
         return status::no_input;
     }
-    if (const int failed =
-            read_exception_file(opened.get(), drive_exceptions, false, *setup.page, setup.word_characters,
-                                setup.module.exceptions, error, &setup.exception_origins)) {
+    if (const int failed = read_exception_file(opened.get(), drive_exceptions, false, *setup.page,
+                                               setup.word_characters, *setup.exceptions, error,
+                                               setup.with_origins ? &setup.exception_origins : nullptr)) {
         return failed;
     }
     return 0;

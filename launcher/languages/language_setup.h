@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,9 @@ struct ExceptionOrigin {
 
 struct LanguageSetup {
     components::ModuleSettings module;
-    std::vector<ExceptionOrigin> exception_origins;  // one for each of module.exceptions
+    std::shared_ptr<components::ExceptionTable> exceptions;  // filled here; module.exceptions names it
+    bool with_origins = false;                               // exception_origins kept
+    std::vector<ExceptionOrigin> exception_origins;          // one for each word of exceptions
     components::ResidentSettings resident;
     WordCharacterTable word_characters{};  // those resident gives
     const host::CodePage* page = &host::code_page_437();
@@ -37,20 +40,22 @@ struct LanguageSetup {
 
 // Resolves --language, --patterns, --code-page and --exceptions. Returns 0,
 // or the launcher's status with error set.
-int prepare_language(const Options& options, LanguageSetup& setup, std::string& error);
+// With origins, each exception's file and line are kept too.
+int prepare_language(const Options& options, LanguageSetup& setup, std::string& error,
+                     bool with_origins = false);
 
 // Appends the exceptions of the drive's exception file, when there is one.
 // Returns 0, or the launcher's status with error set.
 int read_drive_exceptions(const vpc::Machine& machine, LanguageSetup& setup, std::string& error);
 
 // Reads the exception file open on fd (UTF-8 when utf8, else bytes of
-// page) a piece at a time, appending its words to out. A word with a letter
+// page) a piece at a time, adding its words to table. A word with a letter
 // that is not one of word_characters is malformed. Returns 0, or the
 // launcher's status with error "NAME:LINE: why" (a malformed line) or
 // "NAME: cannot be opened: why". With origins, the name and line of each
-// word appended go there too.
+// word added go there too.
 int read_exception_file(int fd, const std::string& name, bool utf8, const host::CodePage& page,
-                        const WordCharacterTable& word_characters, std::vector<exceptions::Exception>& out,
+                        const WordCharacterTable& word_characters, components::ExceptionTable& table,
                         std::string& error, std::vector<ExceptionOrigin>* origins = nullptr);
 
 }  // namespace launcher

@@ -235,12 +235,12 @@ void describe_patterns(const Workbench& bench, const host::walk::WordWalk& walk,
 
 const ExceptionOrigin* find_exception(const Workbench& bench, const uint8_t* word, std::size_t length,
                                       uint8_t* found) {
-    for (std::size_t i = 0; i < bench.module.exceptions.size(); ++i) {
-        if (exceptions::match(bench.module.exceptions[i], word, length, bench.fold.data(), found)) {
-            return i < bench.origins.size() ? &bench.origins[i] : nullptr;
-        }
+    std::size_t number = 0;
+    if (bench.module.exceptions == nullptr ||
+        !bench.module.exceptions->find(word, length, bench.fold.data(), found, &number)) {
+        return nullptr;
     }
-    return nullptr;
+    return number < bench.origins.size() ? &bench.origins[number] : nullptr;
 }
 
 std::string origin_text(const ExceptionOrigin* origin) {
@@ -396,11 +396,11 @@ Explanation explain(Workbench& bench, const std::string& word) {
     std::vector<const ExceptionOrigin*> exception_of(n, nullptr);
     bool whole = false;
     if (n > 0) {
-        for (std::size_t i = 0; i < bench.module.exceptions.size() && !whole; ++i) {
-            whole = exceptions::match(bench.module.exceptions[i], received, n, bench.fold.data(), found);
-            if (whole) {
-                e.whole_exception = i < bench.origins.size() ? &bench.origins[i] : nullptr;
-            }
+        std::size_t number = 0;
+        whole = bench.module.exceptions != nullptr &&
+                bench.module.exceptions->find(received, n, bench.fold.data(), found, &number);
+        if (whole) {
+            e.whole_exception = number < bench.origins.size() ? &bench.origins[number] : nullptr;
         }
     }
     if (whole) {
@@ -422,13 +422,11 @@ Explanation explain(Workbench& bench, const std::string& word) {
                 const ExceptionOrigin* origin = find_exception(
                     bench, reinterpret_cast<const uint8_t*>(folded.data()) + start, end - start, found);
                 bool matched = origin != nullptr;
-                if (!matched) {
+                if (!matched && bench.module.exceptions != nullptr) {
                     // an exception read without an origin still counts
-                    for (const exceptions::Exception& x : bench.module.exceptions) {
-                        matched = matched || exceptions::match(
-                                                 x, reinterpret_cast<const uint8_t*>(folded.data()) + start,
-                                                 end - start, bench.fold.data(), found);
-                    }
+                    matched =
+                        bench.module.exceptions->find(reinterpret_cast<const uint8_t*>(folded.data()) + start,
+                                                      end - start, bench.fold.data(), found);
                 }
                 if (matched) {
                     for (std::size_t i = 0; i + 1 < end - start; ++i) {

@@ -46,7 +46,7 @@ struct Workbench {
     int min_word_length = 0;
     LimitSource before;
     LimitSource after;
-    std::vector<ExceptionOrigin> origins;  // one for each of module.exceptions
+    std::vector<ExceptionOrigin> origins;  // one for each word of module.exceptions, by its number
 };
 
 // Sets up bench for the run's options and language (the drive's exceptions

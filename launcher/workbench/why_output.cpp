@@ -165,7 +165,8 @@ std::string fate_text(const PointNote& note) {
     }
     for (const std::string& p : note.patterns) {
         if (p.find('/') != std::string::npos) {
-            text += "; non-standard: libhyphen would put " + p.substr(p.find('/') + 1) +
+            const std::string replacement = p.substr(p.find('/') + 1);
+            text += "; non-standard: libhyphen would write " + replacement.substr(0, replacement.find(',')) +
                     " there, the program marks the point only";
             break;
         }

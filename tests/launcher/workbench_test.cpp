@@ -67,6 +67,10 @@ TEST(Workbench, WhyShowsEveryDigitAndWhatBecameOfEachPoint) {
          {"abcdab  ab-cdab\n", "the word is an exception (" + (b.scratch.path / "mine.exc").string() + ":2)",
           "\n  after 1  a|bcdab  1 from a1b: none: the exception at",
           "\n  after 2  ab|cdab  usable, from the exception at"}},
+        {"--patterns " + b.patterns("replace.dic", "ISO8859-1\nLEFTHYPHENMIN 1\nc1k/k=k,1,1\n") +
+             " --resident min_word_length=1 --why backen",
+         {"backen  bac-ken\n", "\n    c1k/k=k,1,1   010\n",
+          "after 3  bac|ken  1 from c1k/k=k,1,1: usable; non-standard:", "write k=k there"}},
         {"--patterns " + digits + " --resident min_word_length=1 --resident min_before_hyphen=2 --why abcd",
          {"abcd  a~bc-d\n", "limits: 2 before a point (--resident)",
           "after 1  a|bcd  1 from a1b: suppressed (~), too near the start:"}},

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cctype>
 #include <fstream>
 #include <iterator>
@@ -119,7 +120,11 @@ TEST(WordPoints, TakeTheUsersExceptionsFirstWhateverTheCase) {
     WordHyphenator h;
     components::prepare_hyphenator(h, dict.get(), host::code_page_437());
     ASSERT_EQ(shown(h, "project", 1, 1), "projec-t");
-    h.exceptions = {exception_of(h, "pro-ject"), exception_of(h, "Ta-Ble"), exception_of(h, "kno-wn")};
+    auto table = std::make_shared<components::ExceptionTable>();
+    for (const char* text : {"pro-ject", "Ta-Ble", "kno-wn"}) {
+        table->add(exception_of(h, text));
+    }
+    h.exceptions = table;
     EXPECT_EQ(shown(h, "project", 1, 1), "pro-ject");
     EXPECT_EQ(shown(h, "PROJECT", 1, 1), "PRO-JECT");
     EXPECT_EQ(shown(h, "table", 1, 1), "ta-ble");
@@ -131,6 +136,66 @@ TEST(WordPoints, TakeTheUsersExceptionsFirstWhateverTheCase) {
     h.patterns = nullptr;
     EXPECT_EQ(shown(h, "table", 1, 1), "ta-ble");
     EXPECT_EQ(shown(h, "chair", 1, 1), "(none)");
+}
+
+// Many words, through the index's growth: each found with its own points
+// and number, the first of two spellings of a word holding, and a word
+// that differs from a held one in a letter or its length not found.
+TEST(WordPoints, ExceptionTableFindsEachOfManyWords) {
+    const std::array<uint8_t, 256> fold = host::fold_table(host::code_page_437());
+    components::ExceptionTable table;
+    const auto word_of = [](std::size_t n) {
+        std::string word;
+        for (std::size_t i = 0; i < 3 + n % 9; ++i) {
+            word += static_cast<char>('a' + (n >> (i % 5 * 3) ^ i) % 26);
+        }
+        return word + "x" + std::to_string(n);  // unique
+    };
+    const auto marked = [](const std::string& word, std::size_t n) {
+        std::string text;
+        for (std::size_t i = 0; i < word.size(); ++i) {
+            text += word[i];
+            text += (i + n) % 3 == 0 && i + 1 < word.size() ? "-" : "";
+        }
+        return text;
+    };
+    const auto parsed = [&](const std::string& text) {
+        exceptions::Line line{};
+        exceptions::parse_line(reinterpret_cast<const uint8_t*>(text.data()), text.size(), fold.data(), line);
+        EXPECT_EQ(line.kind, exceptions::LineKind::word) << text;
+        return line.exception;
+    };
+    constexpr std::size_t count = 50000;
+    for (std::size_t n = 0; n < count; ++n) {
+        ASSERT_TRUE(table.add(parsed(marked(word_of(n), n))));
+    }
+    EXPECT_FALSE(table.add(parsed(marked(word_of(7), 8))));  // held already: the first holds
+    EXPECT_EQ(table.size(), count);
+    for (std::size_t n = 0; n < count; n += 7) {
+        std::string word = word_of(n);
+        for (char& c : word) {
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));  // any case
+        }
+        uint8_t points[exceptions::longest_word] = {};
+        std::size_t number = count;
+        ASSERT_TRUE(table.find(reinterpret_cast<const uint8_t*>(word.data()), word.size(), fold.data(),
+                               points, &number))
+            << word;
+        EXPECT_EQ(number, n);
+        std::string shown;
+        for (std::size_t i = 0; i < word.size(); ++i) {
+            shown += static_cast<char>(std::tolower(static_cast<unsigned char>(word[i])));
+            shown += points[i] != 0 && i + 1 < word.size() ? "-" : "";
+        }
+        EXPECT_EQ(shown, marked(word_of(n), n));
+    }
+    for (const std::string& absent :
+         {word_of(3) + "a", word_of(3).substr(1), std::string("q") + word_of(3).substr(1)}) {
+        uint8_t points[exceptions::longest_word] = {};
+        EXPECT_FALSE(
+            table.find(reinterpret_cast<const uint8_t*>(absent.data()), absent.size(), fold.data(), points))
+            << absent;
+    }
 }
 
 TEST(WordPoints, WordsThePatternsEncodingCannotHoldGetNoAnswer) {
