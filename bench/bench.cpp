@@ -13,11 +13,16 @@
 // a test.
 //
 //   silbora_bench [--runs N] [--words N] [--big N] [--german-runs N] [--exceptions N]
-//                 (11, 100000, 1000000, 3, 2000000; 0 leaves those rows out)
+//                 [--text-words N]
+//                 (11, 100000, 1000000, 3, 2000000, 1000000; 0 leaves those rows out)
 //
 // --exceptions N: the batch run again with an exception list of N lines
 // (words of nine letters, none of them in the batch), for the cost per word
 // and the memory the list takes against its file's size.
+//
+// The text runs (--text) read a real English text of the machine's own:
+// its licences and manual pages, up to the words asked for; libhyphen's
+// tight loop runs over the same words, as cut from it.
 //
 // The interactive figures run the launcher in a pseudo-terminal (80x25 and
 // 80x24) and count what it writes after each key, once the output is quiet
@@ -209,6 +214,70 @@ std::vector<std::string> pick_words(const std::string& list, std::size_t count, 
     return picked;
 }
 
+// The machine's own English text, at least words words (counted as runs
+// between white space): /usr/share/common-licenses, then the manual pages
+// of /usr/share/man in name order, as their sources hold them.
+std::string machine_text(std::size_t words) {
+    std::string text;
+    std::size_t counted = 0;
+    std::FILE* pipe = popen(
+        "{ cat /usr/share/common-licenses/* 2>/dev/null; find /usr/share/man -name '*.gz' -type f "
+        "2>/dev/null "
+        "| LC_ALL=C sort | xargs -r zcat 2>/dev/null; }",
+        "r");
+    if (pipe == nullptr) {
+        return text;
+    }
+    char buffer[1 << 16];
+    bool in_word = false;
+    while (counted < words) {
+        const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe);
+        if (got == 0) {
+            break;
+        }
+        std::size_t end = 0;
+        for (; end < got && counted < words; ++end) {
+            const bool space = buffer[end] == ' ' || buffer[end] == '\n' || buffer[end] == '\t' ||
+                               buffer[end] == '\r' || buffer[end] == '\f' || buffer[end] == '\v';
+            if (!space && !in_word) {
+                ++counted;
+            }
+            in_word = !space;
+        }
+        text.append(buffer, end);
+    }
+    // the rest of the line the last word ends
+    while (!text.empty() && text.back() != '\n') {
+        const int c = std::fgetc(pipe);
+        if (c == EOF) {
+            break;
+        }
+        text.push_back(static_cast<char>(c));
+    }
+    pclose(pipe);
+    return text;
+}
+
+// The words of text as libhyphen's loop takes them: every run of ASCII
+// letters, in lower case (the patterns' own case), one a line.
+std::string text_word_lines(const std::string& text, std::size_t& count) {
+    std::string lines;
+    count = 0;
+    std::string word;
+    for (const char c : text) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+            word.push_back(static_cast<char>(c | 0x20));
+        } else if (!word.empty()) {
+            if (static_cast<int>(word.size()) <= longest_word) {
+                lines += word + "\n";
+                ++count;
+            }
+            word.clear();
+        }
+    }
+    return lines;
+}
+
 void row(const char* what, const std::string& silbora, const std::string& baseline, const std::string& ratio,
          const char* aim) {
     std::printf("%-46s %16s %16s %10s  %s\n", what, silbora.c_str(), baseline.c_str(), ratio.c_str(), aim);
@@ -247,12 +316,15 @@ int main(int argc, char** argv) {
     int german_runs = 3;
     std::size_t word_count = 100000;
     std::size_t big_count = 1000000;
+    std::size_t text_words = 1000000;
     std::size_t exception_count = 2000000;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--runs") == 0) {
             runs = std::max(1, std::atoi(argv[i + 1]));
         } else if (std::strcmp(argv[i], "--words") == 0) {
             word_count = static_cast<std::size_t>(std::max(2, std::atoi(argv[i + 1])));
+        } else if (std::strcmp(argv[i], "--text-words") == 0) {
+            text_words = static_cast<std::size_t>(std::max(1, std::atoi(argv[i + 1])));
         } else if (std::strcmp(argv[i], "--big") == 0) {
             big_count = static_cast<std::size_t>(std::max(0, std::atoi(argv[i + 1])));
         } else if (std::strcmp(argv[i], "--german-runs") == 0) {
@@ -302,6 +374,16 @@ int main(int argc, char** argv) {
         }
     }
 
+    const std::string text = machine_text(text_words);
+    std::size_t text_word_count = 0;
+    const std::string text_file = dir + "/text.txt";
+    const std::string text_list_file = dir + "/text-words.txt";
+    const std::string small_text_file = dir + "/small-text.txt";
+    const std::string half_text_file = dir + "/half-text.txt";
+    write_file(text_file, text);
+    write_file(text_list_file, text_word_lines(text, text_word_count));
+    write_file(small_text_file, text.substr(0, text.find('\n', text.size() / 100) + 1));
+    write_file(half_text_file, text.substr(0, text.find('\n', text.size() / 2) + 1));
     // n in base 26 after a multiplication that is one to one below 26^9:
     // every line a word of its own, "abc-def-ghi"
     const std::string exception_file = dir + "/list.exc";
@@ -327,6 +409,10 @@ int main(int argc, char** argv) {
     }
 
     Series esc_run({binary, "--keys", esc_file, "--screen", "/dev/null"});
+    Series text_run({binary, "--text", text_file});
+    Series text_fresh({binary, "--text", text_file, "--no-cache"});
+    Series text_small({binary, "--text", small_text_file});
+    Series text_half({binary, "--text", half_text_file});
     Series base_once({baseline, "once", patterns, "hyphenation"});
     Series minimal_once({minimal, patterns, "hyphenation"});
     Series word_run({binary, "--keys", words_file, "--screen", "/dev/null"});
@@ -349,8 +435,11 @@ int main(int argc, char** argv) {
     // limits, 2 and 3
     const std::string module_loop_command = "'" + baseline + "' limits '" + patterns + "' '" + list_file +
                                             "' " + std::to_string(loop_rounds) + " 2 3";
+    const std::string text_loop_command =
+        "'" + baseline + "' loop '" + patterns + "' '" + text_list_file + "' 1";
     std::vector<double> base_loop_ns;
     std::vector<double> module_loop_ns;
+    std::vector<double> text_loop_ns;
     const auto loop_ns = [](const std::string& command, std::vector<double>& into) {
         double ns = 0;
         if (std::FILE* pipe = popen(command.c_str(), "r")) {
@@ -360,12 +449,20 @@ int main(int argc, char** argv) {
             pclose(pipe);
         }
     };
+    const int text_rounds = std::min(runs, 3);  // each takes seconds
     for (int i = 0; i < runs; ++i) {
         measure({&esc_run, &base_once, &minimal_once, &batch_one, &batch_run, &word_run, &check_one,
                  &check_run, &compare_one, &compare_run},
                 1);
         loop_ns(loop_command, base_loop_ns);
         loop_ns(module_loop_command, module_loop_ns);
+        if (i < text_rounds) {
+            measure({&text_run, &text_half, &text_small}, 1);
+            loop_ns(text_loop_command, text_loop_ns);
+        }
+        if (i == 0) {
+            measure({&text_fresh}, 1);
+        }
     }
     const auto median_of = [](std::vector<double>& values) {
         std::sort(values.begin(), values.end());
@@ -475,6 +572,27 @@ int main(int argc, char** argv) {
         fixed(batch_per_word_fastest_ns / 1e3, "us"),
         ratio(keys_per_word_fastest_ns, batch_per_word_fastest_ns), "");
 
+    {
+        const double base_text_ns = median_of(text_loop_ns);
+        const double n = static_cast<double>(text_word_count);
+        const double text_ns = (text_run.median() - esc_run.median()) * 1e9 / n;
+        const double fresh_ns = (text_fresh.median() - esc_run.median()) * 1e9 / n;
+        const std::string what = "--text, " + std::to_string(text_word_count) + " words of man pages";
+        row(what.c_str(), "", "", "", "");
+        row("  words a second", fixed(1e9 / text_ns / 1e6, "M/s"), fixed(1e9 / base_text_ns / 1e6, "M/s"),
+            ratio(base_text_ns, text_ns), ">= 1x libhyphen");
+        row("  cost per word", fixed(text_ns / 1e3, "us", 3), fixed(base_text_ns / 1e3, "us", 3),
+            ratio(text_ns, base_text_ns), "");
+        row("  every word afresh (--no-cache)", fixed(fresh_ns / 1e3, "us", 3),
+            fixed(base_text_ns / 1e3, "us", 3), ratio(fresh_ns, base_text_ns), "(information)");
+        // the points kept are bounded: past that bound memory does not grow
+        row("  peak memory, whole text", mib(text_run.peak_kib), mib(text_half.peak_kib),
+            ratio(static_cast<double>(text_run.peak_kib), static_cast<double>(text_half.peak_kib)),
+            "<= 1.1x of half of it");
+        row("  against 1% of it", mib(text_run.peak_kib), mib(text_small.peak_kib),
+            ratio(static_cast<double>(text_run.peak_kib), static_cast<double>(text_small.peak_kib)),
+            "(information: the points kept)");
+    }
     if (exception_count > 0) {
         const double per_word_ns = (exceptions_run.median() - exceptions_one.median()) * 1e9 / (words_n - 1);
         const std::string what = "  cost per word, " + std::to_string(exception_count) + "-line exceptions";
@@ -551,9 +669,11 @@ int main(int argc, char** argv) {
     terminal_rows("xterm 80x25", tty);
     terminal_rows("xterm 80x24", short_tty);
     terminal_rows("tmux-256color 80x25", tmux_tty);
-    std::printf("\nexit statuses: Esc run %d, keys word run %d, batches %d %d %d, baselines %d %d\n",
-                esc_run.status, word_run.status, batch_one.status, batch_run.status, batch_big.status,
-                base_once.status, minimal_once.status);
+    std::printf(
+        "\nexit statuses: Esc run %d, keys word run %d, batches %d %d %d, texts %d %d %d, baselines %d "
+        "%d\n",
+        esc_run.status, word_run.status, batch_one.status, batch_run.status, batch_big.status,
+        text_run.status, text_fresh.status, text_small.status, base_once.status, minimal_once.status);
     if (german) {
         std::printf("German: Esc run %d, batch %d, libhyphen load %d\n", german_esc.status,
                     german_batch.status, german_load.status);

@@ -15,6 +15,7 @@
 #include "components/module/module_standin.h"
 #include "components/resident/resident_standin.h"
 #include "driver/driver.h"
+#include "host/language.h"
 #include "host/paths.h"
 #include "launcher/batch/batch.h"
 #include "launcher/batch/headless_run.h"
@@ -144,6 +145,23 @@ bool boot(Run& run) {
         return false;
     }
     return true;
+}
+
+// Pattern files from this size on take libhyphen more than about half a
+// second to load (German's megabyte takes seconds; a tenth of that, a few
+// hundredths), while the terminal would show nothing.
+constexpr std::uintmax_t slow_pattern_file = 512 * 1024;
+
+// Says on the terminal that the patterns are loading, when that takes long.
+void notice_a_long_load(Run& run) {
+    const std::string& patterns = run.language.module.patterns;
+    std::uintmax_t size = 0;
+    if (patterns.empty() || !host::file_size(patterns, size) || size < slow_pattern_file) {
+        return;
+    }
+    const std::string code = host::language_code_of(host::file_name(patterns));
+    run.terminal.show_notice("Loading " + (code.empty() ? patterns : host::language_name(code)) +
+                             " patterns...");
 }
 
 // Runs the program; returns the exit status.
@@ -411,6 +429,7 @@ int run(int argc, char** argv) {
             complain(error);
             return status::terminal_error;
         }
+        notice_a_long_load(run);
         run.terminal.attach(*run.machine);
         if (o.why) {
             // the last word's explanation in the rows below the PC's screen

@@ -34,8 +34,11 @@ constexpr std::size_t output_flush = 1 << 16;
 // A line longer than this is taken in parts, each cut after its last blank
 // (or here, when it has none), so that memory stays bounded.
 constexpr std::size_t longest_line = 1 << 16;
-// The words whose points are kept; when full, the kept points start afresh.
-constexpr std::size_t kept_words = 1 << 16;
+// The words whose points are kept, in two generations of at most this
+// many: when the newer is full it becomes the older and the one before is
+// dropped; a word found in the older moves to the newer. So the words in
+// use stay, and memory is bounded however long the text.
+constexpr std::size_t kept_words = 1 << 14;
 
 }  // namespace
 
@@ -61,8 +64,9 @@ struct TextRun::State {
     std::string typed;  // as typed, in the code page
     ShownWord shown;
     Marks marks;
-    std::string points;  // usable points, one byte each: characters before it
-    std::unordered_map<std::string, std::string> kept;
+    std::string points;                                 // usable points, one byte each: characters before it
+    std::unordered_map<std::string, std::string> kept;  // the newer generation
+    std::unordered_map<std::string, std::string> kept_older;  // the one before
 
     std::size_t too_long = 0;
     std::size_t not_taken = 0;
@@ -74,6 +78,7 @@ struct TextRun::State {
     bool refill();
     bool next_line();
     void write_word(const std::string& at_points);
+    void keep(const std::string& word_typed, const std::string& word_points);
     void type_word(vpc::Machine& machine);
     void finish_word(const vpc::Machine& machine);
     void flush();
@@ -149,6 +154,14 @@ void TextRun::State::write_word(const std::string& at_points) {
     out.append(word, start, std::string::npos);
 }
 
+void TextRun::State::keep(const std::string& word_typed, const std::string& word_points) {
+    if (kept.size() >= kept_words) {
+        kept_older.swap(kept);
+        kept.clear();
+    }
+    kept.emplace(word_typed, word_points);
+}
+
 void TextRun::State::type_word(vpc::Machine& machine) {
     for (const char code : typed) {
         machine.keyboard.queue.push_back(static_cast<uint8_t>(code));
@@ -168,10 +181,7 @@ void TextRun::State::finish_word(const vpc::Machine& machine) {
         }
     }
     if (options.keep_results) {
-        if (kept.size() >= kept_words) {
-            kept.clear();
-        }
-        kept.emplace(typed, points);
+        keep(typed, points);
     }
     write_word(points);
 }
@@ -224,6 +234,13 @@ bool TextRun::State::wait(vpc::Machine& machine) {
             const auto found = kept.find(typed);
             if (found != kept.end()) {
                 write_word(found->second);
+                continue;
+            }
+            const auto older = kept_older.find(typed);
+            if (older != kept_older.end()) {
+                points = older->second;  // a copy: keeping it may drop the older generation
+                write_word(points);
+                keep(typed, points);
                 continue;
             }
         }

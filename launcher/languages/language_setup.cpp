@@ -226,7 +226,7 @@ int prepare_language(const Options& o, LanguageSetup& setup, std::string& error,
     for (const std::string& file : o.exceptions) {
         NamedInput input;
         if (!open_named_input(file, Kind::file, input, error)) {
-            error = "--exceptions " + file + ": cannot be opened: " + error;
+            error.insert(0, "--exceptions " + file + ": cannot be opened: ");
             return status::no_input;
         }
         if (const int failed = read_exception_file(input.fd, file, true, *setup.page, setup.word_characters,

@@ -165,12 +165,12 @@ std::string language_list(const std::string& directory, int chosen) {
         if (!found->second.first) {
             shows = "unreadable: " + error;
         } else if (const host::CodePage* page = code_page_for(facts, chosen, error); page != nullptr) {
-            shows = "code page " + std::to_string(page->number) + " shows all its letters";
             // its alphabet's letters the page lacks are no word characters
             const std::u32string left_out = missing_letters(facts.alphabet, *page);
-            if (!left_out.empty()) {
-                shows += "; it lacks " + spaced(left_out);
-            }
+            shows = "code page " + std::to_string(page->number) +
+                    (left_out.empty() ? " shows all its letters"
+                                      : " shows its patterns' letters, not " + spaced(left_out) +
+                                            " of its alphabet (no word characters)");
         } else {
             shows = error;
         }

@@ -117,7 +117,10 @@ std::string below_output(const std::vector<std::string>& lines, int first, int r
     for (int row = first; row < rows; ++row) {
         out += "\x1b[" + std::to_string(row + 1) + ";1H";
         const std::size_t index = static_cast<std::size_t>(row - first);
-        if (index < lines.size()) {
+        if (row + 1 == rows && lines.size() > index + 1) {
+            // the last row says what does not fit
+            out += "... " + std::to_string(lines.size() - index) + " more lines";
+        } else if (index < lines.size()) {
             int shown = 0;
             const std::string& line = lines[index];
             for (std::size_t i = 0; i < line.size(); ++i) {
@@ -359,6 +362,10 @@ bool TerminalFrontEnd::start(std::string& error) {
     refresh();  // enters the terminal's full-screen mode and clears it
     note_program_modes();
     return true;
+}
+
+void TerminalFrontEnd::show_notice(const std::string& text) {
+    write_all(state_->output_fd, std::string(sgr_reset) + "\x1b[H" + text);
 }
 
 void TerminalFrontEnd::attach(vpc::Machine& machine) {

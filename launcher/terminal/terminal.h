@@ -30,6 +30,10 @@ public:
     // error set when it cannot (no terminal, an unknown one, or one that
     // cannot place its cursor).
     bool start(std::string& error);
+    // Writes text at the terminal's top left until the first screen is
+    // drawn over it (which starts by clearing the terminal): a notice
+    // for a wait before the program's first screen.
+    void show_notice(const std::string& text);
     // Draws machine's screen whenever its program waits for a key, and
     // feeds it the keys typed.
     void attach(vpc::Machine& machine);

@@ -128,6 +128,33 @@ View follow_view(View previous, int rows, int columns, const ScreenImage& screen
         view.left =
             cursor_column < columns ? 0 : clamp(cursor_column - columns / 2, 0, screen_columns - columns);
     }
+    if (columns < screen_columns && before != nullptr) {
+        // the text of the other rows just written (a result below the
+        // field) is panned to beside the cursor when both fit; the
+        // cursor's own row, typed along, keeps the steps above
+        int first = cursor_column;
+        int last = cursor_column;
+        for (int row = view.top; row < view.top + rows && row < screen_rows; ++row) {
+            if (row == cursor_row || !row_changed(screen, before, row)) {
+                continue;
+            }
+            for (int column = 0; column < screen_columns; ++column) {
+                if (!is_blank(screen.character(row, column))) {
+                    first = column < first ? column : first;
+                    last = column > last ? column : last;
+                }
+            }
+        }
+        // the last column is kept free: the corner's hint may sit there
+        if (last - first < columns - 1) {
+            if (last >= view.left + columns - 1) {
+                view.left = last - columns + 2;
+            }
+            if (first < view.left) {
+                view.left = first;
+            }
+        }
+    }
     return view;
 }
 

@@ -27,7 +27,9 @@ struct View {
 // since before (all rows that are not blank when before is null) are
 // brought in with it when they fit; horizontally the view goes back to the
 // left edge when the cursor fits there, and otherwise jumps by half a
-// width, so that typing along a line does not move it at every key.
+// width, so that typing along a line does not move it at every key; the
+// text of other rows that changed (a result) is panned in beside the
+// cursor when both fit.
 View follow_view(View previous, int rows, int columns, const ScreenImage& screen, const ScreenImage* before);
 
 struct Cell {

@@ -168,6 +168,7 @@ pid_t start(const std::vector<std::string>& arguments, const std::string& output
         const int out = open(output.c_str(), O_WRONLY);
         dup2(out, STDOUT_FILENO);
         std::vector<char*> argv;
+        argv.reserve(arguments.size() + 1);
         for (const std::string& a : arguments) {
             argv.push_back(const_cast<char*>(a.c_str()));
         }

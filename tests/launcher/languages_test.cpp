@@ -198,9 +198,8 @@ TEST(Languages, ListShowsWhichCodePageHoldsTheLetters) {
             "en-GB        English (UK)      hyph_en_GB.dic         code page 437 shows all its letters\n"),
         std::string::npos);
     // the letters of its alphabet that the page leaves out of the word characters
-    EXPECT_NE(o.out.find("it-IT        Italiano          hyph_it_IT.dic         code page 437 shows all its "
-                         "letters; it lacks "
-                         "À È Ì Í Î Ò Ó Ù Ú\n"),
+    EXPECT_NE(o.out.find("it-IT        Italiano          hyph_it_IT.dic         code page 437 shows its "
+                         "patterns' letters, not À È Ì Í Î Ò Ó Ù Ú of its alphabet (no word characters)\n"),
               std::string::npos);
     const auto strict = run_silbora("--language list --code-page 437");
     EXPECT_NE(strict.out.find("code page 437 cannot show every letter of nl-NL: È Ê Ë Î Ï Û"),

@@ -67,6 +67,12 @@ TEST(FollowView, KeepsTheCursorAndTheRowsBeingWrittenInSight) {
         EXPECT_EQ(view.top, c.expected.top) << c.what;
         EXPECT_EQ(view.left, c.expected.left) << c.what;
     }
+    // a result written below the field is panned in beside the cursor when
+    // both fit, and left beyond the edge when they do not
+    ScreenImage result = screen;
+    put(result, 12, 20, "hyphenation     hy-phen-ation");                        // up to column 48
+    EXPECT_EQ(launcher::follow_view({3, 0}, 12, 40, result, &screen).left, 10);  // the corner kept free
+    EXPECT_EQ(launcher::follow_view({3, 0}, 12, 20, result, &screen).left, 19);  // the cursor's step
     // nothing shown yet: every row that is not blank counts as written
     EXPECT_EQ(launcher::follow_view({}, 21, 80, screen, nullptr).top, 2);
     EXPECT_EQ(launcher::follow_view({}, 20, 80, screen, nullptr).top, 0);
