@@ -14,7 +14,8 @@
 //
 //   silbora_bench [--runs N] [--words N] [--big N] [--german-runs N] [--exceptions N]
 //                 [--text-words N]
-//                 (11, 100000, 1000000, 3, 2000000, 1000000; 0 leaves those rows out)
+//                 (11, 100000, 1000000, 3, 2000000, 1000000; --big, --german-runs
+//                 or --exceptions 0 leaves those rows out)
 //
 // --exceptions N: the batch run again with an exception list of N lines
 // (words of nine letters, none of them in the batch), for the cost per word
