@@ -471,10 +471,17 @@ int main(int argc, char** argv) {
     };
     const double base_per_word_ns = median_of(base_loop_ns);
     const double module_per_word_ns = median_of(module_loop_ns);
+    // on the BIG words where there are, so that the words outweigh the
+    // time the list takes to read; beside the same words without the list
+    const bool on_big = big_count > 0;
+    const std::string& exception_words = on_big ? big_file : list_file;
+    const double exception_words_n = static_cast<double>(on_big ? big_count : words.size());
     Series exceptions_one({binary, "--exceptions", exception_file, "--words", one_file});
-    Series exceptions_run({binary, "--exceptions", exception_file, "--words", list_file});
+    Series exceptions_run({binary, "--exceptions", exception_file, "--words", exception_words});
+    Series plain_one({binary, "--words", one_file});
+    Series plain_run({binary, "--words", exception_words});
     if (exception_count > 0) {
-        measure({&exceptions_one, &exceptions_run}, std::max(1, runs / 2));
+        measure({&exceptions_one, &exceptions_run, &plain_one, &plain_run}, std::max(1, runs / 2));
     }
     Series batch_big({binary, "--words", big_file});
     Series batch_one_again({binary, "--words", one_file});
@@ -595,16 +602,19 @@ int main(int argc, char** argv) {
             "(information: the points kept)");
     }
     if (exception_count > 0) {
-        const double per_word_ns = (exceptions_run.median() - exceptions_one.median()) * 1e9 / (words_n - 1);
+        const double per_word_ns =
+            (exceptions_run.median() - exceptions_one.median()) * 1e9 / (exception_words_n - 1);
+        const double none_per_word_ns =
+            (plain_run.median() - plain_one.median()) * 1e9 / (exception_words_n - 1);
         const std::string what = "  cost per word, " + std::to_string(exception_count) + "-line exceptions";
-        row(what.c_str(), fixed(per_word_ns / 1e3, "us"), fixed(batch_per_word_ns / 1e3, "us"),
-            ratio(per_word_ns, batch_per_word_ns), "<= 2x of none");
-        row("    its memory beyond the batch's", mib(exceptions_one.peak_kib - batch_one.peak_kib),
+        row(what.c_str(), fixed(per_word_ns / 1e3, "us"), fixed(none_per_word_ns / 1e3, "us"),
+            ratio(per_word_ns, none_per_word_ns), "<= 2x of none");
+        row("    its memory beyond the batch's", mib(exceptions_one.peak_kib - plain_one.peak_kib),
             mib(static_cast<long>(exception_bytes / 1024)),
-            ratio(static_cast<double>(exceptions_one.peak_kib - batch_one.peak_kib),
+            ratio(static_cast<double>(exceptions_one.peak_kib - plain_one.peak_kib),
                   static_cast<double>(exception_bytes) / 1024),
             "<= 3x the file");
-        row("    reading the list", fixed((exceptions_one.median() - batch_one.median()) * 1e3, "ms"), "", "",
+        row("    reading the list", fixed((exceptions_one.median() - plain_one.median()) * 1e3, "ms"), "", "",
             "(information)");
     }
 

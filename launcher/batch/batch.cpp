@@ -14,6 +14,7 @@
 #include "host/codepage.h"
 #include "launcher/batch/headless_run.h"
 #include "launcher/batch/results.h"
+#include "launcher/batch/word_list.h"
 #include "launcher/named_files.h"
 #include "launcher/options.h"
 #include "launcher/stop_waits.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr const char* program_name = "silbora";
 constexpr const char* standard_stream = "-";
-constexpr char byte_order_mark[] = "\xEF\xBB\xBF";
 
 constexpr uint8_t key_enter = 13;
 constexpr uint8_t key_escape = 27;
@@ -34,19 +34,8 @@ constexpr uint8_t key_escape = 27;
 // the extended-key prefix, Ctrl-C, Backspace, Enter and Esc.
 constexpr uint8_t acting_keys[] = {0, 3, 8, key_enter, key_escape};
 
-// A word is typed up to this many characters; the field has long been
-// full by then, so the rest is cut as the field would cut it.
-constexpr std::size_t typed_limit = 1024;
-
-// Of a longer word only this many bytes are kept as it is read (room for
-// the characters typed and more that are cut), so that memory stays the
-// same however long a word the list holds.
-constexpr std::size_t kept_word_bytes = 4 * (typed_limit + 1);
-
 constexpr std::size_t read_chunk = 1 << 14;
 constexpr std::size_t output_flush = 1 << 14;
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 bool is_acting_key(uint8_t code) {
     for (const uint8_t key : acting_keys) {
@@ -61,26 +50,6 @@ std::string byte_name(uint8_t byte) {
     char text[8];
     std::snprintf(text, sizeof text, "\\x%02X", byte);
     return text;
-}
-
-// Drops a UTF-8 sequence that the bound cut in two from the end of word.
-void drop_cut_character(std::string& word) {
-    constexpr unsigned char continuation_mask = 0xC0;
-    constexpr unsigned char continuation = 0x80;
-    std::size_t lead = word.size();
-    while (lead > 0 && word.size() - lead < 4 &&
-           (static_cast<unsigned char>(word[lead - 1]) & continuation_mask) == continuation) {
-        --lead;
-    }
-    if (lead == 0) {
-        return;
-    }
-    --lead;
-    const auto first = static_cast<unsigned char>(word[lead]);
-    const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
-    if (word.size() - lead < length) {
-        word.erase(lead);
-    }
 }
 
 // One character of a word as given, and what typing it does.
@@ -111,7 +80,7 @@ struct BatchRun::State {
     std::string chunk;  // read but not yet taken
     std::size_t chunk_at = 0;
     int read_error = 0;
-    bool list_begun = false;  // past the list's first bytes (and its byte order mark)
+    WordListCut cut;
 
     // the word on its way through the program
     bool pending = false;
@@ -171,35 +140,12 @@ bool BatchRun::State::next_word(std::string& next) {
         return true;
     }
     next.clear();
-    bool full = false;  // what is left of the word is passed over
     for (;;) {
         if (chunk_at >= chunk.size() && !refill()) {
+            end_word_list(cut, next);
             return !next.empty();
         }
-        if (!list_begun) {
-            list_begun = true;
-            if (chunk.compare(0, sizeof byte_order_mark - 1, byte_order_mark) == 0) {
-                chunk_at = sizeof byte_order_mark - 1;
-            }
-        }
-        while (chunk_at < chunk.size() && is_space(chunk[chunk_at]) && next.empty()) {
-            ++chunk_at;
-        }
-        // the word's part in this chunk, up to the bound
-        const std::size_t start = chunk_at;
-        while (chunk_at < chunk.size() && !is_space(chunk[chunk_at])) {
-            ++chunk_at;
-        }
-        if (!full) {
-            const std::size_t room = kept_word_bytes - next.size();
-            next.append(chunk, start, std::min(chunk_at - start, room));
-            full = next.size() == kept_word_bytes;
-            if (full) {
-                drop_cut_character(next);
-            }
-        }
-        if (chunk_at < chunk.size() && !next.empty()) {
-            ++chunk_at;  // the space that ends it
+        if (take_word_part(cut, chunk, chunk_at, next)) {
             return true;
         }
     }
