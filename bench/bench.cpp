@@ -417,8 +417,8 @@ int main(int argc, char** argv) {
     Series base_once({baseline, "once", patterns, "hyphenation"});
     Series minimal_once({minimal, patterns, "hyphenation"});
     Series word_run({binary, "--keys", words_file, "--screen", "/dev/null"});
-    Series batch_one({binary, "--words", one_file});
-    Series batch_run({binary, "--words", list_file});
+    Series batch_one({binary, "--jobs", "1", "--words", one_file});
+    Series batch_run({binary, "--jobs", "1", "--words", list_file});
     // the workbench's --check (the list as expected hyphenations without
     // marks) and --compare (the same patterns on both sides), against the
     // batch run's cost per word
@@ -476,17 +476,31 @@ int main(int argc, char** argv) {
     const bool on_big = big_count > 0;
     const std::string& exception_words = on_big ? big_file : list_file;
     const double exception_words_n = static_cast<double>(on_big ? big_count : words.size());
-    Series exceptions_one({binary, "--exceptions", exception_file, "--words", one_file});
-    Series exceptions_run({binary, "--exceptions", exception_file, "--words", exception_words});
-    Series plain_one({binary, "--words", one_file});
-    Series plain_run({binary, "--words", exception_words});
+    Series exceptions_one({binary, "--jobs", "1", "--exceptions", exception_file, "--words", one_file});
+    Series exceptions_run(
+        {binary, "--jobs", "1", "--exceptions", exception_file, "--words", exception_words});
+    Series plain_one({binary, "--jobs", "1", "--words", one_file});
+    Series plain_run({binary, "--jobs", "1", "--words", exception_words});
     if (exception_count > 0) {
         measure({&exceptions_one, &exceptions_run, &plain_one, &plain_run}, std::max(1, runs / 2));
     }
-    Series batch_big({binary, "--words", big_file});
-    Series batch_one_again({binary, "--words", one_file});
+    Series batch_one_again({binary, "--jobs", "1", "--words", one_file});
     if (big_count > 0) {
-        measure({&batch_one_again, &batch_big}, 1);
+        measure({&batch_one_again}, 1);
+    }
+    Series batch_big({binary, "--jobs", "1", "--words", big_file});
+    // --jobs: the BIG words at 1, 2, 4 and 8 jobs, interleaved, with
+    // libhyphen's own loop over the same words measured round by round
+    // beside them (its words a second on one thread are the baseline)
+    Series jobs_2({binary, "--jobs", "2", "--words", big_file});
+    Series jobs_4({binary, "--jobs", "4", "--words", big_file});
+    Series jobs_8({binary, "--jobs", "8", "--words", big_file});
+    std::vector<double> big_loop_ns;
+    const std::string big_loop_command = "'" + baseline + "' loop '" + patterns + "' '" + big_file + "' 1";
+    const int jobs_rounds = std::max(1, runs / 4);
+    for (int i = 0; big_count > 0 && i < jobs_rounds; ++i) {
+        measure({&batch_big, &jobs_2, &jobs_4, &jobs_8}, 1);
+        loop_ns(big_loop_command, big_loop_ns);
     }
 
     // German: start to the title and out, and a batch of words, against
@@ -496,7 +510,7 @@ int main(int argc, char** argv) {
                         access(SILBORA_GERMAN_WORDS, R_OK) == 0;
     Series german_esc({binary, "--language", "de", "--keys", esc_file, "--screen", "/dev/null"});
     Series german_load({minimal, german_patterns, "Silbentrennung"});
-    Series german_batch({binary, "--language", "de", "--words", dir + "/german.txt"});
+    Series german_batch({binary, "--jobs", "1", "--language", "de", "--words", dir + "/german.txt"});
     std::vector<double> german_loop_ns;
     std::size_t german_count = 0;
     if (german) {
@@ -516,8 +530,8 @@ int main(int argc, char** argv) {
     }
 
     // instructions: deterministic, so once each
-    const double ir_batch_one = instructions({binary, "--words", one_file});
-    const double ir_batch = instructions({binary, "--words", list_file});
+    const double ir_batch_one = instructions({binary, "--jobs", "1", "--words", one_file});
+    const double ir_batch = instructions({binary, "--jobs", "1", "--words", list_file});
     const double ir_esc = instructions({binary, "--keys", esc_file, "--screen", "/dev/null"});
     const double ir_keys = instructions({binary, "--keys", words_file, "--screen", "/dev/null"});
     std::vector<std::string> loop_none = loop_args;
@@ -619,9 +633,27 @@ int main(int argc, char** argv) {
     }
 
     std::printf("2. several cores (baseline: libhyphen's single-thread words a second)\n");
-    row("  --jobs 8, 1M words, words a second", "(to fill: --jobs)", fixed(1e9 / base_per_word_ns, "w/s", 0),
-        "", ">= 3x");
-    row("  --jobs 8 peak memory against 8 one-word runs", "(to fill: --jobs)", "", "", "<= 1x");
+    if (big_count > 0) {
+        const double big_n = static_cast<double>(big_count);
+        const double loop_words_a_second = 1e9 / median_of(big_loop_ns);
+        row("  words a second, BIG words", "", fixed(loop_words_a_second, "w/s", 0), "",
+            "baseline: libhyphen's loop, one thread");
+        const std::pair<const char*, Series*> by_jobs[] = {{"    --jobs 1", &batch_big},
+                                                           {"    --jobs 2", &jobs_2},
+                                                           {"    --jobs 4", &jobs_4},
+                                                           {"    --jobs 8", &jobs_8}};
+        for (const auto& [what, series] : by_jobs) {
+            const double words_a_second = big_n / series->median();
+            row(what, fixed(words_a_second, "w/s", 0), fixed(loop_words_a_second, "w/s", 0),
+                ratio(words_a_second, loop_words_a_second), series == &jobs_8 ? ">= 3x" : "");
+        }
+        // a job's process, the largest of the run's, against a one-job run
+        row("    peak memory of a process, --jobs 8", mib(jobs_8.peak_kib), mib(batch_big.peak_kib),
+            ratio(static_cast<double>(jobs_8.peak_kib), static_cast<double>(batch_big.peak_kib)),
+            "<= 1x (9 processes: <= 9x)");
+    } else {
+        row("  --jobs", "--big 0: not measured", "", "", "");
+    }
 
     std::printf("3. pattern loading (baseline: libhyphen's own load, its loop)\n");
     if (german) {
@@ -681,10 +713,11 @@ int main(int argc, char** argv) {
     terminal_rows("xterm 80x24", short_tty);
     terminal_rows("tmux-256color 80x25", tmux_tty);
     std::printf(
-        "\nexit statuses: Esc run %d, keys word run %d, batches %d %d %d, texts %d %d %d, baselines %d "
-        "%d\n",
-        esc_run.status, word_run.status, batch_one.status, batch_run.status, batch_big.status,
-        text_run.status, text_fresh.status, text_small.status, base_once.status, minimal_once.status);
+        "\nexit statuses: Esc run %d, keys word run %d, batches %d %d %d, jobs %d %d %d, texts %d %d %d, "
+        "baselines %d %d\n",
+        esc_run.status, word_run.status, batch_one.status, batch_run.status, batch_big.status, jobs_2.status,
+        jobs_4.status, jobs_8.status, text_run.status, text_fresh.status, text_small.status, base_once.status,
+        minimal_once.status);
     if (german) {
         std::printf("German: Esc run %d, batch %d, libhyphen load %d\n", german_esc.status,
                     german_batch.status, german_load.status);

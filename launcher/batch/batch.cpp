@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "host/codepage.h"
 #include "launcher/batch/headless_run.h"
+#include "launcher/batch/jobs.h"
 #include "launcher/batch/results.h"
 #include "launcher/batch/word_list.h"
 #include "launcher/named_files.h"
@@ -69,8 +71,10 @@ std::string character_text(const std::string& word, const Typed& t) {
 
 }  // namespace
 
-struct BatchRun::State {
+struct BatchRun::State final : JobWords {
     BatchOptions options;
+    bool worker = false;      // a job's worker: framed words in, framed results out
+    bool job_failed = false;  // a worker ended before its words were done
 
     // the words: first options.words, then the list
     std::size_t next_argument = 0;
@@ -97,12 +101,23 @@ struct BatchRun::State {
     bool out_is_terminal = false;
     int write_error = 0;
 
+    std::string line;     // the word's line, reused
+    std::string warning;  // what changed on input, reused
+
     bool refill();
-    bool next_word(std::string& word);
+    bool next_word(std::string& word) override;
+    bool next_framed_word(std::string& word);
+    bool take_bytes(std::size_t count, std::string& into);
+    bool word_ready() const override;
+    int input_descriptor() const override { return input; }
+    void become_worker(int words_in, int results_out) override;
+    void put(const std::string& line, const std::string& warning) override;
+    void flush() override;
+    bool output_lost() const override { return write_error != 0; }
+    [[noreturn]] void end_worker();
     void type_word(vpc::Machine& machine);
     void finish_word(const vpc::Machine& machine);
     void append_hyphenated_as_given(std::string& out, Result result) const;
-    void flush();
     bool wait(vpc::Machine& machine);
 };
 
@@ -134,7 +149,54 @@ bool BatchRun::State::refill() {
     return false;
 }
 
+// Whether next_word has a word without reading: one given on the command
+// line, a word in what was read that a space ends, or the list at its end.
+bool BatchRun::State::word_ready() const {
+    if (next_argument < options.words.size() || input < 0) {
+        return true;
+    }
+    std::size_t at = chunk_at;
+    while (at < chunk.size() && is_list_blank(chunk[at])) {
+        ++at;
+    }
+    const std::size_t start = at;
+    while (at < chunk.size() && !is_list_blank(chunk[at])) {
+        ++at;
+    }
+    return at > start && at < chunk.size() && cut.begun;
+}
+
+bool BatchRun::State::take_bytes(std::size_t count, std::string& into) {
+    while (count > 0) {
+        if (chunk_at >= chunk.size() && !refill()) {
+            return false;
+        }
+        const std::size_t piece = std::min(count, chunk.size() - chunk_at);
+        into.append(chunk, chunk_at, piece);
+        chunk_at += piece;
+        count -= piece;
+    }
+    return true;
+}
+
+// A worker's next word: its length, then its bytes.
+bool BatchRun::State::next_framed_word(std::string& next) {
+    std::string length;
+    next.clear();
+    if (!take_bytes(4, length)) {
+        return false;
+    }
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        count |= static_cast<std::size_t>(static_cast<unsigned char>(length[i])) << (8 * i);
+    }
+    return take_bytes(count, next);
+}
+
 bool BatchRun::State::next_word(std::string& next) {
+    if (worker) {
+        return next_framed_word(next);
+    }
     if (next_argument < options.words.size()) {
         next = options.words[next_argument++];
         return true;
@@ -205,21 +267,61 @@ void BatchRun::State::finish_word(const vpc::Machine& machine) {
         }
     }
     const Result result = classify(shown, options.min_word_length, marks);
+    line.clear();
     switch (options.format) {
-    case OutputFormat::text: append_text_line(out, word, shown, changes); break;
-    case OutputFormat::json: out += json_line(word, shown, result, marks, changes); break;
-    case OutputFormat::hyphen: append_hyphenated_as_given(out, result); break;
+    case OutputFormat::text: append_text_line(line, word, shown, changes); break;
+    case OutputFormat::json: line += json_line(word, shown, result, marks, changes); break;
+    case OutputFormat::hyphen: append_hyphenated_as_given(line, result); break;
     }
-    out += '\n';
+    line += '\n';
+    warning.clear();
     if (!changes.empty()) {
+        warning =
+            std::string(program_name) + ": " + visible_text(word) + ": " + describe_changes(changes) + "\n";
+    }
+    if (worker) {
+        append_framed_result(out, line, warning);
+        if (out.size() >= output_flush) {
+            flush();
+        }
+    } else {
+        put(line, warning);
+    }
+}
+
+void BatchRun::State::put(const std::string& word_line, const std::string& word_warning) {
+    out += word_line;
+    if (!word_warning.empty()) {
         // the warning follows its word's line
         flush();
-        std::fprintf(stderr, "%s: %s: %s\n", program_name, visible_text(word).c_str(),
-                     describe_changes(changes).c_str());
+        std::fputs(word_warning.c_str(), stderr);
     }
     if (out_is_terminal || out.size() >= output_flush) {
         flush();
     }
+}
+
+void BatchRun::State::become_worker(int words_in, int results_out) {
+    if (owns_input && input >= 0) {
+        ::close(input);
+    }
+    worker = true;
+    options.words.clear();
+    next_argument = 0;
+    input = words_in;
+    owns_input = true;
+    chunk.clear();
+    chunk_at = 0;
+    out.clear();
+    options.output_descriptor = results_out;
+    out_is_terminal = false;
+}
+
+// A worker has no more words: what it holds goes out and the process ends
+// here, the coordinating process's program being the one that stops.
+void BatchRun::State::end_worker() {
+    flush();
+    std::_Exit(write_error != 0 ? status::output_lost : 0);
 }
 
 // The word as given with the hyphen text at each usable point. The points
@@ -265,16 +367,25 @@ void BatchRun::State::flush() {
 }
 
 bool BatchRun::State::wait(vpc::Machine& machine) {
-    started = true;
     if (pending) {
         finish_word(machine);
     }
     if (escape_sent) {
         return false;
     }
+    if (!started && options.jobs > 1 && run_jobs(options.jobs, *this, job_failed) == JobRole::done) {
+        // every word went through the workers; this program stops
+        machine.keyboard.queue.push_back(key_escape);
+        escape_sent = true;
+        started = true;
+        return true;
+    }
+    started = true;
     // a signal that ends the run early stops it at the next word
     if (write_error == 0 && HeadlessRun::stop_signal() == 0 && next_word(word)) {
         type_word(machine);
+    } else if (worker) {
+        end_worker();
     } else {
         machine.keyboard.queue.push_back(key_escape);
         escape_sent = true;
@@ -339,6 +450,10 @@ int BatchRun::finish(int status, const vpc::Machine& machine) {
         if (!line.empty()) {
             std::fprintf(stderr, "%s: %s\n", program_name, line.c_str());
         }
+    }
+    if (s.job_failed && s.write_error == 0 && status == 0) {
+        std::fprintf(stderr, "%s: a job ended before its words were done\n", program_name);
+        return status::machine_fault;
     }
     if (s.write_error != 0) {
         std::fprintf(stderr, "%s: cannot write the results: %s\n", program_name,

@@ -98,6 +98,7 @@ TEST(TextWords, HtmlKeepsItsMarkupOutOfTheWords) {
         {"<pre>\nkept as\nit is</pre><code>x</code><br/>done",
          "<pre>\nkept as\nit is</pre><code>x</code><br/>[done]"},
         {"<a\nhref=\"x\ny\">link</a>", "<a\nhref=\"x\ny\">[link]</a>"},
+        {"<pre\n>kept</pre\n>after", "<pre\n>kept</pre\n>[after]"},
         // a tag whose end opens the next line
         {"<script\n>var words;</script>after", "<script\n>var words;</script>[after]"},
     };
