@@ -128,10 +128,9 @@ bool send_some(Worker& w) {
 }
 
 void receive_some(Worker& w) {
-    if (w.received_at > 0 && w.received_at == w.received.size()) {
-        w.received.clear();
-        w.received_at = 0;
-    }
+    // what was taken goes, so that the room holds only results on their way
+    w.received.erase(0, w.received_at);
+    w.received_at = 0;
     const std::size_t at = w.received.size();
     w.received.resize(at + read_piece);
     const ssize_t got = ::read(w.results, w.received.data() + at, read_piece);
