@@ -357,8 +357,8 @@ int main(int argc, char** argv) {
     Series text_half({binary, "--text", half_text_file});
     Series base_once({baseline, "once", patterns, "hyphenation"});
     Series word_run({binary, "--keys", words_file, "--screen", "/dev/null"});
-    Series batch_one({binary, "--words", one_file});
-    Series batch_run({binary, "--words", list_file});
+    Series batch_one({binary, "--jobs", "1", "--words", one_file});
+    Series batch_run({binary, "--jobs", "1", "--words", list_file});
     // the workbench's --check (the list as expected hyphenations without
     // marks) and --compare (the same patterns on both sides), against the
     // batch run's cost per word
@@ -416,16 +416,27 @@ int main(int argc, char** argv) {
     const bool on_big = big_count > 0;
     const std::string& exception_words = on_big ? big_file : list_file;
     const double exception_words_n = static_cast<double>(on_big ? big_count : words.size());
-    Series exceptions_one({binary, "--exceptions", exception_file, "--words", one_file});
-    Series exceptions_run({binary, "--exceptions", exception_file, "--words", exception_words});
-    Series plain_one({binary, "--words", one_file});
-    Series plain_run({binary, "--words", exception_words});
+    Series exceptions_one({binary, "--jobs", "1", "--exceptions", exception_file, "--words", one_file});
+    Series exceptions_run(
+        {binary, "--jobs", "1", "--exceptions", exception_file, "--words", exception_words});
+    Series plain_one({binary, "--jobs", "1", "--words", one_file});
+    Series plain_run({binary, "--jobs", "1", "--words", exception_words});
     if (exception_count > 0) {
         measure({&exceptions_one, &exceptions_run, &plain_one, &plain_run}, std::max(1, runs / 2));
     }
-    Series batch_big({binary, "--words", big_file});
-    if (big_count > 0) {
-        measure({&batch_big}, 1);
+    Series batch_big({binary, "--jobs", "1", "--words", big_file});
+    // --jobs: the BIG words at 1, 2, 4 and 8 jobs, interleaved, with
+    // libhyphen's own loop over the same words measured round by round
+    // beside them (its words a second on one thread are the baseline)
+    Series jobs_2({binary, "--jobs", "2", "--words", big_file});
+    Series jobs_4({binary, "--jobs", "4", "--words", big_file});
+    Series jobs_8({binary, "--jobs", "8", "--words", big_file});
+    std::vector<double> big_loop_ns;
+    const std::string big_loop_command = "'" + baseline + "' loop '" + patterns + "' '" + big_file + "' 1";
+    const int jobs_rounds = std::max(1, runs / 4);
+    for (int i = 0; big_count > 0 && i < jobs_rounds; ++i) {
+        measure({&batch_big, &jobs_2, &jobs_4, &jobs_8}, 1);
+        loop_ns(big_loop_command, big_loop_ns);
     }
 
     const double words_n = static_cast<double>(words.size());
@@ -518,13 +529,34 @@ int main(int argc, char** argv) {
         row("  reading the list", fixed((exceptions_one.median() - plain_one.median()) * 1e3, "ms"), "", "",
             "(information)");
     }
+    if (big_count > 0) {
+        const double big_n = static_cast<double>(big_count);
+        const double loop_words_a_second = 1e9 / median_of(big_loop_ns);
+        row("--jobs: words a second, BIG words", "", fixed(loop_words_a_second, "w/s", 0), "",
+            "baseline: libhyphen's loop, one thread");
+        const std::pair<const char*, Series*> by_jobs[] = {{"  --jobs 1", &batch_big},
+                                                           {"  --jobs 2", &jobs_2},
+                                                           {"  --jobs 4", &jobs_4},
+                                                           {"  --jobs 8", &jobs_8}};
+        for (const auto& [what, series] : by_jobs) {
+            const double words_a_second = big_n / series->median();
+            row(what, fixed(words_a_second, "w/s", 0), fixed(loop_words_a_second, "w/s", 0),
+                ratio(words_a_second, loop_words_a_second), series == &jobs_8 ? ">= 3x" : "");
+        }
+        // a job's process, the largest of the run's, against a one-job run
+        row("  peak memory of a process, --jobs 8", mib(jobs_8.peak_kib), mib(batch_big.peak_kib),
+            ratio(static_cast<double>(jobs_8.peak_kib), static_cast<double>(batch_big.peak_kib)),
+            "<= 1x (9 processes: <= 9x)");
+    }
     terminal_rows("xterm 80x25", tty);
     terminal_rows("xterm 80x24", short_tty);
     terminal_rows("tmux-256color 80x25", tmux_tty);
     std::printf(
-        "\nexit statuses: Esc run %d, keys word run %d, batches %d %d %d, texts %d %d %d, baseline %d\n",
-        esc_run.status, word_run.status, batch_one.status, batch_run.status, batch_big.status,
-        text_run.status, text_fresh.status, text_small.status, base_once.status);
+        "\nexit statuses: Esc run %d, keys word run %d, batches %d %d %d, jobs %d %d %d, texts %d %d %d, "
+        "baseline %d\n",
+        esc_run.status, word_run.status, batch_one.status, batch_run.status, batch_big.status, jobs_2.status,
+        jobs_4.status, jobs_8.status, text_run.status, text_fresh.status, text_small.status,
+        base_once.status);
     std::system(("rm -rf '" + dir + "'").c_str());
     return 0;
 }

@@ -8,8 +8,8 @@ ENTRY(far_entry)
 MODULE_BLOCK = 8192;
 /* the deepest use, by -fstack-usage: about 400 bytes (the far entry, a
    word's look-up through find_points and the pattern fetch); the helper
-   for wide patterns runs on a stack of its own */
-MODULE_STACK = 768;
+   for wide patterns runs on a stack of its own; the rest is margin) */
+MODULE_STACK = 736;
 
 SECTIONS
 {

@@ -2,7 +2,9 @@
 // names, through libhyphen, on one virtual PC put back to its first state
 // before each input. The drive is made once: PAT/ (where the input's file
 // goes), LINK.DIC -> the system's en_US patterns (outside the drive),
-// FIFO, and INNER -> PAT.
+// FIFO, and INNER -> PAT; the resident stand-in is running, as in every run
+// that loads the module (so the module's scan for it ends at once instead
+// of reading all of memory for each input).
 //   byte 0   bit 0: the rest after the name is written as PAT/FUZZ.DIC
 //            (else no file is written and the name is all there is);
 //            bit 1: the current directory is \PAT
@@ -11,10 +13,17 @@
 // It starts the module (function 1), hyphenates two words (function 0) and
 // releases it (function 4). Beyond the sanitizers' checks (a leak inside
 // libhyphen counts: the shape check is to keep malformed files from it) it
-// stops on: patterns loaded from anything but a regular file on the drive
+// stops on: a start that answers otherwise than its patterns stand,
+// patterns loaded from anything but a regular file on the drive
 // or in the system's folder, a refusal without its reason, a word that
-// gets no result from loaded patterns, a result that is not the word with
+// gets no result from loaded patterns in an encoding the module gives
+// words in, a result that is not the word with
 // marks in at most 50 bytes.
+// libhyphen keeps the last of two patterns with the same letters and drops
+// the earlier one's digits without freeing them: the file written leaves
+// out a pattern line whose letters a later line repeats (what libhyphen
+// would keep), so that the leak check stays on for every input and no
+// input costs a full leak scan for that known loss.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,12 +34,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "components/module/module_standin.h"
 #include "components/module/pattern_file.h"
+#include "components/module/word_points.h"
 #include "components/native_ids.h"
+#include "components/resident/resident_standin.h"
 #include "contracts/module.h"
 #include "vpc/dos_names.h"
 #include "vpc/machine.h"
@@ -54,6 +67,10 @@ constexpr uint16_t stack_top = 0x1F00;
 constexpr std::size_t guard_bytes = 16;
 constexpr uint8_t guard = 0xA5;
 constexpr const char* words[] = {"hyphenation", "Representation"};
+// the lines libhyphen takes for settings, by how they start
+constexpr const char* keywords[] = {"LEFTHYPHENMIN",          "RIGHTHYPHENMIN", "COMPOUNDLEFTHYPHENMIN",
+                                    "COMPOUNDRIGHTHYPHENMIN", "NOHYPHEN",       "NEXTLEVEL"};
+constexpr const char* next_level = "NEXTLEVEL";
 
 [[noreturn]] void fail(const std::string& why) {
     std::fprintf(stderr, "module_image_fuzz: %s\n", why.c_str());
@@ -69,6 +86,7 @@ struct Bench {
     fs::path base;
     vpc::Machine machine;
     std::shared_ptr<const components::InstalledModule> module;
+    std::shared_ptr<const components::RunningResident> resident;
     uint16_t segment = 0;
     std::unique_ptr<vpc::MachineSnapshot> fresh;
 };
@@ -94,6 +112,10 @@ Bench& bench() {
             fail("the machine does not start");
         }
         made->module = components::install_hyphen_module(made->machine);
+        made->resident = components::start_resident(made->machine, components::ResidentSettings{}, error);
+        if (made->resident == nullptr) {
+            fail("the resident does not start: " + error);
+        }
         uint16_t largest = 0;
         made->segment = made->machine.dos_memory.allocate(exchange::module_paragraphs, largest);
         made->fresh = std::make_unique<vpc::MachineSnapshot>(made->machine);
@@ -122,6 +144,72 @@ void write_pattern_file(const uint8_t* bytes, std::size_t size) {
         size -= static_cast<std::size_t>(put);
     }
     close(fd);
+}
+
+// file without the pattern lines whose letters (digits and what follows a
+// '/' left out, as libhyphen keys its patterns) a later line repeats.
+std::string without_repeated_patterns(const uint8_t* file, std::size_t size) {
+    std::vector<std::pair<std::size_t, std::size_t>> lines;  // start, end with its line feed
+    std::map<std::string, std::size_t> last;                 // letters -> the line that has them last
+    std::vector<std::string> keys;
+    std::vector<bool> is_pattern;
+    int level = 0;
+    for (std::size_t at = 0; at < size;) {
+        std::size_t end = at;
+        while (end < size && file[end] != '\n') {
+            ++end;
+        }
+        std::string letters;
+        for (std::size_t i = at; i < end && file[i] > ' ' && file[i] != '/'; ++i) {
+            if (file[i] < '0' || file[i] > '9') {
+                letters.push_back(static_cast<char>(file[i]));
+            }
+        }
+        const std::string line(reinterpret_cast<const char*>(file) + at, end - at);
+        bool keyword = false;
+        for (const char* name : keywords) {
+            keyword = keyword || line.rfind(name, 0) == 0;
+        }
+        if (line.rfind(next_level, 0) == 0) {
+            ++level;  // a new level: its patterns are keyed apart
+        }
+        letters = std::to_string(level) + ":" + letters;
+        // the encoding's line, a comment and a keyword are kept; a blank
+        // line is a pattern of no letters to libhyphen
+        const bool pattern = !lines.empty() && line.rfind("%", 0) != 0 && !keyword;
+        if (pattern) {
+            last[letters] = lines.size();
+        }
+        keys.push_back(pattern ? letters : std::string());
+        is_pattern.push_back(pattern);
+        end = end < size ? end + 1 : end;
+        lines.emplace_back(at, end);
+        at = end;
+    }
+    std::string kept;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!is_pattern[i] || last[keys[i]] == i) {
+            kept.append(reinterpret_cast<const char*>(file) + lines[i].first,
+                        lines[i].second - lines[i].first);
+        }
+    }
+    return kept;
+}
+
+// True when the file name stands for names an encoding the module's words
+// are given to libhyphen in (in any other, patterns load and no word is
+// found in them).
+bool readable_encoding(vpc::Machine& m, const std::string& name) {
+    std::string bytes;
+    std::string why;
+    if (!components::read_pattern_file(m, name, bytes, why)) {
+        return false;
+    }
+    std::string first = bytes.substr(0, bytes.find('\n'));
+    if (!first.empty() && first.back() == '\r') {
+        first.pop_back();
+    }
+    return components::pattern_encoding(first) != components::PatternEncoding::other;
 }
 
 uint16_t call(vpc::Machine& m, uint16_t segment, uint16_t function) {
@@ -189,7 +277,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::size_t file_size = size - static_cast<std::size_t>(file - data);
     const bool wrote = (data[0] & write_file_bit) != 0;
     if (wrote) {
-        write_pattern_file(file, file_size);
+        const std::string kept = without_repeated_patterns(file, file_size);
+        write_pattern_file(reinterpret_cast<const uint8_t*>(kept.data()), kept.size());
     } else {
         std::error_code ec;
         fs::remove(bench().base / "PAT" / "FUZZ.DIC", ec);
@@ -212,14 +301,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     m.memory.write16(b.segment, request_at + exchange::request_result_offset, result_at);
     m.memory.write16(b.segment, request_at + exchange::request_result_segment, b.segment);
     try {
-        call(m, b.segment, exchange::function_start);  // 0 in any case: no resident
+        const uint16_t started = call(m, b.segment, exchange::function_start);
         const std::string problem = components::patterns_problem(*b.module);
+        if ((started == exchange::answer_done) != problem.empty()) {
+            fail("a start that answers otherwise than its patterns stand");
+        }
         bool any = false;
         for (const char* word : words) {
             any = hyphenate(m, b.segment, word) || any;
         }
-        if (problem.empty() != any) {
-            fail(problem.empty() ? "loaded patterns give no result" : "refused patterns give a result");
+        if (!problem.empty() && any) {
+            fail("refused patterns give a result");
+        }
+        if (problem.empty() && !any && readable_encoding(m, name)) {
+            fail("loaded patterns give no result");
         }
         if (!problem.empty() && problem.find(": ") == std::string::npos) {
             fail("a refusal without its reason");

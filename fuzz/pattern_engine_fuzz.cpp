@@ -32,9 +32,10 @@ void put_long(std::vector<uint8_t>& bytes, std::size_t at, uint32_t value) {
     }
 }
 
-// The CRC-32 of zip, a byte at a time from a table: the engine's own is
-// what is tested, this one only makes inputs right.
-uint32_t crc32_of(const uint8_t* bytes, std::size_t size) {
+// The CRC-32 of zip over every byte but the checksum's own, a byte at a
+// time from a table: the engine's own is what is tested, this one only
+// makes inputs right.
+uint32_t checksum_of(const std::vector<uint8_t>& bytes) {
     static const auto table = [] {
         constexpr uint32_t polynomial = 0xEDB88320U;
         std::vector<uint32_t> t(256);
@@ -48,8 +49,10 @@ uint32_t crc32_of(const uint8_t* bytes, std::size_t size) {
         return t;
     }();
     uint32_t crc = liang::crc_start;
-    for (std::size_t i = 0; i < size; ++i) {
-        crc = table[(crc ^ bytes[i]) & 0xFFU] ^ (crc >> 8);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i < liang::header_checksum || i >= liang::header_checksum + liang::checksum_size) {
+            crc = table[(crc ^ bytes[i]) & 0xFFU] ^ (crc >> 8);
+        }
     }
     return liang::crc_finish(crc);
 }
@@ -60,8 +63,7 @@ void make_header_right(std::vector<uint8_t>& bytes) {
         return;
     }
     put_long(bytes, liang::header_file_size, static_cast<uint32_t>(bytes.size()));
-    put_long(bytes, liang::header_checksum,
-             crc32_of(bytes.data() + liang::header_size, bytes.size() - liang::header_size));
+    put_long(bytes, liang::header_checksum, checksum_of(bytes));
 }
 
 [[noreturn]] void fail(const char* why) {

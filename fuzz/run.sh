@@ -5,7 +5,9 @@
 #   fuzz/run.sh [seconds] [target...]
 #     seconds  per target (default 15)
 #     target   load_messages, line_editor, dos_names, resident_settings,
-#              pattern_engine, module_image, pattern_walk (default: all)
+#              pattern_engine, module_image, exceptions, language,
+#              terminal_keys, text_words, options, word_list, pattern_walk
+#              (default: all)
 #   FUZZ_BUILD_DIR  build folder (default build/fuzz); the corpora grow in
 #                   its corpus/TARGET folders
 #   FUZZ_RUNS       instead of a time: this many executions per target
@@ -15,7 +17,8 @@ seconds=${1:-15}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(load_messages line_editor dos_names resident_settings pattern_engine module_image pattern_walk)
+  targets=(load_messages line_editor dos_names resident_settings pattern_engine module_image
+           exceptions language terminal_keys text_words options word_list pattern_walk)
 fi
 build=${FUZZ_BUILD_DIR:-build/fuzz}
 
@@ -78,16 +81,73 @@ if [ -f /usr/share/hyphen/hyph_it_IT.dic ] &&
   { byte 12; printf 'informazione'; byte 2; byte 2; cat "$build/it_IT.pat"; } | seed pattern_engine it_IT
 fi
 
-# the module image and its pattern file: see module_image_fuzz.cpp
-{ byte 0; printf 'hyph_en_US.dic'; byte 0; cat fuzz/seeds/small.dic; } | seed module_image on-drive
-{ byte 1; printf '/usr/share/hyphen/hyph_en_US.dic'; byte 0; } | seed module_image system-folder
+# the module image and its pattern file: see module_image_fuzz.cpp; real
+# files whole where they are small, the start of a large one
+{ byte 1; printf 'PAT\FUZZ.DIC'; byte 0; cat fuzz/seeds/small.dic; } | seed module_image on-drive
+{ byte 0; printf '/usr/share/hyphen/hyph_en_US.dic'; byte 0; } | seed module_image system-folder
 { byte 0; printf '../outside.dic'; byte 0; } | seed module_image outside
+for lang in it_IT es_ES; do
+  if [ -f "/usr/share/hyphen/hyph_$lang.dic" ]; then
+    { byte 3; printf 'FUZZ.DIC'; byte 0; cat "/usr/share/hyphen/hyph_$lang.dic"; } | seed module_image "$lang"
+  fi
+done
+if [ -f /usr/share/hyphen/hyph_en_US.dic ]; then
+  { byte 1; printf 'C:\PAT\FUZZ.DIC'; byte 0; head -c 4000 /usr/share/hyphen/hyph_en_US.dic; } |
+    seed module_image en_US-start
+fi
 
 # the walk: the limits, a pattern file, a zero byte, the word
 { byte 0; cat fuzz/seeds/small.dic; byte 0; printf 'hyphenation'; } | seed pattern_walk small
 { byte $((0x55)); printf 'ISO8859-1\nLEFTHYPHENMIN 1\no1b\nNEXTLEVEL\no1o\nb1a\na1r\ns1sz/sz=sz,1,3\n'; byte 0; printf "foobar-o'bassz"; } |
   seed pattern_walk levels
 { byte $((0xff)); printf 'UTF-8\n\xc3\xa41b\nNOHYPHEN -,\xc3\xa4\n'; byte 0; printf 'b\xc3\xa4b-\xc3\xa4bb'; } | seed pattern_walk utf8
+
+# the exceptions: lines made from a real language's patterns (each odd digit
+# a point), and the shapes the reader refuses
+if [ -f /usr/share/hyphen/hyph_en_US.dic ]; then
+  { byte 0; sed -n '2,3000p' /usr/share/hyphen/hyph_en_US.dic | tr -d '.' | sed 's/[13579]/-/g; s/[02468]//g; s/^-*//; s/-*$//'; } |
+    seed exceptions en_US-patterns
+fi
+{ byte 2; printf 'ta-ble\r\npro-ject # a comment\n\n  hy-phen-ation  \n# only a comment\nTa-ble\n\x1aafter-end\n'; } |
+  seed exceptions shapes
+{ byte 1; printf '\x84-\x94-\x81\n-edge\nedge-\ndou--ble\ntwo words\nctrl\x01\n'; } | seed exceptions refused
+
+# a pattern file's language: the start of real files (its header and first
+# patterns), under each name
+n=0
+for f in fuzz/seeds/small.dic /usr/share/hyphen/hyph_{de_DE,en_US,it_IT,sv_SE,es_ES,nl_NL}.dic; do
+  if [ -f "$f" ]; then
+    { byte $((n % 6 | (n & 1) << 3)); head -c 1500 "$f"; } | seed language "$(basename "$f")"
+    n=$((n + 1))
+  fi
+done
+{ byte 1; printf 'UTF-8\nLEFTHYPHENMIN 1\nRIGHTHYPHENMIN 40000\nNOHYPHEN -,\x27\n.a1b\n'; } | seed language keywords
+
+# the terminal's reports: 0xFF k is the key code KEY_MIN + k
+{ byte 1; printf 'a\x1b[1~b\x1b[1;5D\x1bOP\x1b[24~\xc3\xa9\r\x7f'; } | seed terminal_keys sequences
+{ byte 6; printf '\xffH\xff\xf0x\xff\xf3\x1b[200~y\x1b'; } | seed terminal_keys codes
+{ byte 0; printf '\x82\xe9\xc3\x1b[<0;3;4M\x1b['; } | seed terminal_keys latin1
+
+# running text: the project's own pages
+{ byte 1; head -c 2500 web/index.html; } | seed text_words html
+{ byte 2; head -c 2500 README.md; } | seed text_words readme
+{ byte 0; printf "co-op's \xe2\x80\x99tis Stra\xc3\x9fe na\xc3\xafve \xff\xfe x\n"; } | seed text_words letters
+
+# command lines, arguments at zero bytes
+n=0
+for line in '--words hyphenation Representation' '--language=de-DE --words Silbe --format json' \
+            '--words - --hyphen=&shy;' '--resident min_word_length=3 --resident characters=A-Za-z' \
+            '--keys K --screen S --trace T --code-page 850 --video-mode 7' '--text - --markup html --no-cache' \
+            '--web --port 8080' '--exceptions A.EXC --exceptions B.EXC --patterns x.dic' '--language list' \
+            '--drive D --cd C:\QUILMAR --set PATH=C:\ --no-resident'; do
+  printf '%s' "$line" | tr ' ' '\0' | seed options "line-$n"
+  n=$((n + 1))
+done
+
+# the batch word list: see word_list_fuzz.cpp
+{ byte 7; printf '\xef\xbb\xbfhyphenation\tRepresentation\r\n\n  Stra\xc3\x9fe \xff word\x0b'; } | seed word_list shapes
+{ byte 0; head -c 3000 README.md; } | seed word_list readme
+{ byte 200; head -c 3000 README.md; } | seed word_list readme-large-pieces
 
 status=0
 for target in "${targets[@]}"; do
@@ -98,6 +158,8 @@ for target in "${targets[@]}"; do
     limit=(-runs="$FUZZ_RUNS")
   fi
   echo "== $target"
+  # (inputs grow up to the largest seed, libFuzzer's own rule: real files
+  # set the sizes that matter)
   if ! "$build/${target}_fuzz" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$build/$target-" "$corpus" "$seeds/$target" 2>"$build/$target.log"; then
     status=1

@@ -20,6 +20,7 @@
 #include "host/language.h"
 #include "launcher/batch/batch.h"
 #include "launcher/batch/headless_run.h"
+#include "launcher/batch/jobs.h"
 #include "launcher/batch/text_run.h"
 #include "launcher/batch/transcript.h"
 #include "launcher/languages/language_setup.h"
@@ -262,6 +263,8 @@ bool start_batch(Run& run) {
     batch.hyphen_text = o.hyphen_text;
     batch.min_word_length = static_cast<uint16_t>(o.resident_settings.min_word_length);
     batch.output_descriptor = STDOUT_FILENO;
+    // the screen and the trace are one PC's
+    batch.jobs = o.jobs != 0 ? o.jobs : o.screen_file.empty() && o.trace_file.empty() ? available_cores() : 1;
     run.batch = std::make_unique<BatchRun>(std::move(batch));
     std::string error;
     if (!run.batch->open(error)) {

@@ -1,6 +1,9 @@
 // The launcher's command line.
 #include "launcher/options.h"
 
+#include <cerrno>
+#include <cstdlib>
+
 #include "host/codepage.h"
 #include "launcher/locale/locale_text.h"
 
@@ -29,7 +32,7 @@ constexpr OptionName known_options[] = {
     {"--hyphen", Takes::value},        {"--quiet", Takes::nothing},    {"--web", Takes::nothing},
     {"--dos", Takes::nothing},         {"--port", Takes::value},       {"--text", Takes::optional_value},
     {"--markup", Takes::value},        {"--no-cache", Takes::nothing}, {"--why", Takes::nothing},
-    {"--check", Takes::value},         {"--compare", Takes::value},
+    {"--check", Takes::value},         {"--compare", Takes::value},    {"--jobs", Takes::value},
 };
 
 // Short spellings of long options.
@@ -170,6 +173,16 @@ bool apply(Options& o, const std::string& name, const std::string& value, std::s
             return false;
         }
         o.words_file = value;
+    } else if (name == "--jobs") {
+        constexpr int most_jobs = 1024;
+        char* end = nullptr;
+        errno = 0;
+        const long jobs = std::strtol(value.c_str(), &end, 10);
+        if (value.empty() || *end != '\0' || errno != 0 || jobs < 1 || jobs > most_jobs) {
+            error = "--jobs is a number from 1 to " + std::to_string(most_jobs) + ", not '" + value + "'";
+            return false;
+        }
+        o.jobs = static_cast<int>(jobs);
     } else if (name == "--format") {
         if (value != "text" && value != "json") {
             error = "--format is text or json, not '" + value + "'";
@@ -285,6 +298,13 @@ std::string batch_clash(const Options& o) {
     }
     if ((o.hyphen_given || o.format != "text") && !o.batch() && !o.text() && o.check_file.empty()) {
         return "--format and --hyphen need words to hyphenate (WORD..., --words or --text)";
+    }
+    if (o.jobs != 0 && (!o.batch() || o.why || !o.compare_with.empty())) {
+        return "--jobs goes with a batch run (WORD... or --words), not with --text, --why, --check or "
+               "--compare";
+    }
+    if (o.jobs > 1 && (!o.screen_file.empty() || !o.trace_file.empty())) {
+        return "--screen and --trace show one PC: they go with --jobs 1 only";
     }
     if (o.batch() && !o.keys_file.empty()) {
         return "words to hyphenate and --keys cannot be used together";

@@ -48,6 +48,7 @@ struct Options {
     std::string format = "text";  // "text" or "json"
     std::string hyphen_text;      // with hyphen_given: the word with this at each point
     bool hyphen_given = false;
+    int jobs = 0;        // batch: virtual PCs the words are split across; 0: the cores available
     bool quiet = false;  // no transcript at the end of an interactive session
     // the workbench (launcher/workbench/): --why, --check FILE, --compare OTHER
     bool why = false;

@@ -331,8 +331,10 @@ Check check_patterns(Patterns& p, uint32_t file_size) {
         return Check::wrong_size;
     }
     uint32_t crc = crc_start;
-    for (uint32_t at = !wide_layout || p.level_count == 0 ? header_size : wide_levels; at < file_size; ++at) {
-        crc = crc_update(crc, p.fetch(p, at));
+    for (uint32_t at = 0; at < file_size; ++at) {
+        if (at - header_checksum >= checksum_size) {  // all but the checksum itself
+            crc = crc_update(crc, p.fetch(p, at));
+        }
     }
     return crc_finish(crc) == fetch_long(p, header_checksum) ? Check::good : Check::damaged;
 }

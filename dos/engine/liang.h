@@ -5,15 +5,15 @@
 // fetch routine, so it may lie in far memory, across segments.
 //
 // Prepared file (all words little-endian):
-//   0  4 bytes  magic "SLP3"
+//   0  4 bytes  magic "SLP4"
 //   4  1 byte   left minimum of the patterns' dictionary
 //   5  1 byte   right minimum
 //   6  16-bit   node count N (node 0 is the root)
 //   8  16-bit   size of the value pool in bytes
 //  10  32-bit   size of the whole file in bytes
-//  14  32-bit   CRC-32 of every byte after the header (the polynomial
-//               EDB88320h of zip and PNG, starting from FFFFFFFFh, the
-//               result inverted)
+//  14  32-bit   CRC-32 of every byte of the file but these four (the
+//               polynomial EDB88320h of zip and PNG, starting from
+//               FFFFFFFFh, the result inverted), the header's included
 //  18  32-bit   offset of the language record, 0 for none: it follows the
 //               pool and runs to the end of the file (its layout is
 //               contracts/prepared.h's; the engine does not read it)
@@ -26,14 +26,14 @@
 // The wide variant, for tries beyond 16-bit indices and for compound
 // patterns in two levels (the first splits a word into its parts, the
 // second hyphenates each part):
-//   0  4 bytes  magic "SLW1"
+//   0  4 bytes  magic "SLW2"
 //   4  1 byte   left minimum, 5 right minimum
 //   6  1 byte   least letters between a point and a compound's inner
 //               boundary on its left, 0 when the dictionary declares none;
 //               7 the same on its right
 //   8  16-bit   level count L (1 or 2)
-//  10  32-bit   size of the whole file, 14 CRC-32 as above of every byte
-//               from offset 22 on
+//  10  32-bit   size of the whole file, 14 CRC-32 as above (every byte
+//               but its own four)
 //  18  32-bit   offset of the language record, as above (after the
 //               last level's pool), 0 for none
 //  22  L times: 32-bit node count, 32-bit pool size
@@ -45,13 +45,16 @@
 
 namespace liang {
 
-constexpr uint8_t magic[4] = {'S', 'L', 'P', '3'};
+// (the 4th byte counts the format: a file of an older one is no prepared
+// file to this build, and the build makes the package's files anew)
+constexpr uint8_t magic[4] = {'S', 'L', 'P', '4'};
 constexpr uint16_t header_left_min = 4;
 constexpr uint16_t header_right_min = 5;
 constexpr uint16_t header_node_count = 6;
 constexpr uint16_t header_pool_size = 8;
 constexpr uint16_t header_file_size = 10;
 constexpr uint16_t header_checksum = 14;
+constexpr uint16_t checksum_size = 4;
 constexpr uint16_t header_language = 18;
 constexpr uint16_t header_size = 22;
 constexpr uint16_t node_size = 6;
@@ -62,7 +65,7 @@ constexpr bool wide_layout = false;
 #else
 constexpr bool wide_layout = true;
 #endif
-constexpr uint8_t wide_magic[4] = {'S', 'L', 'W', '1'};
+constexpr uint8_t wide_magic[4] = {'S', 'L', 'W', '2'};
 constexpr uint16_t wide_compound_left = 6;
 constexpr uint16_t wide_compound_right = 7;
 constexpr uint16_t wide_level_count = 8;

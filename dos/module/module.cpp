@@ -140,11 +140,18 @@ const char* patterns_to_load(bool found) {
     if (!found) {
         return patterns_path;
     }
+    // the block cleared first, and the path taken only when it ends within
+    // its buffer (its last byte still 0): a resident of another kind may
+    // clear the carry flag for a code it does not know and leave the block
+    // as it was
+    uint8_t* const path = module_block.resident_block;
+    for (uint16_t i = 0; i < resident::patterns_path_size; ++i) {
+        path[i] = 0;
+    }
     resident_function = resident::function_name_patterns;
     call_resident();
-    module_block.resident_block[resident::patterns_path_size - 1] = 0;
-    return resident_carry == 0 && module_block.resident_block[0] != 0
-               ? reinterpret_cast<const char*>(module_block.resident_block)
+    return resident_carry == 0 && path[0] != 0 && path[resident::patterns_path_size - 1] == 0
+               ? reinterpret_cast<const char*>(path)
                : patterns_path;
 }
 

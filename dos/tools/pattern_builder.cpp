@@ -186,12 +186,19 @@ bool serialize(const Trie& trie, bool wide, std::string& nodes, std::string& poo
     return true;
 }
 
-uint32_t checksum(const std::string& body) {
+// Puts the checksum of the whole prepared file out into its header: the
+// CRC-32 of every byte but the checksum's own.
+void seal(std::string& out) {
     uint32_t crc = liang::crc_start;
-    for (char c : body) {
-        crc = liang::crc_update(crc, static_cast<uint8_t>(c));
+    for (std::size_t at = 0; at < out.size(); ++at) {
+        if (at < liang::header_checksum || at >= liang::header_checksum + liang::checksum_size) {
+            crc = liang::crc_update(crc, static_cast<uint8_t>(out[at]));
+        }
     }
-    return liang::crc_finish(crc);
+    crc = liang::crc_finish(crc);
+    for (std::size_t i = 0; i < liang::checksum_size; ++i) {
+        out[liang::header_checksum + i] = static_cast<char>((crc >> (8 * i)) & 0xFFU);
+    }
 }
 
 // The wide layout, for patterns in levels.
@@ -222,9 +229,10 @@ bool prepare_levels(const Trie* tries, std::size_t count, int left_min, int righ
     out.push_back(static_cast<char>(compound_right));
     put_word(out, static_cast<unsigned>(count));
     put_long(out, static_cast<uint32_t>(liang::wide_levels + body.size()));
-    put_long(out, checksum(body));
+    put_long(out, 0);  // the checksum, once the file is whole
     put_long(out, static_cast<uint32_t>(liang::wide_levels + table.size() + levels.size()));
     out += body;
+    seal(out);
     report = std::to_string(kept) + " patterns kept in " + std::to_string(count) + " levels, " +
              std::to_string(dropped) + " left out, " + std::to_string(all_nodes) + " nodes, " +
              std::to_string(out.size()) + " bytes";
@@ -371,10 +379,6 @@ bool prepare(const std::string& input, std::string& out, std::string& report, in
         return false;
     }
     const std::string body = nodes + pool + language;
-    uint32_t crc = liang::crc_start;
-    for (char c : body) {
-        crc = liang::crc_update(crc, static_cast<uint8_t>(c));
-    }
     const auto file_size = static_cast<uint32_t>(liang::header_size + body.size());
     out.assign(reinterpret_cast<const char*>(liang::magic), sizeof liang::magic);
     out.push_back(static_cast<char>(left_min));
@@ -382,9 +386,10 @@ bool prepare(const std::string& input, std::string& out, std::string& report, in
     put_word(out, static_cast<unsigned>(node_count));
     put_word(out, static_cast<unsigned>(pool.size()));
     put_long(out, file_size);
-    put_long(out, liang::crc_finish(crc));
+    put_long(out, 0);  // the checksum, once the file is whole
     put_long(out, static_cast<uint32_t>(liang::header_size + nodes.size() + pool.size()));
     out += body;
+    seal(out);
     report = std::to_string(kept) + " patterns kept, " + std::to_string(dropped) + " left out, " +
              std::to_string(node_count) + " nodes, " + std::to_string(out.size()) + " bytes";
     return true;

@@ -11,7 +11,9 @@
 #include "tsr/resident.h"
 
 extern "C" {
-// the far call into the loaded copy: AH = code, CX = size, DS:SI = record
+// the far call into the loaded copy: AH = code, CX = size, DS:SI = record;
+// FFFFh when the carry came back set, and installed_answer the AX it gave
+extern uint16_t installed_answer;
 uint16_t installed_call(uint16_t entry_offset, uint16_t entry_segment, uint16_t code_and_size_low,
                         const void* record, uint16_t size);
 }
@@ -31,6 +33,7 @@ installed_call:
     movw 50(%ebp), %si
     movw 54(%ebp), %cx
     lcallw *%cs:installed_target
+    movw %ax, %cs:installed_answer
     sbbw %ax, %ax
     movw %ax, %cs:installed_carry
     popw %es
@@ -40,6 +43,9 @@ installed_call:
 installed_target:
     .word 0, 0
 installed_carry:
+    .word 0
+    .globl installed_answer
+installed_answer:
     .word 0
 )");
 
@@ -66,9 +72,11 @@ bool marker_at(uint16_t segment) {
     return true;
 }
 
+// True when the copy did the work: carry clear and its own answer in AX.
 bool call(const Installed& installed, uint8_t code, const Resident& r) {
     const auto ax = static_cast<uint16_t>(code << layout::function_shift);
-    return installed_call(installed.entry_offset, installed.entry_segment, ax, &r, sizeof r) == 0;
+    return installed_call(installed.entry_offset, installed.entry_segment, ax, &r, sizeof r) == 0 &&
+           installed_answer == layout::own_answer;
 }
 
 // INT 21h 49h for the block at segment.

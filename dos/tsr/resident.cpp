@@ -136,13 +136,16 @@ void fail(const char* text) {
 // The far entry's work: the code in AH, the block at DS:BX, the buffer at
 // DS:SI; for our own codes the settings record at DS:SI, its size in CX.
 void far_entry_serve() {
+#ifndef RESIDENT_OF_ANOTHER_KIND
     const auto record = reinterpret_cast<uint8_t*>(&resident);
     const bool whole_record = far_entry_cx == sizeof resident;
+#endif
     switch (static_cast<uint8_t>(far_entry_ax >> function_shift)) {
     case layout::function_read_parameters: fill_parameters(far_entry_ds, far_entry_bx); break;
     case layout::function_write_parameters: take_parameters(far_entry_ds, far_entry_bx); break;
     case layout::function_read_table: fill_table(far_entry_ds, far_entry_si); break;
     case layout::function_code_3: far_entry_answer_ax = layout::version; break;
+#ifndef RESIDENT_OF_ANOTHER_KIND
     case layout::function_name_patterns:
         for (uint16_t i = 0; i < layout::patterns_path_size; ++i) {
             poke(far_entry_ds, at(far_entry_si, i), static_cast<uint8_t>(resident.patterns[i]));
@@ -157,14 +160,21 @@ void far_entry_serve() {
             poke(far_entry_ds, at(far_entry_si, i), record[i]);
         }
         far_entry_answer_carry = whole_record ? 0 : 1;
+        far_entry_answer_ax = layout::own_answer;
         break;
     case layout::function_take_settings:
         for (uint16_t i = 0; whole_record && i < sizeof resident; ++i) {
             record[i] = real_mode::peek(far_entry_ds, at(far_entry_si, i));
         }
         far_entry_answer_carry = whole_record ? 0 : 1;
+        far_entry_answer_ax = layout::own_answer;
         break;
     default: far_entry_answer_carry = 1; break;
+#else
+    // built for the tests as a resident of another kind: codes 0 to 3
+    // served, the carry flag cleared for every other code, nothing done
+    default: far_entry_answer_carry = 0; break;
+#endif
     }
 }
 

@@ -18,6 +18,8 @@ namespace {
 constexpr const char* file_prefix = "hyph_";
 constexpr const char* file_suffix = ".dic";
 constexpr int default_limit = 2;
+constexpr uint8_t first_shown_code = 0x20;  // below it the control codes
+constexpr uint8_t delete_code = 0x7F;
 constexpr std::uintmax_t largest_pattern_file = 16u << 20;
 
 // Languages whose words hold apostrophes (l'amico, don't, 's avonds).
@@ -245,7 +247,9 @@ LanguageSettings language_settings(const LanguageFacts& facts, const CodePage& p
     for (const std::u32string* letters : {&facts.letters, &facts.alphabet}) {
         for (char32_t c : *letters) {
             uint8_t byte = 0;
-            if (to_code_page(c, page, byte)) {
+            // a pattern's character shown among the control codes (in code
+            // page 437 the section sign is 15h) is typed as no word's letter
+            if (to_code_page(c, page, byte) && byte >= first_shown_code && byte != delete_code) {
                 bytes.insert(byte);
             }
         }

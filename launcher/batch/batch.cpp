@@ -9,11 +9,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "host/codepage.h"
 #include "launcher/batch/headless_run.h"
+#include "launcher/batch/jobs.h"
 #include "launcher/batch/results.h"
+#include "launcher/batch/word_list.h"
 #include "launcher/named_files.h"
 #include "launcher/options.h"
 #include "launcher/stop_waits.h"
@@ -25,7 +28,6 @@ namespace {
 
 constexpr const char* program_name = "silbora";
 constexpr const char* standard_stream = "-";
-constexpr char byte_order_mark[] = "\xEF\xBB\xBF";
 
 constexpr uint8_t key_enter = 13;
 constexpr uint8_t key_escape = 27;
@@ -34,19 +36,8 @@ constexpr uint8_t key_escape = 27;
 // the extended-key prefix, Ctrl-C, Backspace, Enter and Esc.
 constexpr uint8_t acting_keys[] = {0, 3, 8, key_enter, key_escape};
 
-// A word is typed up to this many characters; the field has long been
-// full by then, so the rest is cut as the field would cut it.
-constexpr std::size_t typed_limit = 1024;
-
-// Of a longer word only this many bytes are kept as it is read (room for
-// the characters typed and more that are cut), so that memory stays the
-// same however long a word the list holds.
-constexpr std::size_t kept_word_bytes = 4 * (typed_limit + 1);
-
 constexpr std::size_t read_chunk = 1 << 14;
 constexpr std::size_t output_flush = 1 << 14;
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 bool is_acting_key(uint8_t code) {
     for (const uint8_t key : acting_keys) {
@@ -61,26 +52,6 @@ std::string byte_name(uint8_t byte) {
     char text[8];
     std::snprintf(text, sizeof text, "\\x%02X", byte);
     return text;
-}
-
-// Drops a UTF-8 sequence that the bound cut in two from the end of word.
-void drop_cut_character(std::string& word) {
-    constexpr unsigned char continuation_mask = 0xC0;
-    constexpr unsigned char continuation = 0x80;
-    std::size_t lead = word.size();
-    while (lead > 0 && word.size() - lead < 4 &&
-           (static_cast<unsigned char>(word[lead - 1]) & continuation_mask) == continuation) {
-        --lead;
-    }
-    if (lead == 0) {
-        return;
-    }
-    --lead;
-    const auto first = static_cast<unsigned char>(word[lead]);
-    const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
-    if (word.size() - lead < length) {
-        word.erase(lead);
-    }
 }
 
 // One character of a word as given, and what typing it does.
@@ -100,8 +71,10 @@ std::string character_text(const std::string& word, const Typed& t) {
 
 }  // namespace
 
-struct BatchRun::State {
+struct BatchRun::State final : JobWords {
     BatchOptions options;
+    bool worker = false;      // a job's worker: framed words in, framed results out
+    bool job_failed = false;  // a worker ended before its words were done
 
     // the words: first options.words, then the list
     std::size_t next_argument = 0;
@@ -111,7 +84,7 @@ struct BatchRun::State {
     std::string chunk;  // read but not yet taken
     std::size_t chunk_at = 0;
     int read_error = 0;
-    bool list_begun = false;  // past the list's first bytes (and its byte order mark)
+    WordListCut cut;
 
     // the word on its way through the program
     bool pending = false;
@@ -128,12 +101,23 @@ struct BatchRun::State {
     bool out_is_terminal = false;
     int write_error = 0;
 
+    std::string line;     // the word's line, reused
+    std::string warning;  // what changed on input, reused
+
     bool refill();
-    bool next_word(std::string& word);
+    bool next_word(std::string& word) override;
+    bool next_framed_word(std::string& word);
+    bool take_bytes(std::size_t count, std::string& into);
+    bool word_ready() const override;
+    int input_descriptor() const override { return input; }
+    void become_worker(int words_in, int results_out) override;
+    void put(const std::string& line, const std::string& warning) override;
+    void flush() override;
+    bool output_lost() const override { return write_error != 0; }
+    [[noreturn]] void end_worker();
     void type_word(vpc::Machine& machine);
     void finish_word(const vpc::Machine& machine);
     void append_hyphenated_as_given(std::string& out, Result result) const;
-    void flush();
     bool wait(vpc::Machine& machine);
 };
 
@@ -165,41 +149,65 @@ bool BatchRun::State::refill() {
     return false;
 }
 
+// Whether next_word has a word without reading: one given on the command
+// line, a word in what was read that a space ends, or the list at its end.
+bool BatchRun::State::word_ready() const {
+    if (next_argument < options.words.size() || input < 0) {
+        return true;
+    }
+    std::size_t at = chunk_at;
+    while (at < chunk.size() && is_list_blank(chunk[at])) {
+        ++at;
+    }
+    const std::size_t start = at;
+    while (at < chunk.size() && !is_list_blank(chunk[at])) {
+        ++at;
+    }
+    return at > start && at < chunk.size() && cut.begun;
+}
+
+bool BatchRun::State::take_bytes(std::size_t count, std::string& into) {
+    while (count > 0) {
+        if (chunk_at >= chunk.size() && !refill()) {
+            return false;
+        }
+        const std::size_t piece = std::min(count, chunk.size() - chunk_at);
+        into.append(chunk, chunk_at, piece);
+        chunk_at += piece;
+        count -= piece;
+    }
+    return true;
+}
+
+// A worker's next word: its length, then its bytes.
+bool BatchRun::State::next_framed_word(std::string& next) {
+    std::string length;
+    next.clear();
+    if (!take_bytes(4, length)) {
+        return false;
+    }
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        count |= static_cast<std::size_t>(static_cast<unsigned char>(length[i])) << (8 * i);
+    }
+    return take_bytes(count, next);
+}
+
 bool BatchRun::State::next_word(std::string& next) {
+    if (worker) {
+        return next_framed_word(next);
+    }
     if (next_argument < options.words.size()) {
         next = options.words[next_argument++];
         return true;
     }
     next.clear();
-    bool full = false;  // what is left of the word is passed over
     for (;;) {
         if (chunk_at >= chunk.size() && !refill()) {
+            end_word_list(cut, next);
             return !next.empty();
         }
-        if (!list_begun) {
-            list_begun = true;
-            if (chunk.compare(0, sizeof byte_order_mark - 1, byte_order_mark) == 0) {
-                chunk_at = sizeof byte_order_mark - 1;
-            }
-        }
-        while (chunk_at < chunk.size() && is_space(chunk[chunk_at]) && next.empty()) {
-            ++chunk_at;
-        }
-        // the word's part in this chunk, up to the bound
-        const std::size_t start = chunk_at;
-        while (chunk_at < chunk.size() && !is_space(chunk[chunk_at])) {
-            ++chunk_at;
-        }
-        if (!full) {
-            const std::size_t room = kept_word_bytes - next.size();
-            next.append(chunk, start, std::min(chunk_at - start, room));
-            full = next.size() == kept_word_bytes;
-            if (full) {
-                drop_cut_character(next);
-            }
-        }
-        if (chunk_at < chunk.size() && !next.empty()) {
-            ++chunk_at;  // the space that ends it
+        if (take_word_part(cut, chunk, chunk_at, next)) {
             return true;
         }
     }
@@ -259,21 +267,61 @@ void BatchRun::State::finish_word(const vpc::Machine& machine) {
         }
     }
     const Result result = classify(shown, options.min_word_length, marks);
+    line.clear();
     switch (options.format) {
-    case OutputFormat::text: append_text_line(out, word, shown, changes); break;
-    case OutputFormat::json: out += json_line(word, shown, result, marks, changes); break;
-    case OutputFormat::hyphen: append_hyphenated_as_given(out, result); break;
+    case OutputFormat::text: append_text_line(line, word, shown, changes); break;
+    case OutputFormat::json: line += json_line(word, shown, result, marks, changes); break;
+    case OutputFormat::hyphen: append_hyphenated_as_given(line, result); break;
     }
-    out += '\n';
+    line += '\n';
+    warning.clear();
     if (!changes.empty()) {
+        warning =
+            std::string(program_name) + ": " + visible_text(word) + ": " + describe_changes(changes) + "\n";
+    }
+    if (worker) {
+        append_framed_result(out, line, warning);
+        if (out.size() >= output_flush) {
+            flush();
+        }
+    } else {
+        put(line, warning);
+    }
+}
+
+void BatchRun::State::put(const std::string& word_line, const std::string& word_warning) {
+    out += word_line;
+    if (!word_warning.empty()) {
         // the warning follows its word's line
         flush();
-        std::fprintf(stderr, "%s: %s: %s\n", program_name, visible_text(word).c_str(),
-                     describe_changes(changes).c_str());
+        std::fputs(word_warning.c_str(), stderr);
     }
     if (out_is_terminal || out.size() >= output_flush) {
         flush();
     }
+}
+
+void BatchRun::State::become_worker(int words_in, int results_out) {
+    if (owns_input && input >= 0) {
+        ::close(input);
+    }
+    worker = true;
+    options.words.clear();
+    next_argument = 0;
+    input = words_in;
+    owns_input = true;
+    chunk.clear();
+    chunk_at = 0;
+    out.clear();
+    options.output_descriptor = results_out;
+    out_is_terminal = false;
+}
+
+// A worker has no more words: what it holds goes out and the process ends
+// here, the coordinating process's program being the one that stops.
+void BatchRun::State::end_worker() {
+    flush();
+    std::_Exit(write_error != 0 ? status::output_lost : 0);
 }
 
 // The word as given with the hyphen text at each usable point. The points
@@ -319,16 +367,25 @@ void BatchRun::State::flush() {
 }
 
 bool BatchRun::State::wait(vpc::Machine& machine) {
-    started = true;
     if (pending) {
         finish_word(machine);
     }
     if (escape_sent) {
         return false;
     }
+    if (!started && options.jobs > 1 && run_jobs(options.jobs, *this, job_failed) == JobRole::done) {
+        // every word went through the workers; this program stops
+        machine.keyboard.queue.push_back(key_escape);
+        escape_sent = true;
+        started = true;
+        return true;
+    }
+    started = true;
     // a signal that ends the run early stops it at the next word
     if (write_error == 0 && HeadlessRun::stop_signal() == 0 && next_word(word)) {
         type_word(machine);
+    } else if (worker) {
+        end_worker();
     } else {
         machine.keyboard.queue.push_back(key_escape);
         escape_sent = true;
@@ -393,6 +450,10 @@ int BatchRun::finish(int status, const vpc::Machine& machine) {
         if (!line.empty()) {
             std::fprintf(stderr, "%s: %s\n", program_name, line.c_str());
         }
+    }
+    if (s.job_failed && s.write_error == 0 && status == 0) {
+        std::fprintf(stderr, "%s: a job ended before its words were done\n", program_name);
+        return status::machine_fault;
     }
     if (s.write_error != 0) {
         std::fprintf(stderr, "%s: cannot write the results: %s\n", program_name,

@@ -2,9 +2,9 @@
 // time, as a user would type them. Each word is typed into the program's
 // field and confirmed with Enter; when the program next waits for a key,
 // what it showed on row 12 is read from screen memory and one line is
-// written. Words come from the command line and then from a word list (a
-// file or standard input, read as it is needed), so memory does not grow
-// with the number of words.
+// written. With more than one job the words are split across copies of
+// the PC (jobs.h), the lines still in the words' order. Words come from the command line and then from a word
+// list (a file or standard input, read as it is needed), so memory does not grow with the number of words.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,7 @@ struct BatchOptions {
     std::string hyphen_text;   // OutputFormat::hyphen: put at each usable point
     uint16_t min_word_length;  // the resident's, as the program compares it
     int output_descriptor;     // where the lines go
+    int jobs = 1;              // virtual PCs the words are split across (jobs.h)
 };
 
 class BatchRun {

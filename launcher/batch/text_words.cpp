@@ -134,7 +134,7 @@ std::size_t scan_tag(TextCutState& state, const std::string& line, std::size_t a
         } else if (c == '>') {
             state.where = TextCutState::Where::text;
             for (const char* raw : raw_elements) {
-                if (state.tag_name == raw && line[i - 1] != '/') {
+                if (state.tag_name == raw && (i == 0 || line[i - 1] != '/')) {
                     state.where = TextCutState::Where::raw;
                     state.raw_end = std::string("</") + raw;
                 }

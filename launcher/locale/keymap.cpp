@@ -206,6 +206,7 @@ constexpr KeyName plain_names[] = {
 };
 
 constexpr KeyName extended_names[] = {
+    {dos_key::scan_ctrl_at, "Ctrl-@"},
     {dos_key::scan_shift_tab, "Shift+Tab"},
     {dos_key::scan_home, "Home"},
     {dos_key::scan_up, "Up"},
@@ -296,7 +297,11 @@ std::vector<uint8_t> translate_keys(const std::vector<TerminalKey>& burst,
             ++i;
             continue;
         }
-        if (key.value == dos_key::del_character) {
+        if (key.value == 0) {
+            // a DOS program takes a lone 0 as the start of an extended key:
+            // the NUL character is Ctrl-@, as the BIOS reports it
+            extended_key(out, dos_key::scan_ctrl_at);
+        } else if (key.value == dos_key::del_character) {
             // the Backspace key of most terminals
             out.push_back(dos_key::backspace);
         } else if (key.value == dos_key::line_feed) {

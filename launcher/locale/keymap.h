@@ -46,6 +46,7 @@ constexpr uint8_t enter = 13;
 constexpr uint8_t escape = 27;
 constexpr uint8_t del_character = 127;
 
+constexpr uint8_t scan_ctrl_at = 3;  // Ctrl-@ (Ctrl-Space): the NUL character
 constexpr uint8_t scan_shift_tab = 15;
 constexpr uint8_t scan_f1 = 59;  // to F10 at 68
 constexpr uint8_t scan_home = 71;

@@ -526,6 +526,15 @@ Explanation explain(Workbench& bench, const std::string& word) {
         e.notes.push_back(std::move(note));
     }
     e.shown = shown_text(bench, e.result, e.received, e.points, e.usable);
+    e.walk_points = e.points;
+    if (!e.agrees) {
+        // the program shows what libhyphen gives; the walk's steps stay to be read
+        const Outcome shown = outcome(bench, word);
+        e.points = shown.points;
+        e.usable = shown.usable;
+        e.result = shown.result;
+        e.shown = shown.shown;
+    }
     return e;
 }
 

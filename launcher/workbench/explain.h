@@ -97,9 +97,10 @@ struct Explanation {
     bool encodable = true;
     host::walk::WordWalk walk;
     std::vector<PointNote> notes;
-    std::vector<bool> points;  // the module's, per character (after each)
-    std::vector<bool> usable;  // of those, the ones shown '-'
-    bool agrees = true;        // the walk's points are libhyphen's
+    std::vector<bool> points;       // the module's, per character (after each)
+    std::vector<bool> usable;       // of those, the ones shown '-'
+    bool agrees = true;             // the walk's points are libhyphen's
+    std::vector<bool> walk_points;  // the module's points as the walk has them
     std::vector<bool> libhyphen_points;
     const ExceptionOrigin* whole_exception = nullptr;  // the word is one of the user's
     WordResult result = WordResult::hyphenated;

@@ -298,7 +298,7 @@ std::vector<std::string> why_lines(const Workbench& bench, const Explanation& e)
         wrapped(lines,
                 "  THE WALK AND LIBHYPHEN DIFFER: libhyphen's points are " +
                     marked_form(bench, e.received, e.libhyphen_points) + ", the walk's " +
-                    marked_form(bench, e.received, e.points),
+                    marked_form(bench, e.received, e.walk_points),
                 4);
     }
     Grid grid{bench, e, shortest_label, word_cells(bench, e)};
@@ -467,7 +467,8 @@ std::string why_json(const Workbench& bench, const Explanation& e) {
     }
     out += "],\"usable\":" + points_list(e.usable) + ",\"suppressed\":" + points_list(suppressed);
     out += ",\"libhyphen\":{\"agrees\":" + std::string(e.agrees ? "true" : "false") +
-           ",\"points\":" + points_list(e.libhyphen_points) + "}}";
+           ",\"points\":" + points_list(e.libhyphen_points) +
+           ",\"walk_points\":" + points_list(e.walk_points) + "}}";
     return out;
 }
 

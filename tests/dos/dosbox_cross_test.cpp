@@ -1,8 +1,13 @@
 // The same keys and settings on both machines: a DOSBox run of the DOS
-// package and the launcher's headless run show the same screen.
+// package and the launcher's headless run show the same screen, and the
+// DOS one is the case's expected screen (data/cross/NAME.screen), so that
+// a fault in the code both machines run shows too. To add a case: run it
+// once, read its screen under build/dev/tests/actual/, then the
+// update-fixtures target.
 #include <gtest/gtest.h>
 
 #include "support/dosbox_rig_support.h"
+#include "support/fixture_support.h"
 
 namespace {
 
@@ -87,6 +92,8 @@ TEST_P(BothMachines, ShowTheSameScreen) {
     const std::string host = host_screen(scratch, c);
     ASSERT_FALSE(host.empty());
     EXPECT_EQ(dos.screen, host);
+    fixture::expect_matches(fs::path(SILBORA_TEST_DATA) / "cross" / (std::string(c.name) + ".screen"),
+                            dos.screen);
 }
 
 INSTANTIATE_TEST_SUITE_P(

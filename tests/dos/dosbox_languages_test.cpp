@@ -253,6 +253,9 @@ TEST(DosBox, DamagedPatternsAreRefusedAsMissingOnes) {
     std::string flipped = good;
     flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 0x01);
     const std::string blank = good.substr(0, header) + std::string(good.size() - header, '\xFF');
+    // the header is checked as much as the rest: the right minimum's byte
+    std::string header_byte = good;
+    header_byte[liang::header_right_min] = static_cast<char>(header_byte[liang::header_right_min] ^ 0x01);
 
     DosRun run;
     run.keys = enter("hyphenation") + key_escape;
@@ -262,7 +265,7 @@ TEST(DosBox, DamagedPatternsAreRefusedAsMissingOnes) {
     EXPECT_EQ(missing.status, exit_ok);
     EXPECT_NE(missing.screen.find("hyphenation     No hyphenation found."), std::string::npos)
         << missing.screen;
-    for (const std::string& damaged : {flipped, blank, good.substr(0, good.size() - 1)}) {
+    for (const std::string& damaged : {flipped, blank, header_byte, good.substr(0, good.size() - 1)}) {
         Scratch scratch;
         run.patterns = damaged;
         const Result r = run_in_dosbox(scratch, run);

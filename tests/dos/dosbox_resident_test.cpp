@@ -1,6 +1,7 @@
 // RESIDENT.COM in DOSBox on its own: its settings grammar over the host's
 // table, a second copy, unloading, usage and refusals, what /T tells of
-// the patterns, and the warning when the patterns would not fit.
+// the patterns, the warning when the patterns would not fit, and a resident
+// of another kind loaded before it.
 #include <gtest/gtest.h>
 
 #include "support/dosbox_rig_support.h"
@@ -50,6 +51,28 @@ TEST(DosBox, SecondResidentChangesTheFirstInPlace) {
     EXPECT_EQ(r.files.at("UNLOAD.TXT"), "Resident dictionary unloaded.\r\n");
     EXPECT_EQ(r.files.at("AGAIN.TXT"), "RESIDENT: no resident dictionary is loaded\r\n");
     EXPECT_EQ(r.files.at("GONE.TXT"), "no resident\r\n");
+}
+
+// A resident of another kind (FOREIGN.COM: codes 0 to 3 served, the carry
+// flag cleared for every other code, nothing done): the module gets no
+// pattern path from it and loads its own patterns in every run, not what
+// the last run left in memory; RESIDENT does not take the cleared carry of
+// 80h and 81h for its own copy's answer.
+TEST(DosBox, AResidentOfAnotherKindIsNotTakenAtItsWord) {
+    SKIP_WITHOUT_DOSBOX();
+    Scratch scratch;
+    DosRun run;
+    run.keys = enter("hyphenation") + key_escape;
+    run.resident = false;
+    run.before = {"FOREIGN > NUL", "RESIDENT min_word_length=3 > SECOND.TXT"};
+    run.exceptions = "pro-ject\r\nta-ble\r\n";  // the lines go through the same block
+    run.runs = 2;
+    run.outputs = {"SECOND.TXT"};
+    const Result r = run_in_dosbox(scratch, run);
+    EXPECT_EQ(r.status, exit_ok);
+    EXPECT_TRUE(has(r.screen, "hyphenation     hy-phen-ation")) << r.screen;
+    EXPECT_EQ(r.files.at("SECOND.TXT"),
+              "RESIDENT: another kind of resident dictionary is loaded; RESIDENT /U removes it\r\n");
 }
 
 // After /U the program runs as without a resident; with a vector pointing

@@ -65,11 +65,13 @@ struct Reference {
             d->clhmin = static_cast<char>(std::min<int>(d->clhmin, before));
             d->crhmin = static_cast<char>(std::min<int>(d->crhmin, after));
         }
-        std::string lower;
+        // lower case by the host's Unicode table, not the engine's own
+        // folding, so that a fault there shows as a difference
+        std::string utf8;
         for (char c : cp437_word) {
-            lower.push_back(static_cast<char>(liang::fold_case(static_cast<uint8_t>(c))));
+            host::append_utf8(
+                utf8, host::lower_case(host::from_code_page(static_cast<uint8_t>(c), host::code_page_437())));
         }
-        const std::string utf8 = host::code_page_to_utf8(lower, host::code_page_437());
         std::vector<char> hyphens(utf8.size() + 5);
         char** rep = nullptr;
         int* pos = nullptr;
@@ -128,8 +130,10 @@ TEST(PatternEngine, AgreesWithLibhyphenOverTheWordList) {
     }
     ASSERT_GT(list.size(), 1000u);
     // separators at the ends, doubled, between short parts
-    for (const char* w :
-         {"'computer--table'", "rock-'n'-roll", "x-ray", "-ing", "o'", "'tis", "ab-cd", "a'b"}) {
+    for (const char* w : {"'computer--table'", "rock-'n'-roll", "x-ray", "-ing", "o'", "'tis", "ab-cd", "a'b",
+                          // digits are word edges, 0 to 9 alike
+                          "catch22", "win98", "a9ble", "9lives", "0able", "th1ng", "9example", "9reenter",
+                          "un9able", "9ing"}) {
         list.emplace_back(w);
     }
     for (const auto& pair : limits) {
@@ -176,6 +180,17 @@ TEST(PatternEngine, MarkedWordsStayWithinTheResultBuffer) {
     EXPECT_EQ(written, 50);
 }
 
+// The checksum a prepared file holds: every byte but the checksum's own.
+uint32_t checksum_of(const std::string& bytes) {
+    uint32_t crc = liang::crc_start;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i < liang::header_checksum || i >= liang::header_checksum + liang::checksum_size) {
+            crc = liang::crc_update(crc, static_cast<uint8_t>(bytes[i]));
+        }
+    }
+    return liang::crc_finish(crc);
+}
+
 TEST(PatternEngine, ChecksumIsTheCrc32OfZip) {
     uint32_t crc = liang::crc_start;
     for (char c : std::string("123456789")) {
@@ -200,7 +215,9 @@ TEST(PatternEngine, RefusesWhatIsNotAGoodPreparedFile) {
     flipped[file.size() / 2] = static_cast<char>(flipped[file.size() / 2] ^ 0x01);
     std::string blank = file.substr(0, body) + std::string(file.size() - body, '\xFF');
     std::string old_magic = file;
-    old_magic[3] = '2';
+    old_magic[3] = '3';  // the format whose checksum left the header out
+    std::string header_byte = file;
+    header_byte[liang::header_right_min] = static_cast<char>(header_byte[liang::header_right_min] ^ 0x01);
     std::string no_language = file;  // the record then lies outside the trie and pool the header sizes
     for (int i = 0; i < 4; ++i) {
         no_language[liang::header_language + i] = '\0';
@@ -208,6 +225,7 @@ TEST(PatternEngine, RefusesWhatIsNotAGoodPreparedFile) {
     const Fault faults[] = {
         {"as built", file, liang::Check::good},
         {"one bit changed", flipped, liang::Check::damaged},
+        {"one bit of the header changed", header_byte, liang::Check::damaged},
         {"all after the header FFh", blank, liang::Check::damaged},
         {"cut short", file.substr(0, file.size() - 1), liang::Check::wrong_size},
         {"one byte more", file + '\0', liang::Check::wrong_size},
@@ -246,14 +264,12 @@ TEST(PatternEngine, AValueListPastThePoolIsNotRead) {
     bytes += std::string("\x02\x03\x02\x00\x01\x00", 6);
     bytes += std::string(liang::header_size - bytes.size(), '\0');  // sizes, checksum, no language
     bytes.append(reinterpret_cast<const char*>(nodes_and_pool), sizeof nodes_and_pool);
-    uint32_t crc = liang::crc_start;
-    for (std::size_t i = liang::header_size; i < bytes.size(); ++i) {
-        crc = liang::crc_update(crc, static_cast<uint8_t>(bytes[i]));
-    }
-    crc = liang::crc_finish(crc);
     const auto size = static_cast<uint32_t>(bytes.size());
     for (int i = 0; i < 4; ++i) {
         bytes[liang::header_file_size + i] = static_cast<char>(size >> (8 * i));
+    }
+    const uint32_t crc = checksum_of(bytes);
+    for (int i = 0; i < 4; ++i) {
         bytes[liang::header_checksum + i] = static_cast<char>(crc >> (8 * i));
     }
     File file{bytes};

@@ -287,7 +287,7 @@ TEST(LanguageAgreement, TwoLevelsSplitCompoundsThenHyphenateTheParts) {
     std::string bytes;
     std::string report;
     ASSERT_TRUE(pattern_builder::prepare(path, bytes, report)) << report;
-    ASSERT_EQ(bytes.compare(0, 4, "SLW1"), 0);
+    ASSERT_EQ(bytes.compare(0, 4, "SLW2"), 0);
     liang::Patterns patterns{fetch_from_string, &bytes, 0, 0};
     ASSERT_TRUE(liang::open_patterns(patterns, static_cast<uint32_t>(bytes.size())));
     EXPECT_EQ(patterns.level_count, 2);

@@ -1,8 +1,9 @@
 // The whole program through the built launcher: headless runs with key
 // files, checked against expected screens (data/*.screen: 25 rows and the
 // cursor line), exit codes and the trace; and one interactive run under
-// tmux. SILBORA_UPDATE_SCREENS=1 rewrites the expected screens from the
-// runs (read them before committing).
+// tmux. A screen that differs is kept for the update-fixtures target
+// (support/fixture_support.h).
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/fixture_support.h"
 
 namespace {
 
@@ -133,17 +136,9 @@ Result run_headless(const Scratch& scratch, const std::string& keys,
     return r;
 }
 
-// Compares a run's output with the fixture data/<file> (or rewrites it on
-// request).
+// Compares a run's output with the fixture data/<file>.
 void expect_fixture(const std::string& file, const std::string& actual) {
-    const fs::path expected = fs::path(SILBORA_TEST_DATA) / file;
-    const char* update = std::getenv("SILBORA_UPDATE_SCREENS");
-    if (update != nullptr && std::string(update) == "1") {
-        write_file(expected, actual);
-        return;
-    }
-    ASSERT_TRUE(fs::exists(expected)) << expected;
-    EXPECT_EQ(actual, read_file(expected)) << "expected " << expected;
+    fixture::expect_matches(fs::path(SILBORA_TEST_DATA) / file, actual);
 }
 
 void expect_screen(const std::string& name, const std::string& screen) {
@@ -160,6 +155,26 @@ std::string last_holdings(const std::string& trace) {
         return {};
     }
     return trace.substr(at, trace.find('\n', at) - at);
+}
+
+// The check never renews a fixture itself, whatever the environment says
+// (a switch read from it once made every check rewrite its file and pass).
+TEST(EndToEnd, AFixtureThatDiffersFailsInAnyEnvironment) {
+    const fs::path file = fs::path(SILBORA_TEST_DATA) / "session.screen";
+    const std::string before = fixture::contents(file);
+    ASSERT_FALSE(before.empty());
+    setenv("SILBORA_UPDATE_SCREENS", "1", 1);
+    setenv("UPDATE", "1", 1);
+    EXPECT_NONFATAL_FAILURE(expect_fixture("session.screen", "not the screen"), "differs from");
+    unsetenv("SILBORA_UPDATE_SCREENS");
+    unsetenv("UPDATE");
+    const std::string after = fixture::contents(file);
+    if (after != before) {
+        std::ofstream(file, std::ios::binary) << before;
+    }
+    EXPECT_EQ(after, before) << "the check rewrote its fixture";
+    std::error_code ec;
+    fs::remove(fixture::actual_path(file), ec);  // not a difference to take
 }
 
 TEST(EndToEnd, SessionWithSeveralWords) {

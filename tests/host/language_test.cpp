@@ -63,6 +63,9 @@ TEST(Language, WordCharactersAreTheAlphabetsAndThePatternsLetters) {
         {"mine.dic", "UTF-8\n1bé\n", 437, "-" + ascii + latin_437},
         // Cyrillic patterns: their letters alone (none of them in 437)
         {"hyph_ru_RU.dic", "UTF-8\n1ба\n1a\n", 437, "-Aa"},
+        // a pattern's sign that 437 shows among its control codes (the
+        // section sign at 15h) is no word character
+        {"mine.dic", "ISO8859-1\nae\xa7r\n", 437, "-" + ascii + latin_437},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(word_characters(c.file, c.text, c.page), c.characters) << c.file;

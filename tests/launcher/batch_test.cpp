@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -295,3 +297,121 @@ TEST(Batch, FailuresEndWithAStatusAndAMessage) {
 }
 
 }  // namespace
+
+// Splitting the words across jobs: the bytes of one job, in a real pipe,
+// warnings in place among the lines, and the statuses.
+class BatchJobs : public ::testing::Test {
+protected:
+    // Every outcome, a warning among them, over enough words that four
+    // workers take several blocks each.
+    static std::string word_list() {
+        const std::vector<std::string> kinds = {
+            "academic", "an",       "xyzzy",      "a+b", "hyphenation",          "caf\xC3\xA9",
+            "don't",    letters_60, "typewriter", "a",   "computer\xE2\x82\xAC", "rhythm"};
+        std::string list;
+        for (std::size_t i = 0; i < 1000; ++i) {
+            list += kinds[(i * 7 + i / 13) % kinds.size()] + (i % 3 == 0 ? "\n" : " ");
+        }
+        return list;
+    }
+};
+
+TEST_F(BatchJobs, FourJobsGiveTheBytesOfOne) {
+    ScratchDirectory scratch;
+    const fs::path list = scratch.path / "words";
+    write_file(list, word_list());
+    const std::string binary = quoted(SILBORA_BINARY);
+    for (const std::string format : {"", "--format json", "--hyphen ="}) {
+        // the lines and warnings through one pipe show their order to each other
+        const auto run = [&](const char* jobs) {
+            return run_shell("cat " + quoted(list.string()) + " | " + binary + " " + format + " --jobs " +
+                             jobs + " 2>&1 | cat");
+        };
+        const auto one = run("1");
+        const auto four = run("4");
+        EXPECT_EQ(one.status, 0) << one.out.substr(0, 400);
+        EXPECT_EQ(four.status, 0);
+        EXPECT_EQ(lines_of(one.out).size(), lines_of(four.out).size()) << format;
+        EXPECT_TRUE(one.out == four.out) << format;
+        EXPECT_NE(one.out.find("silbora: a+b: changed on input"), std::string::npos);
+        if (format.empty()) {
+            for (const char* outcome : {"The word is too short.", "xyzzy\txyzzy\n", "a~ca-dem~ic"}) {
+                EXPECT_NE(one.out.find(outcome), std::string::npos) << outcome;
+            }
+        }
+    }
+}
+
+TEST_F(BatchJobs, StatusesAndRefusals) {
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--jobs 4 academic hyphenation >/dev/full", 74, "silbora: cannot write the results: "},
+        {"--jobs 0 academic", 64, "--jobs is a number"},
+        {"--jobs 3x academic", 64, "--jobs is a number"},
+        {"--jobs 2 --text /dev/null", 64, "--jobs goes with a batch run"},
+        {"--jobs 2 --screen - academic", 64, "--jobs 1 only"},
+        {"--drive " + quoted(std::string(SILBORA_TEST_DATA) + "/empty_drive") + " --jobs 4 academic", 1,
+         "silbora: **ERROR -2 OPENING MESSAGE FILE\n"},
+    };
+    for (const Case& c : cases) {
+        const auto o = run_silbora(c.arguments);
+        EXPECT_EQ(o.status, c.status) << c.arguments << "\n" << o.err;
+        EXPECT_NE(o.err.find(c.message), std::string::npos) << c.arguments << "\n" << o.err;
+    }
+}
+
+// The first SIGTERM ends the run and every job: standard output, which
+// each job's process holds, reaches its end.
+TEST_F(BatchJobs, ASignalEndsEveryJob) {
+    int to_child[2];
+    int from_child[2];
+    ASSERT_EQ(pipe(to_child), 0);
+    ASSERT_EQ(pipe(from_child), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(to_child[0], STDIN_FILENO);
+        dup2(from_child[1], STDOUT_FILENO);
+        close(to_child[1]);
+        close(from_child[0]);
+        execl(SILBORA_BINARY, SILBORA_BINARY, "--jobs", "4", "--words", "-", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(to_child[0]);
+    close(from_child[1]);
+    // enough words that every job has started
+    std::string words;
+    for (int i = 0; i < 300; ++i) {
+        words += "academic\n";
+    }
+    ASSERT_EQ(write(to_child[1], words.data(), words.size()), static_cast<ssize_t>(words.size()));
+    std::string got;
+    pollfd ready{from_child[0], POLLIN, 0};
+    const auto read_some = [&] {
+        char buffer[4096];
+        const ssize_t n = read(from_child[0], buffer, sizeof buffer);
+        got.append(buffer, static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+        return n > 0;
+    };
+    while (got.size() < 300 * std::string("academic\ta~ca-dem~ic\n").size() && poll(&ready, 1, 10000) == 1 &&
+           read_some()) {
+    }
+    ASSERT_EQ(lines_of(got).size(), 300u);
+    kill(pid, SIGTERM);
+    bool at_end = false;
+    while (poll(&ready, 1, 10000) == 1) {
+        if (!read_some()) {
+            at_end = true;
+            break;
+        }
+    }
+    EXPECT_TRUE(at_end) << "a job outlived the signal";
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    close(to_child[1]);
+    close(from_child[0]);
+}

@@ -79,6 +79,9 @@ TEST(KeyMapping, TerminalKeysBecomeDosBytes) {
         {"mouse report dropped", chars(U"\x1b[<0;3;4Mb"), {'b'}},
         {"cut-off sequence dropped", chars(U"\x1b[1;5"), {}},
         {"keys around a sequence", chars(U"a\x1b[1~b"), {'a', 0, 71, 'b'}},
+        {"the NUL character (Ctrl-Space) is Ctrl-@, not a lone extended prefix",
+         chars(std::u32string(U"a\0b", 3)),
+         {'a', 0, 3, 'b'}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(launcher::translate_keys(c.burst, extended), c.expected) << c.what;

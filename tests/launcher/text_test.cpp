@@ -98,6 +98,9 @@ TEST(TextWords, HtmlKeepsItsMarkupOutOfTheWords) {
         {"<pre>\nkept as\nit is</pre><code>x</code><br/>done",
          "<pre>\nkept as\nit is</pre><code>x</code><br/>[done]"},
         {"<a\nhref=\"x\ny\">link</a>", "<a\nhref=\"x\ny\">[link]</a>"},
+        {"<pre\n>kept</pre\n>after", "<pre\n>kept</pre\n>[after]"},
+        // a tag whose end opens the next line
+        {"<script\n>var words;</script>after", "<script\n>var words;</script>[after]"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(words_of(c.html, launcher::Markup::html), c.words) << c.html;

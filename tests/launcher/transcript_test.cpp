@@ -17,14 +17,15 @@
 namespace {
 
 // Runs the program with keys arriving in bursts; the transcript's lines.
-std::vector<std::string> transcript_of(const std::vector<std::string>& bursts) {
+std::vector<std::string> transcript_of(const std::vector<std::string>& bursts,
+                                       const char* characters = "A-Za-z") {
     vpc::Machine m;
     components::install_hyphen_module(m);
     std::string error;
     EXPECT_TRUE(vpc::mount_drive(m, std::string(SILBORA_DATA) + "/drive", error)) << error;
-    // letters only, so that no extended key is a word character
+    // letters only by default, so that no extended key is a word character
     components::ResidentSettings letters;
-    letters.characters = "A-Za-z";
+    letters.characters = characters;
     letters.characters_given = true;
     EXPECT_NE(components::start_resident(m, letters, error), nullptr) << error;
     EXPECT_TRUE(vpc::load_program(m, {}));
@@ -55,6 +56,18 @@ TEST(Transcript, HoldsEveryConfirmedWordAsTheScreenShowedIt) {
         "computer\tcom-put~er",       "\tThe word is too short.",
     };
     EXPECT_EQ(transcript_of(bursts), expected);
+}
+
+TEST(Transcript, ShowsTheCodePagesLettersInUtf8) {
+    // code page 437: 81h u with diaeresis, 84h a with diaeresis, E1h sharp s
+    const std::vector<std::string> lines = transcript_of({"\x81"
+                                                          "ber\x84"
+                                                          "u\xE1"
+                                                          "er\r\x1b"},
+                                                         "A-Za-z\x80-\xA5\xE1");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].substr(0, lines[0].find('\t')), "\u00fcber\u00e4u\u00dfer");
+    EXPECT_NE(lines[0].find("\t\u00fc"), std::string::npos) << lines[0];
 }
 
 TEST(Transcript, IsEmptyWhenNoWordWasConfirmed) { EXPECT_TRUE(transcript_of({"abc\b\b\x1b"}).empty()); }

@@ -48,6 +48,7 @@ TEST(Workbench, WhyShowsEveryDigitAndWhatBecameOfEachPoint) {
     struct Case {
         std::string arguments;
         std::vector<std::string> says;
+        bool walk_differs = false;
     };
     const Case cases[] = {
         {"--patterns " + digits + " --resident min_word_length=1 --why abcd",
@@ -71,6 +72,12 @@ TEST(Workbench, WhyShowsEveryDigitAndWhatBecameOfEachPoint) {
              " --resident min_word_length=1 --why backen",
          {"backen  bac-ken\n", "\n    c1k/k=k,1,1   010\n",
           "after 3  bac|ken  1 from c1k/k=k,1,1: usable; non-standard:", "write k=k there"}},
+        // libhyphen's limits do not count a word's leading digits, the walk does
+        {"--patterns " + b.patterns("digit.dic", "ISO8859-1\n1a\n") +
+             " --resident min_word_length=1 --resident min_before_hyphen=1 --resident characters=0-9a-z "
+             "--why 1ab",
+         {"1ab  1ab\n", "THE WALK AND LIBHYPHEN DIFFER: libhyphen's points are 1ab, the walk's 1-ab"},
+         true},
         {"--patterns " + digits + " --resident min_word_length=1 --resident min_before_hyphen=2 --why abcd",
          {"abcd  a~bc-d\n", "limits: 2 before a point (--resident)",
           "after 1  a|bcd  1 from a1b: suppressed (~), too near the start:"}},
@@ -81,7 +88,7 @@ TEST(Workbench, WhyShowsEveryDigitAndWhatBecameOfEachPoint) {
         for (const std::string& line : c.says) {
             EXPECT_TRUE(has(o.out, line)) << c.arguments << "\nmissing: " << line << "\n" << o.out;
         }
-        EXPECT_FALSE(has(o.out, "DIFFER")) << o.out;
+        EXPECT_EQ(has(o.out, "DIFFER"), c.walk_differs) << o.out;
     }
 }
 

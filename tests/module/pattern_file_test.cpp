@@ -144,6 +144,7 @@ TEST(PatternFile, OnlyCheckedFilesOnTheDriveOrInTheSystemFolderAreLoaded) {
         {"/usr/share/hyphen/../../../etc/passwd", false, "no such file", missing},
         {(drive.base / "outside" / "small.dic").string(), false, "neither", missing},
         {"/etc/passwd", false, "neither", missing},
+        {"/usr/share/hyphenhyph_en_US.dic", false, "neither", missing},  // only starts with the folder's name
         {"/dev/urandom", false, "neither", missing},
         {"/dev/zero", false, "neither", missing},
         {"C:\\FIFO", false, "regular file", unreadable},  // opened without waiting

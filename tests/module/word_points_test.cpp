@@ -130,6 +130,8 @@ TEST(WordPoints, TakeTheUsersExceptionsFirstWhateverTheCase) {
     EXPECT_EQ(shown(h, "table", 1, 1), "ta-ble");
     // a listed part of a compound; still no point beside the hyphen
     EXPECT_EQ(shown(h, "well-known", 1, 1), "well-kno-wn");
+    // the first part of a compound as much as the last
+    EXPECT_EQ(shown(h, "project-table", 1, 1), "pro-ject-ta-ble");
     // the patterns' limits do not cut an exception's points
     EXPECT_EQ(shown(h, "Table", 3, 3), "Ta-ble");
     // without patterns only the exceptions answer

@@ -11,8 +11,10 @@ using namespace vpc_test;
 // drive/   MSGS/silbora.msg  Mixed/File.Txt  TOP.TXT
 //          INNER -> MSGS     OUT -> outside/  LEAK.TXT -> outside/secret.txt
 //          CHAIN -> Mixed/../INNER  ABS -> <drive>/MSGS  LOOP -> LOOP
-//          UP -> MSGS/../../outside  MSGS/BACK -> ../TOP.TXT
+//          UP -> MSGS/../../outside  MSGS/BACK -> ../TOP.TXT  REAL/secret.txt
+//          SIB -> <drive>REAL  SIBFILE -> <drive>REAL/secret.txt
 // outside/ secret.txt
+// driveREAL/ secret.txt (beside the drive: its name only starts with the drive's)
 struct DriveTree : ::testing::Test {
     void SetUp() override {
         tree.file(tree.root() / "MSGS" / "silbora.msg", "8\r\n");
@@ -27,6 +29,11 @@ struct DriveTree : ::testing::Test {
         fs::create_symlink("LOOP", tree.root() / "LOOP");
         fs::create_symlink("MSGS/../../outside", tree.root() / "UP");
         fs::create_symlink("../TOP.TXT", tree.root() / "MSGS" / "BACK");
+        tree.file(tree.root() / "REAL" / "secret.txt", "inside");
+        const fs::path sibling = tree.root().string() + "REAL";
+        tree.file(sibling / "secret.txt", "secret");
+        fs::create_directory_symlink(sibling, tree.root() / "SIB");
+        fs::create_symlink(sibling / "secret.txt", tree.root() / "SIBFILE");
         std::string error;
         ASSERT_TRUE(vpc::mount_drive(m, tree.root().string(), error)) << error;
     }
@@ -70,6 +77,8 @@ TEST_F(DriveTree, NamesResolveInsideTheDrive) {
         {"\\", "a:TOP.TXT", 3, nullptr},
         {"\\", "OUT\\secret.txt", 3, nullptr},  // link to a directory outside
         {"\\", "UP\\secret.txt", 3, nullptr},
+        {"\\", "SIB\\secret.txt", 3, nullptr},  // a folder beside the drive whose name starts with its
+        {"\\", "SIBFILE", 2, nullptr},
         {"\\", "LOOP\\X", 3, nullptr},
         {"\\", "LOOP", 2, nullptr},
         {"\\", "..\\outside\\secret.txt", 3, nullptr},

@@ -91,8 +91,12 @@ constexpr uint16_t version = 0x0100;
 // RESIDENT reads and changes the settings of the copy that is loaded,
 // handing its settings record at DS:SI with the record's size in CX (the
 // copy refuses, with the carry flag, a size that is not its own).
+// A copy answers either with own_answer in AX when it did the work: a
+// resident of another kind may clear the carry flag for codes it does not
+// know, and AX then still holds the code.
 constexpr uint8_t function_give_settings = 0x80;
 constexpr uint8_t function_take_settings = 0x81;
+constexpr uint16_t own_answer = 0x5253;  // "SR"
 
 // ---- the parameter block: 512 bytes, words little-endian
 

@@ -27,5 +27,18 @@ dos_program(setcheck OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/testing/SETCHECK.COM
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/settings_check.cpp
           ${PROJECT_SOURCE_DIR}/contracts/settings/resident_settings.cpp)
 
+# a resident dictionary of another kind, for the tests only: RESIDENT.COM's
+# own sources, serving codes 0 to 3 and clearing the carry flag for any
+# other code without doing anything
+set(dos_dir ${PROJECT_SOURCE_DIR}/dos)
+dos_program(foreign OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/testing/FOREIGN.COM SCRIPT ${dos_dir}/resident.ld
+  INCLUDES ${dos_dir} ${contracts_include}
+  DEFINES RESIDENT_OF_ANOTHER_KIND
+  SOURCES ${dos_dir}/tsr/resident.cpp ${dos_dir}/tsr/command_line.cpp ${dos_dir}/tsr/installed.cpp
+          ${dos_dir}/tsr/pattern_check.cpp ${dos_dir}/tsr/language_record.cpp ${dos_dir}/engine/liang.cpp
+          ${dos_dir}/common/overlay_load.cpp ${dos_dir}/common/far_entry.cpp
+          ${PROJECT_SOURCE_DIR}/contracts/settings/resident_settings.cpp ${dos_dir}/core/support.cpp)
+
 set(dos_test_programs ${CMAKE_CURRENT_BINARY_DIR}/testing/HOSTILE.DH1 ${CMAKE_CURRENT_BINARY_DIR}/testing/RESPROBE.COM
-    ${CMAKE_CURRENT_BINARY_DIR}/testing/EATMEM.COM ${CMAKE_CURRENT_BINARY_DIR}/testing/SETCHECK.COM)
+    ${CMAKE_CURRENT_BINARY_DIR}/testing/EATMEM.COM ${CMAKE_CURRENT_BINARY_DIR}/testing/SETCHECK.COM
+    ${CMAKE_CURRENT_BINARY_DIR}/testing/FOREIGN.COM)
