@@ -1,6 +1,6 @@
 // silbora: boots the virtual PC and runs the hyphenation checker on it.
+#include <cstdio>
 #include <exception>
-#include <iostream>
 
 #include "launcher/launcher.h"
 #include "launcher/options.h"
@@ -9,9 +9,9 @@ int main(int argc, char** argv) {
     try {
         return launcher::run(argc, argv);
     } catch (const std::exception& error) {
-        std::cerr << "silbora: internal error: " << error.what() << '\n';
+        std::fprintf(stderr, "silbora: internal error: %s\n", error.what());
     } catch (...) {
-        std::cerr << "silbora: internal error\n";
+        std::fputs("silbora: internal error\n", stderr);
     }
     return launcher::status::machine_fault;
 }

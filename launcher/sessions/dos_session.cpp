@@ -8,10 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <iostream>
+#include <cstdio>
 #include <vector>
 
+#include "host/paths.h"
 #include "launcher/options.h"
 #include "launcher/sessions/program_search.h"
 
@@ -25,24 +25,18 @@ constexpr const char* config_file = "DOSBOX.CONF";
 constexpr const char* dosbox = "dosbox";
 constexpr int exec_failed = 127;
 
-void complain(const std::string& text) { std::cerr << program_name << ": " << text << '\n'; }
+void complain(const std::string& text) { std::fprintf(stderr, "%s: %s\n", program_name, text.c_str()); }
 
-bool is_package(const std::filesystem::path& folder) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(folder / config_file, error);
+bool is_package(const std::string& folder) {
+    return host::is_regular_file(host::join_path(folder, config_file));
 }
 
 }  // namespace
 
 std::string find_dos_package() {
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        const std::filesystem::path installed =
-            (executable.parent_path() / SILBORA_DATA_RELATIVE / dos_folder).lexically_normal();
-        if (is_package(installed)) {
-            return installed.string();
-        }
+    const std::string beside = host::beside_executable(SILBORA_DATA_RELATIVE, dos_folder);
+    if (!beside.empty() && is_package(host::normal_path(beside))) {
+        return host::normal_path(beside);
     }
     return is_package(SILBORA_BUILD_DOS) ? SILBORA_BUILD_DOS : "";
 }
@@ -64,7 +58,7 @@ int run_dos_session() {
                  folder + " on a DOS machine, see its README.TXT");
         return status::unavailable;
     }
-    std::cout.flush();
+    std::fflush(stdout);
     const pid_t child = fork();
     if (child < 0) {
         complain("cannot start " + program);

@@ -15,10 +15,10 @@
 
 #include <cerrno>
 #include <chrono>
-#include <filesystem>
-#include <iostream>
+#include <cstdio>
 #include <thread>
 
+#include "host/paths.h"
 #include "launcher/options.h"
 #include "launcher/run_files.h"
 #include "launcher/sessions/program_search.h"
@@ -35,24 +35,18 @@ constexpr auto answer_wait = std::chrono::seconds(10);
 constexpr auto answer_poll = std::chrono::milliseconds(20);
 constexpr int exec_failed = 127;
 
-void complain(const std::string& text) { std::cerr << program_name << ": " << text << '\n'; }
+void complain(const std::string& text) { std::fprintf(stderr, "%s: %s\n", program_name, text.c_str()); }
 
-bool is_page_folder(const std::filesystem::path& folder) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(folder / page_file, error);
+bool is_page_folder(const std::string& folder) {
+    return host::is_regular_file(host::join_path(folder, page_file));
 }
 
 // Installed: <prefix>/bin/silbora and <prefix>/share/silbora/web; else the
 // build tree's folder. Empty when neither holds the page.
 std::string find_page_folder() {
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        const std::filesystem::path installed =
-            (executable.parent_path() / SILBORA_DATA_RELATIVE / web_folder).lexically_normal();
-        if (is_page_folder(installed)) {
-            return installed.string();
-        }
+    const std::string beside = host::beside_executable(SILBORA_DATA_RELATIVE, web_folder);
+    if (!beside.empty() && is_page_folder(host::normal_path(beside))) {
+        return host::normal_path(beside);
     }
     if (is_page_folder(SILBORA_BUILD_WEB)) {
         return SILBORA_BUILD_WEB;
@@ -144,7 +138,7 @@ int serve_web(uint16_t port) {
     }
     port = usable;
     const std::vector<std::string> command = web_server_command(python_file, folder, port);
-    std::cout.flush();
+    std::fflush(stdout);
     const pid_t parent = getpid();
     const pid_t child = fork();
     if (child < 0) {
@@ -202,7 +196,7 @@ int serve_web(uint16_t port) {
         waitpid(child, &raw, 0);
         return status::output_lost;
     }
-    std::cerr << program_name << ": serving " << folder << " (Ctrl-C stops it)\n";
+    std::fprintf(stderr, "%s: serving %s (Ctrl-C stops it)\n", program_name, folder.c_str());
     while (waitpid(child, &raw, 0) < 0 && errno == EINTR) {
     }
     return status_of(raw);
