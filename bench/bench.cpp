@@ -1,13 +1,21 @@
-// The benchmark of the whole program, side by side with a plain libhyphen
-// baseline: start to the first prompt and out again, cost per word through
-// the whole word loop (a batch run of N words against one of a single word,
-// and the same words as keys), bytes the interactive renderer sends per
-// typed character, and peak resident memory, also of a batch run of BIG
-// words. Every figure is a ratio within the same run, the commands
-// interleaved round by round. Prints one table; not a test.
+// The benchmark of the whole program, side by side with plain libhyphen
+// baselines, one section for each aim of the speed work: the cost per word
+// through the whole word loop (a batch run of N words against one of a
+// single word, and the same words as keys, beside libhyphen's own loop over
+// the same words), in instructions (callgrind) and in wall time; the words
+// a second on several cores; loading a language's patterns; the DOS
+// timings; peak resident memory against a minimal C program on libhyphen,
+// and of a batch run of BIG words against one of one word. Then start to
+// the first prompt and the bytes the interactive renderer sends. Every
+// figure is a ratio to its baseline within the same run, the wall times
+// with the commands interleaved round by round; instruction counts do not
+// depend on the machine's load and are taken once. Prints one table; not
+// a test.
 //
-//   silbora_bench [--runs N] [--words N] [--big N] [--exceptions N] [--text-words N]
-//                 (11, 100000, 1000000, 2000000, 1000000)
+//   silbora_bench [--runs N] [--words N] [--big N] [--german-runs N] [--exceptions N]
+//                 [--text-words N]
+//                 (11, 100000, 1000000, 3, 2000000, 1000000; --big, --german-runs
+//                 or --exceptions 0 leaves those rows out)
 //
 // --exceptions N: the batch run again with an exception list of N lines
 // (words of nine letters, none of them in the batch), for the cost per word
@@ -50,6 +58,14 @@ struct Run {
 
 constexpr const char* measure_mode = "--measure";
 
+std::string quoted(const std::vector<std::string>& args) {
+    std::string command;
+    for (const std::string& a : args) {
+        command += "'" + a + "' ";
+    }
+    return command;
+}
+
 // Runs argv with standard output and error sent to /dev/null; the wall time,
 // the exit status and the peak resident set of the child.
 Run run_direct(char* const* argv) {
@@ -86,10 +102,7 @@ Run run_process(const std::vector<std::string>& args) {
     }();
     std::vector<std::string> line = {self, measure_mode};
     line.insert(line.end(), args.begin(), args.end());
-    std::string command;
-    for (const std::string& a : line) {
-        command += "'" + a + "' ";
-    }
+    const std::string command = quoted(line);
     Run run;
     std::FILE* pipe = popen(command.c_str(), "r");
     if (pipe != nullptr) {
@@ -106,13 +119,21 @@ struct Series {
     explicit Series(std::vector<std::string> command) : args(std::move(command)) {}
     std::vector<std::string> args;
     std::vector<double> times;
+    std::vector<long> peaks_kib;
     long peak_kib = 0;
     int status = -1;
 
     void add(const Run& r) {
         times.push_back(r.seconds);
+        peaks_kib.push_back(r.peak_kib);
         peak_kib = std::max(peak_kib, r.peak_kib);
         status = r.status;
+    }
+    // the median peak: one run's peak varies by a few pages
+    long median_peak_kib() const {
+        std::vector<long> p = peaks_kib;
+        std::sort(p.begin(), p.end());
+        return p.empty() ? 0 : p[p.size() / 2];
     }
     double median() const {
         std::vector<double> t = times;
@@ -132,21 +153,54 @@ void measure(const std::vector<Series*>& series, int rounds) {
     }
 }
 
+// The instructions a command executes, counted by callgrind (0 when
+// valgrind is missing or the count cannot be read).
+double instructions(const std::vector<std::string>& args) {
+    const std::string command =
+        "valgrind --tool=callgrind --callgrind-out-file=/dev/null " + quoted(args) + "2>&1 >/dev/null";
+    double count = 0;
+    if (std::FILE* pipe = popen(command.c_str(), "r")) {
+        char line[512];
+        while (std::fgets(line, sizeof line, pipe) != nullptr) {
+            const char* at = std::strstr(line, "Collected :");
+            if (at != nullptr) {
+                count = std::strtod(at + std::strlen("Collected :"), nullptr);
+            }
+        }
+        pclose(pipe);
+    }
+    return count;
+}
+
+std::string load_average() {
+    std::ifstream in("/proc/loadavg");
+    double one = 0;
+    double five = 0;
+    double fifteen = 0;
+    in >> one >> five >> fifteen;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f %.1f %.1f", one, five, fifteen);
+    return text;
+}
+
 bool write_file(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
     out << bytes;
     return static_cast<bool>(out);
 }
 
-// count words of plain lower-case letters, spread evenly over the list and
-// taken round it again when it holds fewer
-std::vector<std::string> pick_words(const std::string& list, std::size_t count) {
+// count words of the list, spread evenly over it and taken round it again
+// when it holds fewer: words of plain lower-case letters, or (any_letters)
+// every word the field takes whole
+std::vector<std::string> pick_words(const std::string& list, std::size_t count, bool any_letters = false) {
     std::vector<std::string> all;
     std::ifstream in(list);
     for (std::string w; std::getline(in, w);) {
-        const bool plain = !w.empty() && static_cast<int>(w.size()) <= longest_word &&
-                           std::all_of(w.begin(), w.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-        if (plain) {
+        const bool fits = !w.empty() && static_cast<int>(w.size()) <= longest_word;
+        const bool plain = std::all_of(w.begin(), w.end(), [any_letters](char c) {
+            return any_letters ? (c != ' ' && c != '\t' && c != '\'' && c != '-') : (c >= 'a' && c <= 'z');
+        });
+        if (fits && plain) {
             all.push_back(w);
         }
     }
@@ -227,7 +281,7 @@ std::string text_word_lines(const std::string& text, std::size_t& count) {
 
 void row(const char* what, const std::string& silbora, const std::string& baseline, const std::string& ratio,
          const char* aim) {
-    std::printf("%-38s %16s %16s %10s  %s\n", what, silbora.c_str(), baseline.c_str(), ratio.c_str(), aim);
+    std::printf("%-46s %16s %16s %10s  %s\n", what, silbora.c_str(), baseline.c_str(), ratio.c_str(), aim);
 }
 
 std::string fixed(double v, const char* unit, int decimals = 2) {
@@ -260,6 +314,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     int runs = 11;
+    int german_runs = 3;
     std::size_t word_count = 100000;
     std::size_t big_count = 1000000;
     std::size_t text_words = 1000000;
@@ -273,12 +328,15 @@ int main(int argc, char** argv) {
             text_words = static_cast<std::size_t>(std::max(1, std::atoi(argv[i + 1])));
         } else if (std::strcmp(argv[i], "--big") == 0) {
             big_count = static_cast<std::size_t>(std::max(0, std::atoi(argv[i + 1])));
+        } else if (std::strcmp(argv[i], "--german-runs") == 0) {
+            german_runs = std::max(0, std::atoi(argv[i + 1]));
         } else if (std::strcmp(argv[i], "--exceptions") == 0) {
             exception_count = static_cast<std::size_t>(std::max(0, std::atoi(argv[i + 1])));
         }
     }
     const std::string binary = SILBORA_BINARY;
     const std::string baseline = SILBORA_BASELINE;
+    const std::string minimal = SILBORA_MINIMAL;
     const std::string patterns = SILBORA_PATTERNS;
     const std::string dir = std::string(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") +
                             "/silbora-bench-" + std::to_string(getpid());
@@ -286,6 +344,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "silbora_bench: cannot make %s\n", dir.c_str());
         return 1;
     }
+    const std::string load_at_start = load_average();
 
     const std::vector<std::string> words = pick_words(SILBORA_WORDS, word_count);
     if (words.size() != word_count) {
@@ -356,6 +415,7 @@ int main(int argc, char** argv) {
     Series text_small({binary, "--text", small_text_file});
     Series text_half({binary, "--text", half_text_file});
     Series base_once({baseline, "once", patterns, "hyphenation"});
+    Series minimal_once({minimal, patterns, "hyphenation"});
     Series word_run({binary, "--keys", words_file, "--screen", "/dev/null"});
     Series batch_one({binary, "--jobs", "1", "--words", one_file});
     Series batch_run({binary, "--jobs", "1", "--words", list_file});
@@ -369,8 +429,8 @@ int main(int argc, char** argv) {
     // libhyphen's own cost per word, in the baseline process: about half a
     // million words a round, measured in every round beside the others
     const std::size_t loop_rounds = std::max<std::size_t>(1, 500000 / words.size());
-    const std::string loop_command =
-        "'" + baseline + "' loop '" + patterns + "' '" + list_file + "' " + std::to_string(loop_rounds);
+    const std::vector<std::string> loop_args = {baseline, "loop", patterns, list_file};
+    const std::string loop_command = quoted(loop_args) + std::to_string(loop_rounds);
     // for information beside it: libhyphen called as the hyphenation module
     // calls it, through hnj_hyphen_hyphenate3 with the US patterns' own
     // limits, 2 and 3
@@ -392,8 +452,8 @@ int main(int argc, char** argv) {
     };
     const int text_rounds = std::min(runs, 3);  // each takes seconds
     for (int i = 0; i < runs; ++i) {
-        measure({&esc_run, &base_once, &batch_one, &batch_run, &word_run, &check_one, &check_run,
-                 &compare_one, &compare_run},
+        measure({&esc_run, &base_once, &minimal_once, &batch_one, &batch_run, &word_run, &check_one,
+                 &check_run, &compare_one, &compare_run},
                 1);
         loop_ns(loop_command, base_loop_ns);
         loop_ns(module_loop_command, module_loop_ns);
@@ -424,6 +484,10 @@ int main(int argc, char** argv) {
     if (exception_count > 0) {
         measure({&exceptions_one, &exceptions_run, &plain_one, &plain_run}, std::max(1, runs / 2));
     }
+    Series batch_one_again({binary, "--jobs", "1", "--words", one_file});
+    if (big_count > 0) {
+        measure({&batch_one_again}, 1);
+    }
     Series batch_big({binary, "--jobs", "1", "--words", big_file});
     // --jobs: the BIG words at 1, 2, 4 and 8 jobs, interleaved, with
     // libhyphen's own loop over the same words measured round by round
@@ -439,59 +503,97 @@ int main(int argc, char** argv) {
         loop_ns(big_loop_command, big_loop_ns);
     }
 
+    // German: start to the title and out, and a batch of words, against
+    // libhyphen's own load of the same patterns and its loop over the words
+    const std::string german_patterns = SILBORA_GERMAN_PATTERNS;
+    const bool german = german_runs > 0 && access(german_patterns.c_str(), R_OK) == 0 &&
+                        access(SILBORA_GERMAN_WORDS, R_OK) == 0;
+    Series german_esc({binary, "--language", "de", "--keys", esc_file, "--screen", "/dev/null"});
+    Series german_load({minimal, german_patterns, "Silbentrennung"});
+    Series german_batch({binary, "--jobs", "1", "--language", "de", "--words", dir + "/german.txt"});
+    std::vector<double> german_loop_ns;
+    std::size_t german_count = 0;
+    if (german) {
+        const std::vector<std::string> german_words = pick_words(SILBORA_GERMAN_WORDS, word_count, true);
+        german_count = german_words.size();
+        std::string lines;
+        for (const std::string& w : german_words) {
+            lines += w + "\n";
+        }
+        write_file(dir + "/german.txt", lines);
+        const std::string german_loop_command =
+            quoted({baseline, "loop", german_patterns, dir + "/german.txt"}) + "1";
+        for (int i = 0; i < german_runs; ++i) {
+            measure({&german_esc, &german_load, &german_batch}, 1);
+            loop_ns(german_loop_command, german_loop_ns);
+        }
+    }
+
+    // instructions: deterministic, so once each
+    const double ir_batch_one = instructions({binary, "--jobs", "1", "--words", one_file});
+    const double ir_batch = instructions({binary, "--jobs", "1", "--words", list_file});
+    const double ir_esc = instructions({binary, "--keys", esc_file, "--screen", "/dev/null"});
+    const double ir_keys = instructions({binary, "--keys", words_file, "--screen", "/dev/null"});
+    std::vector<std::string> loop_none = loop_args;
+    loop_none.emplace_back("0");
+    std::vector<std::string> loop_once = loop_args;
+    loop_once.emplace_back("1");
+    const double ir_loop_none = instructions(loop_none);
+    const double ir_loop_once = instructions(loop_once);
+
     const double words_n = static_cast<double>(words.size());
-    const double loop_per_word_ns = (word_run.median() - esc_run.median()) * 1e9 / words_n;
-    const double loop_per_word_fastest_ns = (word_run.fastest() - esc_run.fastest()) * 1e9 / words_n;
+    const double keys_per_word_ns = (word_run.median() - esc_run.median()) * 1e9 / words_n;
+    const double keys_per_word_fastest_ns = (word_run.fastest() - esc_run.fastest()) * 1e9 / words_n;
     const double batch_per_word_ns = (batch_run.median() - batch_one.median()) * 1e9 / (words_n - 1);
     const double batch_per_word_fastest_ns =
         (batch_run.fastest() - batch_one.fastest()) * 1e9 / (words_n - 1);
     const double check_per_word_ns = (check_run.median() - check_one.median()) * 1e9 / (words_n - 1);
     const double compare_per_word_ns = (compare_run.median() - compare_one.median()) * 1e9 / (words_n - 1);
+    const bool counted = ir_batch > 0 && ir_loop_once > 0;
+    const double ir_batch_per_word = (ir_batch - ir_batch_one) / (words_n - 1);
+    const double ir_keys_per_word = (ir_keys - ir_esc) / words_n;
+    const double ir_loop_per_word = (ir_loop_once - ir_loop_none) / words_n;
     const bench::TerminalBytes tty = bench::measure_terminal_bytes(binary, "xterm", 25, 80);
     const bench::TerminalBytes short_tty = bench::measure_terminal_bytes(binary, "xterm", 24, 80);
     // tmux's description has no bce: a clear does not paint the PC's black, so every cell is drawn
     const bench::TerminalBytes tmux_tty = bench::measure_terminal_bytes(binary, "tmux-256color", 25, 80);
 
-    std::printf("silbora benchmark: %d rounds, median (fastest); %zu words from %s\n\n", runs, words.size(),
-                SILBORA_WORDS);
+    std::printf("silbora benchmark: %d rounds interleaved, median (fastest); %zu words from %s\n", runs,
+                words.size(), SILBORA_WORDS);
+    std::printf("load average at the start %s, at the end %s, on %ld cores\n\n", load_at_start.c_str(),
+                load_average().c_str(), sysconf(_SC_NPROCESSORS_ONLN));
     row("", "silbora", "baseline", "ratio", "aim");
     const auto ratio = [](double a, double b) { return b > 0 ? fixed(a / b, "x") : std::string("-"); };
     const auto mib = [](long kib) { return fixed(static_cast<double>(kib) / 1024, "MiB"); };
-    row("start to first prompt and out (Esc)", fixed(esc_run.median() * 1e3, "ms"),
-        fixed(base_once.median() * 1e3, "ms"), ratio(esc_run.median(), base_once.median()), "<= 1.05x");
-    row("  fastest runs", fixed(esc_run.fastest() * 1e3, "ms"), fixed(base_once.fastest() * 1e3, "ms"),
-        ratio(esc_run.fastest(), base_once.fastest()), "");
-    row("batch of one word (--words)", fixed(batch_one.median() * 1e3, "ms"),
-        fixed(base_once.median() * 1e3, "ms"), ratio(batch_one.median(), base_once.median()), "");
-    row("cost per word, batch (--words)", fixed(batch_per_word_ns / 1e3, "us"),
-        fixed(base_per_word_ns / 1e3, "us"), ratio(batch_per_word_ns, base_per_word_ns), "<= 2.5x");
-    row("  fastest runs", fixed(batch_per_word_fastest_ns / 1e3, "us"), "",
-        ratio(batch_per_word_fastest_ns, base_per_word_ns), "");
-    row("  against hyphenate3 with limits 2/3", fixed(batch_per_word_ns / 1e3, "us"),
-        fixed(module_per_word_ns / 1e3, "us"), ratio(batch_per_word_ns, module_per_word_ns), "(information)");
-    row("cost per word, --check", fixed(check_per_word_ns / 1e3, "us"), fixed(batch_per_word_ns / 1e3, "us"),
-        ratio(check_per_word_ns, batch_per_word_ns), "<= 1x batch");
-    row("cost per word, --compare (two sets)", fixed(compare_per_word_ns / 1e3, "us"),
-        fixed(batch_per_word_ns / 1e3, "us"), ratio(compare_per_word_ns, batch_per_word_ns), "<= 1x batch");
-    row("cost per word, keys (--keys)", fixed(loop_per_word_ns / 1e3, "us"),
-        fixed(base_per_word_ns / 1e3, "us"), ratio(loop_per_word_ns, base_per_word_ns), "");
-    row("  fastest runs", fixed(loop_per_word_fastest_ns / 1e3, "us"), "",
-        ratio(loop_per_word_fastest_ns, base_per_word_ns), "");
-    row("peak resident memory (Esc run)", mib(esc_run.peak_kib), mib(base_once.peak_kib),
-        ratio(static_cast<double>(esc_run.peak_kib), static_cast<double>(base_once.peak_kib)), "");
-    row("peak resident memory (one-word batch)", mib(batch_one.peak_kib), mib(base_once.peak_kib),
-        ratio(static_cast<double>(batch_one.peak_kib), static_cast<double>(base_once.peak_kib)), "<= 1.25x");
-    row("peak resident memory (keys word run)", mib(word_run.peak_kib), "",
-        ratio(static_cast<double>(word_run.peak_kib), static_cast<double>(base_once.peak_kib)), "");
-    if (big_count > 0) {
-        const std::string what = "peak memory, " + std::to_string(big_count) + "-word batch";
-        row(what.c_str(), mib(batch_big.peak_kib), mib(batch_one.peak_kib),
-            ratio(static_cast<double>(batch_big.peak_kib), static_cast<double>(batch_one.peak_kib)),
-            "<= 1.1x of one word");
-        row("  its cost per word",
-            fixed((batch_big.median() - batch_one.median()) * 1e6 / static_cast<double>(big_count), "us"), "",
-            "", "");
+    const auto count = [](double v) { return fixed(v, "Ir", 0); };
+
+    std::printf("1. per word through the whole program (baseline: libhyphen's own loop)\n");
+    if (counted) {
+        row("  instructions, batch (--words)", count(ir_batch_per_word), count(ir_loop_per_word),
+            ratio(ir_batch_per_word, ir_loop_per_word), "<= 2.2x");
+    } else {
+        row("  instructions, batch (--words)", "no callgrind", "", "", "<= 2.2x");
     }
+    row("  wall time, batch (--words)", fixed(batch_per_word_ns / 1e3, "us"),
+        fixed(base_per_word_ns / 1e3, "us"), ratio(batch_per_word_ns, base_per_word_ns), "<= 2.2x");
+    row("    fastest runs", fixed(batch_per_word_fastest_ns / 1e3, "us"), "",
+        ratio(batch_per_word_fastest_ns, base_per_word_ns), "");
+    row("    against hyphenate3 with limits 2/3", fixed(batch_per_word_ns / 1e3, "us"),
+        fixed(module_per_word_ns / 1e3, "us"), ratio(batch_per_word_ns, module_per_word_ns), "(information)");
+    row("  --check, wall time against batch", fixed(check_per_word_ns / 1e3, "us"),
+        fixed(batch_per_word_ns / 1e3, "us"), ratio(check_per_word_ns, batch_per_word_ns), "<= 1x batch");
+    row("  --compare (two sets), wall time against batch", fixed(compare_per_word_ns / 1e3, "us"),
+        fixed(batch_per_word_ns / 1e3, "us"), ratio(compare_per_word_ns, batch_per_word_ns), "<= 1x batch");
+    if (counted) {
+        row("  instructions, keys (--keys) against batch", count(ir_keys_per_word), count(ir_batch_per_word),
+            ratio(ir_keys_per_word, ir_batch_per_word), "<= 1.1x");
+    }
+    row("  wall time, keys (--keys) against batch", fixed(keys_per_word_ns / 1e3, "us"),
+        fixed(batch_per_word_ns / 1e3, "us"), ratio(keys_per_word_ns, batch_per_word_ns), "<= 1.1x");
+    row("    fastest runs", fixed(keys_per_word_fastest_ns / 1e3, "us"),
+        fixed(batch_per_word_fastest_ns / 1e3, "us"),
+        ratio(keys_per_word_fastest_ns, batch_per_word_fastest_ns), "");
+
     {
         const double base_text_ns = median_of(text_loop_ns);
         const double n = static_cast<double>(text_word_count);
@@ -518,45 +620,109 @@ int main(int argc, char** argv) {
             (exceptions_run.median() - exceptions_one.median()) * 1e9 / (exception_words_n - 1);
         const double none_per_word_ns =
             (plain_run.median() - plain_one.median()) * 1e9 / (exception_words_n - 1);
-        const std::string what = "cost per word, " + std::to_string(exception_count) + "-line exceptions";
+        const std::string what = "  cost per word, " + std::to_string(exception_count) + "-line exceptions";
         row(what.c_str(), fixed(per_word_ns / 1e3, "us"), fixed(none_per_word_ns / 1e3, "us"),
             ratio(per_word_ns, none_per_word_ns), "<= 2x of none");
-        row("  its memory beyond the batch's", mib(exceptions_one.peak_kib - plain_one.peak_kib),
+        row("    its memory beyond the batch's", mib(exceptions_one.peak_kib - plain_one.peak_kib),
             mib(static_cast<long>(exception_bytes / 1024)),
             ratio(static_cast<double>(exceptions_one.peak_kib - plain_one.peak_kib),
                   static_cast<double>(exception_bytes) / 1024),
             "<= 3x the file");
-        row("  reading the list", fixed((exceptions_one.median() - plain_one.median()) * 1e3, "ms"), "", "",
+        row("    reading the list", fixed((exceptions_one.median() - plain_one.median()) * 1e3, "ms"), "", "",
             "(information)");
     }
+
+    std::printf("2. several cores (baseline: libhyphen's single-thread words a second)\n");
     if (big_count > 0) {
         const double big_n = static_cast<double>(big_count);
         const double loop_words_a_second = 1e9 / median_of(big_loop_ns);
-        row("--jobs: words a second, BIG words", "", fixed(loop_words_a_second, "w/s", 0), "",
+        row("  words a second, BIG words", "", fixed(loop_words_a_second, "w/s", 0), "",
             "baseline: libhyphen's loop, one thread");
-        const std::pair<const char*, Series*> by_jobs[] = {{"  --jobs 1", &batch_big},
-                                                           {"  --jobs 2", &jobs_2},
-                                                           {"  --jobs 4", &jobs_4},
-                                                           {"  --jobs 8", &jobs_8}};
+        const std::pair<const char*, Series*> by_jobs[] = {{"    --jobs 1", &batch_big},
+                                                           {"    --jobs 2", &jobs_2},
+                                                           {"    --jobs 4", &jobs_4},
+                                                           {"    --jobs 8", &jobs_8}};
         for (const auto& [what, series] : by_jobs) {
             const double words_a_second = big_n / series->median();
             row(what, fixed(words_a_second, "w/s", 0), fixed(loop_words_a_second, "w/s", 0),
                 ratio(words_a_second, loop_words_a_second), series == &jobs_8 ? ">= 3x" : "");
         }
-        // a job's process, the largest of the run's, against a one-job run
-        row("  peak memory of a process, --jobs 8", mib(jobs_8.peak_kib), mib(batch_big.peak_kib),
+        // the largest process of the run (the coordinating one, or a job's
+        // with the pages it shares with the others) against a one-job run
+        row("    peak memory of a process, --jobs 8", mib(jobs_8.peak_kib), mib(batch_big.peak_kib),
             ratio(static_cast<double>(jobs_8.peak_kib), static_cast<double>(batch_big.peak_kib)),
-            "<= 1x (9 processes: <= 9x)");
+            "(information: one process, shared pages in each)");
+    } else {
+        row("  --jobs", "--big 0: not measured", "", "", "");
     }
+
+    std::printf("3. pattern loading (baseline: libhyphen's own load, its loop)\n");
+    if (german) {
+        row("  --language de, start to the title and out", fixed(german_esc.median(), "s"),
+            fixed(german_load.median(), "s"), ratio(german_esc.median(), german_load.median()),
+            "title <= 0.2 s");
+        const double german_ns = median_of(german_loop_ns);
+        const std::string what = "  --language de, " + std::to_string(german_count) + " words";
+        row(what.c_str(), fixed(german_batch.median(), "s"),
+            fixed(german_load.median() + german_ns * static_cast<double>(german_count) / 1e9, "s"),
+            ratio(german_batch.median(),
+                  german_load.median() + german_ns * static_cast<double>(german_count) / 1e9),
+            "<= 1.5 s");
+        row("  second start's pattern load", "(to fill: cache)", "", "", "<= 0.15 s");
+    } else {
+        row("  --language de", "no German patterns or words, or --german-runs 0", "", "", "");
+    }
+
+    std::printf("4. DOS (the DOS clock, read inside the session)\n");
+    row("  RESIDENT patterns=DE.PAT", "(to fill: DOS)", "", "", "<= 0.5 s");
+    row("  German session to the title", "(to fill: DOS)", "", "", "<= 0.4 s");
+    row("  per word, US English / German", "(to fill: DOS)", "", "", "<= 0.5 / 1 ms");
+    row("  web page's German title", "(to fill: DOS)", "", "", "<= 2.5 s");
+
+    std::printf("5. peak resident memory (baseline: a minimal C program on libhyphen)\n");
+    row("  one-word batch (--words)", mib(batch_one.median_peak_kib()), mib(minimal_once.median_peak_kib()),
+        ratio(static_cast<double>(batch_one.median_peak_kib()),
+              static_cast<double>(minimal_once.median_peak_kib())),
+        "<= 1.25x");
+    if (big_count > 0) {
+        const std::string what = "  " + std::to_string(big_count) + "-word batch against one word";
+        row(what.c_str(), mib(batch_big.peak_kib), mib(batch_one_again.peak_kib),
+            ratio(static_cast<double>(batch_big.peak_kib), static_cast<double>(batch_one_again.peak_kib)),
+            "<= 1.1x");
+        row("    its cost per word",
+            fixed((batch_big.median() - batch_one_again.median()) * 1e6 / static_cast<double>(big_count),
+                  "us"),
+            "", "", "");
+    }
+    row("  Esc run (--keys)", mib(esc_run.median_peak_kib()), mib(minimal_once.median_peak_kib()),
+        ratio(static_cast<double>(esc_run.median_peak_kib()),
+              static_cast<double>(minimal_once.median_peak_kib())),
+        "");
+    row("  keys word run (--keys)", mib(word_run.median_peak_kib()), mib(esc_run.median_peak_kib()),
+        ratio(static_cast<double>(word_run.median_peak_kib()),
+              static_cast<double>(esc_run.median_peak_kib())),
+        "");
+
+    std::printf("start (baseline: libhyphen's load, one word and out, in C++)\n");
+    row("  start to first prompt and out (Esc)", fixed(esc_run.median() * 1e3, "ms"),
+        fixed(base_once.median() * 1e3, "ms"), ratio(esc_run.median(), base_once.median()), "<= 1.05x");
+    row("    fastest runs", fixed(esc_run.fastest() * 1e3, "ms"), fixed(base_once.fastest() * 1e3, "ms"),
+        ratio(esc_run.fastest(), base_once.fastest()), "");
+    row("  batch of one word (--words)", fixed(batch_one.median() * 1e3, "ms"),
+        fixed(base_once.median() * 1e3, "ms"), ratio(batch_one.median(), base_once.median()), "");
     terminal_rows("xterm 80x25", tty);
     terminal_rows("xterm 80x24", short_tty);
     terminal_rows("tmux-256color 80x25", tmux_tty);
     std::printf(
         "\nexit statuses: Esc run %d, keys word run %d, batches %d %d %d, jobs %d %d %d, texts %d %d %d, "
-        "baseline %d\n",
+        "baselines %d %d\n",
         esc_run.status, word_run.status, batch_one.status, batch_run.status, batch_big.status, jobs_2.status,
-        jobs_4.status, jobs_8.status, text_run.status, text_fresh.status, text_small.status,
-        base_once.status);
+        jobs_4.status, jobs_8.status, text_run.status, text_fresh.status, text_small.status, base_once.status,
+        minimal_once.status);
+    if (german) {
+        std::printf("German: Esc run %d, batch %d, libhyphen load %d\n", german_esc.status,
+                    german_batch.status, german_load.status);
+    }
     std::system(("rm -rf '" + dir + "'").c_str());
     return 0;
 }

@@ -21,3 +21,5 @@ option(SILBORA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSaniti
 # the benchmark's inputs
 set(SILBORA_PATTERNS_FILE /usr/share/hyphen/hyph_en_US.dic CACHE FILEPATH "US English hyphenation patterns (benchmark)")
 set(SILBORA_WORD_LIST /usr/share/dict/american-english CACHE FILEPATH "Word list for the benchmark's word loop")
+set(SILBORA_GERMAN_PATTERNS_FILE /usr/share/hyphen/hyph_de_DE.dic CACHE FILEPATH "German hyphenation patterns (benchmark)")
+set(SILBORA_GERMAN_WORD_LIST /usr/share/dict/ngerman CACHE FILEPATH "German word list (benchmark)")

@@ -7,8 +7,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +16,7 @@
 #include "components/resident/resident_standin.h"
 #include "driver/driver.h"
 #include "host/language.h"
+#include "host/paths.h"
 #include "launcher/batch/batch.h"
 #include "launcher/batch/headless_run.h"
 #include "launcher/batch/jobs.h"
@@ -62,7 +61,7 @@ namespace {
 
 int usage_error(const std::string& error) {
     complain(error);
-    std::cerr << usage_text() << "Try 'silbora --help' for more.\n";
+    std::fprintf(stderr, "%sTry 'silbora --help' for more.\n", usage_text().c_str());
     return status::usage;
 }
 
@@ -105,9 +104,8 @@ bool boot(Run& run) {
     std::string error;
     const std::string drive = o.drive.empty() ? default_drive() : o.drive;
     if (!vpc::mount_drive(machine, drive, error)) {
-        std::error_code missing;
         complain((o.drive.empty() ? "the bundled drive " : "--drive ") + drive + ": " +
-                 (std::filesystem::exists(drive, missing) ? "not a directory" : "no such directory"));
+                 (host::path_exists(drive) ? "not a directory" : "no such directory"));
         run.status = status::no_input;
         return false;
     }
@@ -155,11 +153,11 @@ constexpr std::uintmax_t slow_pattern_file = 512 * 1024;
 // Says on the terminal that the patterns are loading, when that takes long.
 void notice_a_long_load(Run& run) {
     const std::string& patterns = run.language.module.patterns;
-    std::error_code failed;
-    if (patterns.empty() || std::filesystem::file_size(patterns, failed) < slow_pattern_file || failed) {
+    std::uintmax_t size = 0;
+    if (patterns.empty() || !host::file_size(patterns, size) || size < slow_pattern_file) {
         return;
     }
-    const std::string code = host::language_code_of(std::filesystem::path(patterns).filename().string());
+    const std::string code = host::language_code_of(host::file_name(patterns));
     run.terminal.show_notice("Loading " + (code.empty() ? patterns : host::language_name(code)) +
                              " patterns...");
 }

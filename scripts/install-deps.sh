@@ -16,8 +16,8 @@ mode=${1:-test}
 # the release build (the program; the DOS package, with the patterns of
 # every language it ships; the web page, whose emulator npm installs) and
 # what the installed program starts (dosbox for --dos, python3's web server
-# for --web)
-run_packages=(cmake ninja-build g++ libncurses-dev libhyphen-dev hyphen-en-us
+# for --web); lld lays the code a run executes out together
+run_packages=(cmake ninja-build g++ lld libncurses-dev libhyphen-dev hyphen-en-us
               hyphen-en-gb hyphen-de hyphen-nl hyphen-sv hyphen-es hyphen-it
               nodejs npm dosbox python3)
 # GoogleTest; man-db for the manual's test, locales for the tests that make

@@ -14,9 +14,8 @@
 
 #include <cerrno>
 #include <climits>
-#include <filesystem>
-#include <system_error>
 
+#include "host/paths.h"
 #include "platform/pc.h"
 #include "vpc/dos_names.h"
 
@@ -147,9 +146,9 @@ Step open_part(Walk& walk, const std::string& name, bool directory, HostFd& open
 }
 
 uint16_t open_beneath(const std::string& root, const std::string& relative, HostFd& opened) {
-    std::error_code ec;
     Walk walk;
-    if (!start_walk(walk, std::filesystem::canonical(root, ec).string()) || ec) {
+    std::string real;
+    if (!host::real_path(root, real) || !start_walk(walk, real)) {
         return platform::dos_error_path_not_found;
     }
     const std::vector<std::string> parts = host_parts(relative);

@@ -12,17 +12,14 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
+#include "host/paths.h"
 #include "vpc/confined_walk.h"
 
 namespace vpc {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr char backslash = '\\';
 constexpr char slash = '/';
@@ -111,7 +108,7 @@ bool find_entry(int directory, const std::string& part, std::string& found) {
 }
 
 struct Resolved {
-    fs::path host;
+    std::string host;
     std::vector<std::string> names;  // the host's names of the parts
     HostFd fd;                       // what the name names, opened
 };
@@ -184,7 +181,7 @@ uint16_t resolve(const DosFiles& files, const std::string& dos_name, Resolved& o
     if (!start_walk(walk, files.drive_root)) {
         return platform::dos_error_path_not_found;
     }
-    out.host = fs::path(files.drive_root);
+    out.host = files.drive_root;
     out.names.clear();
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const bool last = i + 1 == parts.size();
@@ -202,7 +199,7 @@ uint16_t resolve(const DosFiles& files, const std::string& dos_name, Resolved& o
         if (step != Step::ok) {
             return missing;
         }
-        out.host /= name;
+        out.host = host::join_path(out.host, name);
         out.names.push_back(name);
         walk.chain.push_back(std::move(next));
     }
@@ -213,13 +210,12 @@ uint16_t resolve(const DosFiles& files, const std::string& dos_name, Resolved& o
 }  // namespace
 
 bool mount_drive(Machine& machine, const std::string& host_directory, std::string& error) {
-    std::error_code ec;
-    const fs::path real = fs::canonical(host_directory, ec);
-    if (ec || !fs::is_directory(real, ec)) {
+    std::string real;
+    if (!host::real_path(host_directory, real) || !host::is_directory(real)) {
         error = "cannot mount " + host_directory + " as drive C: it is not a directory";
         return false;
     }
-    machine.dos_files.drive_root = real.string();
+    machine.dos_files.drive_root = real;
     machine.dos_files.current_directory = std::string(1, backslash);
     return true;
 }
@@ -246,7 +242,7 @@ uint16_t open_dos_name(const Machine& machine, const std::string& dos_name, Host
     const uint16_t code = resolve(machine.dos_files, dos_name, found);
     if (code == 0) {
         opened = std::move(found.fd);
-        host_path = found.host.string();
+        host_path = found.host;
     }
     return code;
 }
@@ -255,7 +251,7 @@ uint16_t resolve_dos_name(const Machine& machine, const std::string& dos_name, s
     Resolved found;
     const uint16_t code = resolve(machine.dos_files, dos_name, found);
     if (code == 0) {
-        host_path = found.host.string();
+        host_path = found.host;
     }
     return code;
 }

@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "components/module/pattern_cache.h"
 #include "components/module/pattern_file.h"
 #include "components/module/word_points.h"
 #include "components/native_ids.h"
@@ -65,8 +66,16 @@ constexpr int default_min_before = 2;
 constexpr int default_min_after = 3;
 constexpr int lowest_limit = 1;
 
+// Frees the patterns as they were made: by libhyphen, or from the cache.
 struct Dictionary {
-    void operator()(HyphenDict* dict) const { hnj_hyphen_free(dict); }
+    bool compiled = false;
+    void operator()(HyphenDict* dict) const {
+        if (compiled) {
+            free_compiled_patterns(dict);
+        } else {
+            hnj_hyphen_free(dict);
+        }
+    }
 };
 
 }  // namespace
@@ -105,10 +114,17 @@ bool load_patterns(Machine& machine, InstalledModule& state, uint16_t segment) {
     uint16_t stands = exchange::patterns_damaged;  // read, but libhyphen cannot take it
     if (chosen ? read_chosen_pattern_file(path, bytes, why, &stands)
                : read_pattern_file(machine, path, bytes, why, &stands)) {
-        FILE* in = fmemopen(bytes.data(), bytes.size(), "r");
+        // the compiled form from the cache, else libhyphen's own load,
+        // then kept for the next start (silently skipped when it cannot be)
+        const std::string cache = pattern_cache_folder();
+        state.patterns = {cached_patterns(cache, bytes), Dictionary{true}};
+        FILE* in = state.patterns ? nullptr : fmemopen(bytes.data(), bytes.size(), "r");
         if (in != nullptr) {
-            state.patterns.reset(hnj_hyphen_load_file(in));
+            state.patterns = {hnj_hyphen_load_file(in), Dictionary{false}};
             std::fclose(in);
+            if (state.patterns) {
+                keep_cached_patterns(cache, *state.patterns, bytes);
+            }
         }
         if (!state.patterns) {
             why = "libhyphen cannot read it";

@@ -141,7 +141,10 @@ bool read_checked(int fd, std::string& bytes, std::string& why, uint16_t* stands
         return refuse(stands, exchange::patterns_damaged);
     }
     bytes.clear();
-    bytes.reserve(static_cast<std::size_t>(info.st_size) + host::read_chunk);
+    // the size and one byte for the end: a file of a few hundred kilobytes
+    // then stays in the heap, where the patterns' own records take its
+    // room once it is freed
+    bytes.reserve(static_cast<std::size_t>(info.st_size) + 1);
     int error = 0;
     const host::ReadEnd end = host::read_to_end(fd, bytes, error, pattern_file_cap);
     if (end != host::ReadEnd::whole) {

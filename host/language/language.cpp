@@ -4,12 +4,14 @@
 #include "host/language.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
-#include <sstream>
 
 #include "host/iconv_text.h"
+#include "host/paths.h"
 
 namespace host {
 
@@ -101,6 +103,64 @@ bool is_keyword(const std::string& word) {
            std::all_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
+// The next line of text from at, without its line feed, as std::getline
+// takes it; false at the end.
+bool next_line(const std::string& text, std::size_t& at, std::string& line) {
+    if (at >= text.size()) {
+        return false;
+    }
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    line.assign(text, at, end - at);
+    at = end + 1;
+    return true;
+}
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// The next word of line from at, past the blanks before it ("" when none).
+std::string next_word(const std::string& line, std::size_t& at) {
+    while (at < line.size() && is_space(line[at])) {
+        ++at;
+    }
+    const std::size_t start = at;
+    while (at < line.size() && !is_space(line[at])) {
+        ++at;
+    }
+    return line.substr(start, at - start);
+}
+
+// The decimal number that follows in line from at (blanks and a sign
+// before it), as a stream reads an int; false when none does or it lies
+// beyond an int.
+bool next_number(const std::string& line, std::size_t at, int& value) {
+    const char* start = line.c_str() + at;
+    char* end = nullptr;
+    errno = 0;
+    const long number = std::strtol(start, &end, 10);
+    if (end == start || errno == ERANGE || number < INT_MIN || number > INT_MAX) {
+        return false;
+    }
+    value = static_cast<int>(number);
+    return true;
+}
+
+// The whole of the file at path, at most limit bytes; false when it
+// cannot be opened or read.
+bool read_text(const std::string& path, std::uintmax_t limit, std::string& text) {
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr) {
+        return false;
+    }
+    text.clear();
+    char block[1 << 14];
+    for (std::size_t got = 0; text.size() <= limit && (got = std::fread(block, 1, sizeof block, in)) > 0;) {
+        text.append(block, got);
+    }
+    const bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    return !failed;
+}
+
 }  // namespace
 
 std::string folded_language_code(std::string text) {
@@ -155,20 +215,20 @@ std::string own_language_name(const std::string& code) {
 bool read_language(const std::string& path, LanguageFacts& facts, std::string& error) {
     facts = LanguageFacts{};
     facts.path = path;
-    const std::filesystem::path file(path);
-    facts.code = language_code_of(file.filename().string());
-    std::error_code status;
-    if (!std::filesystem::is_regular_file(file, status)) {
+    facts.code = language_code_of(file_name(path));
+    std::uintmax_t size = 0;
+    if (!is_regular_file(path)) {
         error = path + ": not a readable pattern file";
         return false;
     }
-    if (std::filesystem::file_size(file, status) > largest_pattern_file) {
+    if (!file_size(path, size) || size > largest_pattern_file) {
         error = path + ": larger than 16 MiB, not a pattern file";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
+    std::string text;
+    std::size_t at = 0;
     std::string line;
-    if (!in || !std::getline(in, line)) {
+    if (!read_text(path, largest_pattern_file, text) || !next_line(text, at, line)) {
         error = path + ": cannot be read";
         return false;
     }
@@ -181,27 +241,25 @@ bool read_language(const std::string& path, LanguageFacts& facts, std::string& e
     std::set<char32_t> letters;
     bool latin = true;
     std::size_t number = 1;
-    while (std::getline(in, line)) {
+    while (next_line(text, at, line)) {
         ++number;
-        std::istringstream words(line);
-        std::string first;
-        words >> first;
+        std::size_t word_at = 0;
+        const std::string first = next_word(line, word_at);
         if (first.empty() || first[0] == '%' || first[0] == '#') {
             continue;
         }
         if (is_keyword(first)) {
             int value = 0;
-            if (first == "LEFTHYPHENMIN" && (words >> value)) {
+            if (first == "LEFTHYPHENMIN" && next_number(line, word_at, value)) {
                 facts.limits.left = value;
-            } else if (first == "RIGHTHYPHENMIN" && (words >> value)) {
+            } else if (first == "RIGHTHYPHENMIN" && next_number(line, word_at, value)) {
                 facts.limits.right = value;
-            } else if (first == "COMPOUNDLEFTHYPHENMIN" && (words >> value)) {
+            } else if (first == "COMPOUNDLEFTHYPHENMIN" && next_number(line, word_at, value)) {
                 facts.limits.compound_left = value;
-            } else if (first == "COMPOUNDRIGHTHYPHENMIN" && (words >> value)) {
+            } else if (first == "COMPOUNDRIGHTHYPHENMIN" && next_number(line, word_at, value)) {
                 facts.limits.compound_right = value;
             } else if (first == "NOHYPHEN") {
-                std::string list;
-                words >> list;
+                const std::string list = next_word(line, word_at);
                 facts.apostrophe = facts.apostrophe || list.find('\'') != std::string::npos;
             }
             continue;
@@ -236,9 +294,8 @@ bool read_language(const std::string& path, LanguageFacts& facts, std::string& e
 LanguageSettings language_settings(const LanguageFacts& facts, const CodePage& page) {
     LanguageSettings settings;
     // the file behind a link names the dictionary: hyph_de_DE for hyph_de
-    std::error_code unresolved;
-    const std::filesystem::path real = std::filesystem::canonical(facts.path, unresolved);
-    const std::string file = (unresolved ? std::filesystem::path(facts.path) : real).stem().string();
+    std::string real;
+    const std::string file = file_stem(real_path(facts.path, real) ? real : facts.path);
     // a file whose name gives no language (one the user built) is named by its file alone
     const std::string name = facts.code.empty() ? std::string() : language_name(facts.code);
     settings.description =

@@ -42,15 +42,11 @@ void install(int number, int flags, struct sigaction& previous) {
 
 }  // namespace
 
-std::vector<uint8_t> next_key_bytes(const std::vector<uint8_t>& keys, std::size_t& at) {
+std::size_t next_key_length(const std::vector<uint8_t>& keys, std::size_t at) {
     if (at >= keys.size()) {
-        return {};
+        return 0;
     }
-    const std::size_t length = keys[at] == extended_prefix && at + 1 < keys.size() ? 2 : 1;
-    std::vector<uint8_t> bytes(keys.begin() + static_cast<std::ptrdiff_t>(at),
-                               keys.begin() + static_cast<std::ptrdiff_t>(at + length));
-    at += length;
-    return bytes;
+    return keys[at] == extended_prefix && at + 1 < keys.size() ? 2 : 1;
 }
 
 HeadlessRun::HeadlessRun(std::vector<uint8_t> keys) : keys_(std::move(keys)) {
@@ -85,8 +81,11 @@ bool HeadlessRun::wait_for_key(vpc::Machine& machine) {
         machine.keyboard.queue.push_back(escape_key);
         return true;
     }
-    const std::vector<uint8_t> bytes = next_key_bytes(keys_, next_);
-    machine.keyboard.queue.insert(machine.keyboard.queue.end(), bytes.begin(), bytes.end());
+    const std::size_t length = next_key_length(keys_, next_);
+    for (std::size_t i = 0; i < length; ++i) {
+        machine.keyboard.queue.push_back(keys_[next_ + i]);
+    }
+    next_ += length;
     if (next_ >= keys_.size() && keys_.capacity() != 0) {
         // the last key is out: the room goes back now, while the module's
         // patterns still stand around it, and not after they were freed,
@@ -94,7 +93,7 @@ bool HeadlessRun::wait_for_key(vpc::Machine& machine) {
         std::vector<uint8_t>().swap(keys_);
         next_ = 0;
     }
-    return !bytes.empty();
+    return length != 0;
 }
 
 }  // namespace launcher

@@ -14,9 +14,10 @@
 
 namespace launcher {
 
-// The bytes of the next key: a plain key is one byte, an extended key is 0
-// and its scan code (a 0 at the very end stands alone). Empty at the end.
-std::vector<uint8_t> next_key_bytes(const std::vector<uint8_t>& keys, std::size_t& at);
+// How many bytes the key at keys[at] takes: a plain key one, an extended
+// key two, 0 and its scan code (a 0 at the very end stands alone); 0 at
+// the end.
+std::size_t next_key_length(const std::vector<uint8_t>& keys, std::size_t at);
 
 // The key feed and the signals of one headless run; installs the signal
 // handlers for its lifetime (one at a time).

@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <set>
+
+#include "host/paths.h"
 
 namespace launcher {
 
@@ -30,11 +31,13 @@ std::string spaced(const std::u32string& letters) {
 
 std::vector<InstalledLanguage> installed_languages(const std::string& directory) {
     std::vector<InstalledLanguage> found;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
-        const std::string code = host::language_code_of(entry.path().filename().string());
-        if (!code.empty() && entry.is_regular_file(error)) {
-            found.push_back({code, entry.path().string()});
+    std::vector<std::string> names;
+    host::directory_entries(directory, names);
+    for (const std::string& name : names) {
+        const std::string code = host::language_code_of(name);
+        const std::string path = host::join_path(directory, name);
+        if (!code.empty() && host::is_regular_file(path)) {
+            found.push_back({code, path});
         }
     }
     std::sort(found.begin(), found.end(),
@@ -147,8 +150,8 @@ std::string language_list(const std::string& directory, int chosen) {
     // the files behind the links are read once
     std::map<std::string, std::pair<bool, LanguageFacts>> read;
     for (const InstalledLanguage& l : installed) {
-        std::error_code ignored;
-        const std::string file = std::filesystem::canonical(l.path, ignored).string();
+        std::string file;
+        host::real_path(l.path, file);  // "" when it cannot be resolved
         std::string error;
         auto found = read.find(file);
         if (found == read.end()) {
@@ -183,8 +186,7 @@ std::string language_list(const std::string& directory, int chosen) {
         char code[32];
         std::snprintf(code, sizeof code, "%-12s ", l.code.c_str());
         char file_name[32];
-        std::snprintf(file_name, sizeof file_name, "%-22s ",
-                      std::filesystem::path(l.path).filename().c_str());
+        std::snprintf(file_name, sizeof file_name, "%-22s ", host::file_name(l.path).c_str());
         out.append(code).append(name).append(file_name).append(shows).append("\n");
     }
     return out;

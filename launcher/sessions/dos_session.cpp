@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <iostream>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -44,7 +44,7 @@ int run_dos_session() {
                  folder + " on a DOS machine, see its README.TXT");
         return status::unavailable;
     }
-    std::cout.flush();
+    std::fflush(stdout);
     const pid_t child = fork();
     if (child < 0) {
         complain("cannot start " + program);

@@ -15,7 +15,7 @@
 
 #include <cerrno>
 #include <chrono>
-#include <iostream>
+#include <cstdio>
 #include <thread>
 
 #include "launcher/run_files.h"
@@ -117,7 +117,7 @@ int serve_web(uint16_t port) {
     }
     port = usable;
     const std::vector<std::string> command = web_server_command(python_file, folder, port);
-    std::cout.flush();
+    std::fflush(stdout);
     const pid_t parent = getpid();
     const pid_t child = fork();
     if (child < 0) {

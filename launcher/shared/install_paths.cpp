@@ -3,7 +3,7 @@
 // then the build's, each accepted only when it holds the part.
 #include "launcher/shared/install_paths.h"
 
-#include <filesystem>
+#include "host/paths.h"
 
 namespace launcher {
 
@@ -27,23 +27,20 @@ const PartPlace& place_of(InstalledPart part) {
     return web_page;
 }
 
-bool holds(const std::filesystem::path& folder, const PartPlace& place) {
-    std::error_code error;
-    return place.marker == nullptr ? std::filesystem::is_directory(folder, error)
-                                   : std::filesystem::is_regular_file(folder / place.marker, error);
+bool holds(const std::string& folder, const PartPlace& place) {
+    return place.marker == nullptr ? host::is_directory(folder)
+                                   : host::is_regular_file(host::join_path(folder, place.marker));
 }
 
 }  // namespace
 
 std::string find_part(InstalledPart part) {
     const PartPlace& place = place_of(part);
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        const std::filesystem::path installed =
-            (executable.parent_path() / SILBORA_DATA_RELATIVE / place.installed).lexically_normal();
+    const std::string beside = host::beside_executable(SILBORA_DATA_RELATIVE, place.installed);
+    if (!beside.empty()) {
+        const std::string installed = host::normal_path(beside);
         if (holds(installed, place)) {
-            return installed.string();
+            return installed;
         }
     }
     return holds(place.built, place) ? place.built : "";

@@ -70,6 +70,14 @@ bool in_set(const char* set, int16_t key) {
     return false;
 }
 
+// Whether key is one of the set's codes.
+bool in_set(const KeySet& set, int16_t key) {
+    if (key < 1 || key > last_character_code) {
+        return false;
+    }
+    return (set.bits[key >> 3] & (1U << (key & 7))) != 0;
+}
+
 void move_cursor_to(EditState& e, int16_t index) {
     e.cursor_index = index;
     e.cursor_column = static_cast<int16_t>(e.column + index);
@@ -219,7 +227,22 @@ int16_t echo_char(int16_t character) {
     return character;
 }
 
+void make_key_set(const char* text, KeySet& set) {
+    set = KeySet{};
+    for (; *text != '\0'; ++text) {
+        const auto code = static_cast<uint8_t>(*text);
+        set.bits[code >> 3] = static_cast<uint8_t>(set.bits[code >> 3] | (1U << (code & 7)));
+    }
+}
+
 int16_t edit_line(char* buffer, int16_t capacity, int16_t row, int16_t column, const char* allowed,
+                  const char* terminators, int16_t start_at_end) {
+    KeySet allowed_set;
+    make_key_set(allowed, allowed_set);
+    return edit_line(buffer, capacity, row, column, allowed_set, terminators, start_at_end);
+}
+
+int16_t edit_line(char* buffer, int16_t capacity, int16_t row, int16_t column, const KeySet& allowed,
                   const char* terminators, int16_t start_at_end) {
     EditState e{};
     e.buffer = buffer;

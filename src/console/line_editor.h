@@ -23,8 +23,18 @@ int16_t get_key();
 int16_t echo_char(int16_t character);
 
 // Edits buffer (capacity bytes, terminator included) on row from column;
-// returns the terminator key that ended the edit.
+// returns the terminator key that ended the edit. The keys typed into it
+// are the codes of the text allowed.
 int16_t edit_line(char* buffer, int16_t capacity, int16_t row, int16_t column, const char* allowed,
+                  const char* terminators, int16_t start_at_end);
+
+// The codes 1 to 255 of a text as a set, for a caller that edits with the
+// same allowed text again and again: it builds the set once.
+struct KeySet {
+    uint8_t bits[256 / 8];  // bit (code & 7) of byte (code >> 3)
+};
+void make_key_set(const char* text, KeySet& set);
+int16_t edit_line(char* buffer, int16_t capacity, int16_t row, int16_t column, const KeySet& allowed,
                   const char* terminators, int16_t start_at_end);
 
 }  // namespace silbora

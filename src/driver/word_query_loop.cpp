@@ -65,6 +65,9 @@ void show_result(const char* result, uint16_t length) {
 int16_t word_query_loop(DriverState& s) {
     const auto word_column = static_cast<int16_t>(
         column_prompt + platform::string_length(get_message(s.message_group, msg_prompt)));
+    // the word characters stay as start-up built them
+    KeySet word_keys;
+    make_key_set(s.word_characters, word_keys);
 
     for (;;) {
         clear_window(row_prompt, 0, row_prompt, last_column);
@@ -72,7 +75,7 @@ int16_t word_query_loop(DriverState& s) {
         platform::print("%s", get_message(s.message_group, msg_prompt));
         platform::fill_bytes(s.word, 0, sizeof s.word);
 
-        const int16_t key = edit_line(s.word, word_buffer_size, row_prompt, word_column, s.word_characters,
+        const int16_t key = edit_line(s.word, word_buffer_size, row_prompt, word_column, word_keys,
                                       chosen_terminators, no_start_at_end);
         if (key == key_escape) {
             set_cursor(row_end, 0);

@@ -34,6 +34,11 @@ struct MessageCatalog {
     uint8_t group_count;
     MessageGroup groups[max_groups];
     char fallback_text[fallback_size];
+    // the request whose fallback line fallback_text holds; formatting the
+    // same line again would write the same bytes
+    bool fallback_made;
+    int16_t fallback_group;
+    int16_t fallback_number;
 };
 
 MessageCatalog catalog;
@@ -114,7 +119,12 @@ int16_t load_messages(const char* name, int16_t count) {
 }
 
 const char* get_message(int16_t group, int16_t number) {
-    platform::format(catalog.fallback_text, sizeof catalog.fallback_text, fallback_format, group, number);
+    if (!catalog.fallback_made || group != catalog.fallback_group || number != catalog.fallback_number) {
+        platform::format(catalog.fallback_text, sizeof catalog.fallback_text, fallback_format, group, number);
+        catalog.fallback_made = true;
+        catalog.fallback_group = group;
+        catalog.fallback_number = number;
+    }
     const auto g = static_cast<uint16_t>(group);
     if (g >= catalog.group_count) {
         return catalog.fallback_text;

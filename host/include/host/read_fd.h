@@ -18,14 +18,17 @@ enum class ReadEnd { whole, failed, past_limit };
 
 // Appends what is left to read on fd to bytes. failed sets error to the
 // errno of the read that failed, with bytes holding what came before it;
-// past_limit: bytes has grown beyond limit.
+// past_limit: bytes has grown beyond limit. Room reserved beforehand is
+// filled first (a caller that knows the size reserves one byte more, and
+// the file is read without the bytes moving), then a chunk at a time.
 template <typename Bytes>
 ReadEnd read_to_end(int fd, Bytes& bytes, int& error,
                     std::size_t limit = std::numeric_limits<std::size_t>::max()) {
     for (;;) {
         const std::size_t at = bytes.size();
-        bytes.resize(at + read_chunk);
-        const ssize_t got = ::read(fd, bytes.data() + at, read_chunk);
+        const std::size_t room = bytes.capacity() > at ? bytes.capacity() - at : read_chunk;
+        bytes.resize(at + room);
+        const ssize_t got = ::read(fd, bytes.data() + at, room);
         if (got < 0) {
             error = errno;
             bytes.resize(at);

@@ -1,0 +1,280 @@
+// The compiled patterns in the cache: a language's points the same from the
+// compiled form as from libhyphen's own load, and a damaged or hostile
+// cache file refused (never a crash, never other points), written with the
+// modes asked for and skipped when it cannot be written.
+#include "components/module/pattern_cache.h"
+
+#include <gtest/gtest.h>
+#include <hyphen.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using components::compile_patterns;
+using components::free_compiled_patterns;
+using components::load_compiled_patterns;
+
+std::string read_whole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+HyphenDict* fresh(std::string bytes) {
+    FILE* in = fmemopen(bytes.data(), bytes.size(), "r");
+    HyphenDict* dict = hnj_hyphen_load_file(in);
+    std::fclose(in);
+    return dict;
+}
+
+// The digit array libhyphen gives word with dict.
+std::string hyphens(HyphenDict* dict, const std::string& word) {
+    std::vector<char> out(word.size() + 5, '0');
+    char** rep = nullptr;
+    int* pos = nullptr;
+    int* cut = nullptr;
+    hnj_hyphen_hyphenate2(dict, word.c_str(), static_cast<int>(word.size()), out.data(), nullptr, &rep, &pos,
+                          &cut);
+    if (rep != nullptr) {
+        for (std::size_t i = 0; i < word.size(); ++i) {
+            std::free(rep[i]);
+        }
+    }
+    std::free(rep);
+    std::free(pos);
+    std::free(cut);
+    return std::string(out.data(), word.size());
+}
+
+struct Language {
+    const char* patterns;
+    const char* words;
+};
+
+// Every installed language, each with its word list, every word of it
+// (lower-cased as the module looks words up).
+TEST(PatternCache, CompiledGivesLibhyphensPointsOverEachWordList) {
+    const Language languages[] = {
+        {"hyph_de_DE.dic", "ngerman"},         {"hyph_en_US.dic", "american-english"},
+        {"hyph_en_GB.dic", "british-english"}, {"hyph_es_ES.dic", "spanish"},
+        {"hyph_it_IT.dic", "italian"},         {"hyph_nl_NL.dic", "dutch"},
+        {"hyph_sv_SE.dic", "swedish"},
+    };
+    int tried = 0;
+    for (const Language& language : languages) {
+        const std::string source = read_whole(std::string("/usr/share/hyphen/") + language.patterns);
+        std::ifstream list(std::string("/usr/share/dict/") + language.words);
+        if (source.empty() || !list) {
+            continue;
+        }
+        SCOPED_TRACE(language.patterns);
+        HyphenDict* loaded = fresh(source);
+        ASSERT_NE(loaded, nullptr);
+        const std::string compiled = compile_patterns(*loaded, source);
+        HyphenDict* cached = load_compiled_patterns(compiled, source);
+        ASSERT_NE(cached, nullptr);
+        std::string word;
+        std::size_t words = 0;
+        std::size_t differ = 0;
+        while (std::getline(list, word)) {
+            for (char& c : word) {
+                c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+            }
+            if (word.empty() || word.size() > 90) {
+                continue;
+            }
+            ++words;
+            differ += hyphens(loaded, word) != hyphens(cached, word) ? 1 : 0;
+        }
+        EXPECT_GT(words, 1000u);
+        EXPECT_EQ(differ, 0u);
+        hnj_hyphen_free(loaded);
+        free_compiled_patterns(cached);
+        ++tried;
+    }
+    EXPECT_GT(tried, 0);
+}
+
+constexpr const char* small_patterns =
+    "UTF-8\nNOHYPHEN -,x\nLEFTHYPHENMIN 1\nRIGHTHYPHENMIN 1\n1ba\na1\nb1c\n.ab4\n";
+constexpr const char* probe_words[] = {"abacab", "ab-cab", "abxab", "cabbac", "ab", "bcbcbcba", "aaaa"};
+
+// Offsets in the small fixture's compiled form.
+constexpr std::size_t version_at = 8;
+constexpr std::size_t level_count_at = 64;
+constexpr std::size_t level_at = 68;
+constexpr std::size_t nohyphen_size_at = level_at + 29;
+constexpr std::size_t state_count_at = level_at + 33;
+constexpr std::size_t level_head = 45;
+constexpr std::size_t state_size = 12;
+
+template <typename T>
+void poke(std::string& bytes, std::size_t at, T value) {
+    std::memcpy(bytes.data() + at, &value, sizeof value);
+}
+
+struct Fixture {
+    std::string source = small_patterns;
+    HyphenDict* loaded = fresh(source);
+    std::string compiled = compile_patterns(*loaded, source);
+    std::size_t states_at = 0;  // level 0's state records
+    std::size_t trans_at = 0;   // and its transitions
+    Fixture() {
+        uint32_t nohyphen = 0;
+        uint32_t states = 0;
+        std::memcpy(&nohyphen, compiled.data() + nohyphen_size_at, 4);
+        std::memcpy(&states, compiled.data() + state_count_at, 4);
+        states_at = level_at + level_head + nohyphen;
+        trans_at = states_at + states * state_size;
+    }
+    ~Fixture() { hnj_hyphen_free(loaded); }
+};
+
+TEST(PatternCache, RefusesDamagedAndHostileFiles) {
+    struct Case {
+        const char* what;
+        bool sealed;  // the checksum put right after the change
+        void (*change)(std::string& bytes, const Fixture& f);
+    };
+    const Case cases[] = {
+        {"empty", false, [](std::string& b, const Fixture&) { b.clear(); }},
+        {"header only", false, [](std::string& b, const Fixture&) { b.resize(64); }},
+        {"truncated body", false, [](std::string& b, const Fixture&) { b.pop_back(); }},
+        {"a byte more", false, [](std::string& b, const Fixture&) { b.push_back('\0'); }},
+        {"magic", false, [](std::string& b, const Fixture&) { b[0] ^= 1; }},
+        {"version", false, [](std::string& b, const Fixture&) { poke<uint32_t>(b, version_at, 2); }},
+        {"flipped body byte", false, [](std::string& b, const Fixture&) { b[b.size() - 3] ^= 0x10; }},
+        {"truncated, sealed", true,
+         [](std::string& b, const Fixture&) {
+             b.pop_back();
+             poke<uint64_t>(b, 40, b.size() - 64);
+         }},
+        {"no levels", true, [](std::string& b, const Fixture&) { poke<uint32_t>(b, level_count_at, 0); }},
+        {"huge level count", true,
+         [](std::string& b, const Fixture&) { poke<uint32_t>(b, level_count_at, 0xFFFFFFFFu); }},
+        {"huge state count", true,
+         [](std::string& b, const Fixture&) { poke<uint32_t>(b, state_count_at, 0x7FFFFFFFu); }},
+        {"huge transition count", true,
+         [](std::string& b, const Fixture& f) { poke<uint32_t>(b, f.states_at + 8, 0xFFFFFFF0u); }},
+        {"transition out of range", true,
+         [](std::string& b, const Fixture& f) { poke<int32_t>(b, f.trans_at + 1, 1 << 30); }},
+        {"transition back to the root", true,
+         [](std::string& b, const Fixture& f) { poke<int32_t>(b, f.trans_at + 1, 0); }},
+        {"fallback to itself", true,
+         [](std::string& b, const Fixture& f) { poke<int32_t>(b, f.states_at + state_size + 4, 1); }},
+        {"root with a fallback", true,
+         [](std::string& b, const Fixture& f) { poke<int32_t>(b, f.states_at + 4, 0); }},
+        {"match out of range", true,
+         [](std::string& b, const Fixture& f) { poke<uint32_t>(b, f.states_at, 0x7FFFFFF0u); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Fixture f;
+        ASSERT_FALSE(f.compiled.empty());
+        HyphenDict* good = load_compiled_patterns(f.compiled, f.source);
+        ASSERT_NE(good, nullptr);
+        free_compiled_patterns(good);
+        std::string bytes = f.compiled;
+        c.change(bytes, f);
+        if (c.sealed) {
+            components::seal_compiled_patterns(bytes);
+        }
+        EXPECT_EQ(load_compiled_patterns(bytes, f.source), nullptr);
+    }
+    // the right form of other patterns is stale
+    const Fixture f;
+    EXPECT_EQ(load_compiled_patterns(f.compiled, std::string(small_patterns) + "c1a\n"), nullptr);
+}
+
+// Random changes, the checksum put right: what loads never crashes a word
+// (the sanitizer build watches) and the untouched form gives libhyphen's
+// points.
+TEST(PatternCache, SurvivesRandomSealedChanges) {
+    const Fixture f;
+    std::mt19937 random(25);
+    for (int round = 0; round < 4000; ++round) {
+        std::string bytes = f.compiled;
+        const int changes = 1 + static_cast<int>(random() % 4);
+        for (int i = 0; i < changes; ++i) {
+            const std::size_t at = 64 + random() % (bytes.size() - 64);
+            bytes[at] = static_cast<char>(random() % 3 == 0 ? 0xFF : random());
+        }
+        components::seal_compiled_patterns(bytes);
+        HyphenDict* loaded = load_compiled_patterns(bytes, f.source);
+        for (const char* word : probe_words) {
+            if (loaded != nullptr) {
+                hyphens(loaded, word);
+            }
+        }
+        free_compiled_patterns(loaded);
+    }
+    HyphenDict* same = load_compiled_patterns(f.compiled, f.source);
+    ASSERT_NE(same, nullptr);
+    for (const char* word : probe_words) {
+        EXPECT_EQ(hyphens(same, word), hyphens(f.loaded, word)) << word;
+    }
+    free_compiled_patterns(same);
+}
+
+class CacheFolder : public testing::Test {
+protected:
+    void SetUp() override {
+        root_ = std::filesystem::temp_directory_path() / ("silbora-cache-" + std::to_string(getpid()));
+        std::filesystem::remove_all(root_);
+        std::filesystem::create_directories(root_);
+    }
+    void TearDown() override { std::filesystem::remove_all(root_); }
+    std::filesystem::path root_;
+};
+
+TEST_F(CacheFolder, KeepsAPrivateFileAndReadsItBack) {
+    const Fixture f;
+    const std::string folder = (root_ / "silbora").string();
+    EXPECT_EQ(components::cached_patterns(folder, f.source), nullptr);
+    ASSERT_TRUE(components::keep_cached_patterns(folder, *f.loaded, f.source));
+    struct stat info {};
+    ASSERT_EQ(stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        files.push_back(entry.path());
+    }
+    ASSERT_EQ(files.size(), 1u);  // no temporary left behind
+    ASSERT_EQ(stat(files[0].c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    HyphenDict* cached = components::cached_patterns(folder, f.source);
+    ASSERT_NE(cached, nullptr);
+    EXPECT_EQ(hyphens(cached, "abacab"), hyphens(f.loaded, "abacab"));
+    free_compiled_patterns(cached);
+
+    // a damaged file there is refused, and a fresh keep puts it right
+    std::ofstream(files[0], std::ios::binary | std::ios::trunc) << "damaged";
+    EXPECT_EQ(components::cached_patterns(folder, f.source), nullptr);
+    ASSERT_TRUE(components::keep_cached_patterns(folder, *f.loaded, f.source));
+    cached = components::cached_patterns(folder, f.source);
+    EXPECT_NE(cached, nullptr);
+    free_compiled_patterns(cached);
+}
+
+TEST_F(CacheFolder, SkipsAFolderThatCannotBeWritten) {
+    const Fixture f;
+    // beneath a regular file (what a full or read-only home comes to)
+    std::ofstream(root_ / "file") << "x";
+    EXPECT_FALSE(
+        components::keep_cached_patterns((root_ / "file" / "silbora").string(), *f.loaded, f.source));
+    EXPECT_EQ(components::cached_patterns((root_ / "file" / "silbora").string(), f.source), nullptr);
+    EXPECT_FALSE(components::keep_cached_patterns("", *f.loaded, f.source));
+}
+
+}  // namespace
