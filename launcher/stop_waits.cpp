@@ -155,6 +155,25 @@ std::size_t read_some(int fd, char* data, std::size_t size, int& error) {
     }
 }
 
+bool next_chunk(int& fd, bool owns_fd, std::string& chunk, std::size_t& chunk_at, std::size_t size,
+                int& error) {
+    chunk.resize(size);
+    chunk_at = 0;
+    int failure = 0;
+    const std::size_t got = read_some(fd, chunk.data(), chunk.size(), failure);
+    if (got > 0) {
+        chunk.resize(got);
+        return true;
+    }
+    error = failure;
+    std::string().swap(chunk);
+    if (owns_fd) {
+        ::close(fd);
+    }
+    fd = -1;
+    return false;
+}
+
 ReadEnd read_until_stopped(int fd, std::vector<uint8_t>& bytes, std::size_t limit, int& error) {
     return read_into(fd, bytes, limit, error);
 }

@@ -40,6 +40,14 @@ bool write_until_stopped(int fd, const char* data, std::size_t size, int& error)
 // wait (error 0).
 std::size_t read_some(int fd, char* data, std::size_t size, int& error);
 
+// A stream read a chunk at a time: the next chunk of fd, at most size
+// bytes, into chunk, chunk_at back at 0. False at its end, on an error
+// (error set) and when a stopping signal ended the wait; then the chunk's
+// room goes back at once (freed at the end, after the module's patterns,
+// it costs the allocator more), fd is closed when owned and set to -1.
+bool next_chunk(int& fd, bool owns_fd, std::string& chunk, std::size_t& chunk_at, std::size_t size,
+                int& error);
+
 enum class ReadEnd { whole, failed, past_limit, stopped };
 
 // Appends what is left to read on fd (to its end) to bytes. failed sets

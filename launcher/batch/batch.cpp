@@ -129,24 +129,7 @@ bool BatchRun::State::refill() {
         return false;
     }
     flush();
-    chunk.resize(read_chunk);
-    int error = 0;
-    const std::size_t got = read_some(input, chunk.data(), chunk.size(), error);
-    if (got > 0) {
-        chunk.resize(got);
-        chunk_at = 0;
-        return true;
-    }
-    read_error = error;
-    // the room goes back now, while the allocator has little to tidy
-    // (freed at the end, after the module's patterns, it costs more)
-    std::string().swap(chunk);
-    chunk_at = 0;
-    if (owns_input) {
-        ::close(input);
-    }
-    input = -1;
-    return false;
+    return next_chunk(input, owns_input, chunk, chunk_at, read_chunk, read_error);
 }
 
 // Whether next_word has a word without reading: one given on the command

@@ -90,22 +90,7 @@ bool TextRun::State::refill() {
         return false;
     }
     flush();  // what is done goes out before silbora waits for more
-    chunk.resize(read_chunk);
-    int error = 0;
-    const std::size_t got = read_some(input, chunk.data(), chunk.size(), error);
-    if (got > 0) {
-        chunk.resize(got);
-        chunk_at = 0;
-        return true;
-    }
-    read_error = error;
-    std::string().swap(chunk);
-    chunk_at = 0;
-    if (owns_input) {
-        ::close(input);
-    }
-    input = -1;
-    return false;
+    return next_chunk(input, owns_input, chunk, chunk_at, read_chunk, read_error);
 }
 
 bool TextRun::State::next_line() {
