@@ -647,10 +647,11 @@ int main(int argc, char** argv) {
             row(what, fixed(words_a_second, "w/s", 0), fixed(loop_words_a_second, "w/s", 0),
                 ratio(words_a_second, loop_words_a_second), series == &jobs_8 ? ">= 3x" : "");
         }
-        // a job's process, the largest of the run's, against a one-job run
+        // the largest process of the run (the coordinating one, or a job's
+        // with the pages it shares with the others) against a one-job run
         row("    peak memory of a process, --jobs 8", mib(jobs_8.peak_kib), mib(batch_big.peak_kib),
             ratio(static_cast<double>(jobs_8.peak_kib), static_cast<double>(batch_big.peak_kib)),
-            "<= 1x (9 processes: <= 9x)");
+            "(information: one process, shared pages in each)");
     } else {
         row("  --jobs", "--big 0: not measured", "", "", "");
     }

@@ -29,6 +29,10 @@
 #include "launcher/run_files.h"
 #include "launcher/sessions/dos_session.h"
 #include "launcher/sessions/web.h"
+#include "launcher/shared/complain.h"
+#include "launcher/shared/exit_status.h"
+#include "launcher/shared/install_paths.h"
+#include "launcher/shared/key_chain.h"
 #include "launcher/terminal/print_keys.h"
 #include "launcher/terminal/screen_image.h"
 #include "launcher/terminal/terminal.h"
@@ -41,23 +45,16 @@ namespace launcher {
 
 namespace {
 
-constexpr const char* program_name = "silbora";
 constexpr const char* standard_stream = "-";
-constexpr const char* bundled_drive = "drive";
 constexpr const char* soft_hyphen = "\u00AD";
-
-void complain(const std::string& text) { std::fprintf(stderr, "%s: %s\n", program_name, text.c_str()); }
 
 }  // namespace
 
 // The drive that comes with the program: installed beside the executable,
-// or in the source tree it was built from.
+// or else the source tree's (whose absence the drive's check reports).
 std::string default_drive() {
-    const std::string installed = host::beside_executable(SILBORA_DATA_RELATIVE, bundled_drive);
-    if (!installed.empty() && host::is_directory(installed)) {
-        return host::normal_path(installed);
-    }
-    return host::join_path(SILBORA_BUILD_DATA, bundled_drive);
+    const std::string found = find_part(InstalledPart::drive);
+    return found.empty() ? built_part(InstalledPart::drive) : found;
 }
 
 namespace {
@@ -446,11 +443,9 @@ int run(int argc, char** argv) {
             why->code_page = run.language.page->number;
             run.terminal.show_below([why](const vpc::Machine& m) { return why->rows(m); });
         }
-        if (!o.quiet) {
-            run.transcript.attach(*run.machine);
-        }
+        connect_keys(*run.machine, run.terminal, o.quiet ? nullptr : &run.transcript);
     } else if (run.batch) {
-        run.batch->attach(*run.machine);
+        connect_keys(*run.machine, *run.batch);
     } else if (run.text) {
         WordCharacters characters;
         characters.page = run.language.page;
@@ -458,9 +453,9 @@ int run(int argc, char** argv) {
             characters.taken = components::served_word_characters(*run.resident);
         }
         run.text->set_word_characters(characters);
-        run.text->attach(*run.machine);
+        connect_keys(*run.machine, *run.text);
     } else {
-        run.headless->attach(*run.machine);
+        connect_keys(*run.machine, *run.headless);
     }
     return execute(run);
 }

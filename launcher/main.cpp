@@ -1,17 +1,18 @@
 // silbora: boots the virtual PC and runs the hyphenation checker on it.
-#include <cstdio>
 #include <exception>
+#include <string>
 
 #include "launcher/launcher.h"
-#include "launcher/options.h"
+#include "launcher/shared/complain.h"
+#include "launcher/shared/exit_status.h"
 
 int main(int argc, char** argv) {
     try {
         return launcher::run(argc, argv);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "silbora: internal error: %s\n", error.what());
+        launcher::complain(std::string("internal error: ") + error.what());
     } catch (...) {
-        std::fputs("silbora: internal error\n", stderr);
+        launcher::complain("internal error");
     }
     return launcher::status::machine_fault;
 }

@@ -18,7 +18,8 @@
 #include "launcher/batch/results.h"
 #include "launcher/batch/word_list.h"
 #include "launcher/named_files.h"
-#include "launcher/options.h"
+#include "launcher/shared/complain.h"
+#include "launcher/shared/exit_status.h"
 #include "launcher/stop_waits.h"
 #include "vpc/machine.h"
 
@@ -26,7 +27,6 @@ namespace launcher {
 
 namespace {
 
-constexpr const char* program_name = "silbora";
 constexpr const char* standard_stream = "-";
 
 constexpr uint8_t key_enter = 13;
@@ -422,9 +422,7 @@ bool BatchRun::open(std::string& error) {
     return true;
 }
 
-void BatchRun::attach(vpc::Machine& machine) {
-    machine.keyboard.wait_for_input = [this](vpc::Machine& m) { return state_->wait(m); };
-}
+bool BatchRun::wait_for_key(vpc::Machine& machine) { return state_->wait(machine); }
 
 std::string startup_error_line(const vpc::Machine& machine) {
     for (int row = machine.video.cursor_row; row >= 0; --row) {
@@ -448,21 +446,19 @@ int BatchRun::finish(int status, const vpc::Machine& machine) {
     if (!s.started && status != 0) {
         const std::string line = startup_error_line(machine);
         if (!line.empty()) {
-            std::fprintf(stderr, "%s: %s\n", program_name, line.c_str());
+            complain(line);
         }
     }
     if (s.job_failed && s.write_error == 0 && status == 0) {
-        std::fprintf(stderr, "%s: a job ended before its words were done\n", program_name);
+        complain("a job ended before its words were done");
         return status::machine_fault;
     }
     if (s.write_error != 0) {
-        std::fprintf(stderr, "%s: cannot write the results: %s\n", program_name,
-                     std::strerror(s.write_error));
+        complain(std::string("cannot write the results: ") + std::strerror(s.write_error));
         return status::output_lost;
     }
     if (s.read_error != 0) {
-        std::fprintf(stderr, "%s: cannot read the words from %s: %s\n", program_name, s.input_name.c_str(),
-                     std::strerror(s.read_error));
+        complain("cannot read the words from " + s.input_name + ": " + std::strerror(s.read_error));
         return status != 0 ? status : status::no_input;
     }
     return status;

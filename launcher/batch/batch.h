@@ -12,9 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace vpc {
-class Machine;
-}
+#include "launcher/shared/key_chain.h"
 
 namespace launcher {
 
@@ -30,7 +28,7 @@ struct BatchOptions {
     int jobs = 1;              // virtual PCs the words are split across (jobs.h)
 };
 
-class BatchRun {
+class BatchRun final : public KeySource {
 public:
     explicit BatchRun(BatchOptions options);
     ~BatchRun();
@@ -39,9 +37,9 @@ public:
 
     // Opens the word list. False with error set when it cannot be read.
     bool open(std::string& error);
-    // Feeds the words to machine's keyboard whenever its program waits for
-    // a key, and writes each word's line.
-    void attach(vpc::Machine& machine);
+    // The next word's keys whenever the program waits for a key, after
+    // writing the line of the word before.
+    bool wait_for_key(vpc::Machine& machine) override;
     // After the run, given how it ended: writes what is left, reports a
     // start-up failure with the program's own error line and returns the
     // exit status (66 after a failed read of the word list, 74 when lines

@@ -71,12 +71,7 @@ void HeadlessRun::set_keys(std::vector<uint8_t> keys) {
 
 int HeadlessRun::stop_signal() { return signal_state.stop_signal; }
 
-void HeadlessRun::attach(vpc::Machine& machine) {
-    machine.keyboard.queue.clear();
-    machine.keyboard.wait_for_input = [this](vpc::Machine& m) { return feed(m); };
-}
-
-bool HeadlessRun::feed(vpc::Machine& machine) {
+bool HeadlessRun::wait_for_key(vpc::Machine& machine) {
     const int signal_number = signal_state.stop_signal;
     if (signal_number != 0) {
         if (escape_given_) {

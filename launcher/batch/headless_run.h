@@ -10,9 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace vpc {
-class Machine;
-}
+#include "launcher/shared/key_chain.h"
 
 namespace launcher {
 
@@ -23,7 +21,7 @@ std::size_t next_key_length(const std::vector<uint8_t>& keys, std::size_t at);
 
 // The key feed and the signals of one headless run; installs the signal
 // handlers for its lifetime (one at a time).
-class HeadlessRun {
+class HeadlessRun final : public KeySource {
 public:
     explicit HeadlessRun(std::vector<uint8_t> keys);
     ~HeadlessRun();
@@ -32,14 +30,12 @@ public:
 
     // The keys to feed, in place of those given at the start.
     void set_keys(std::vector<uint8_t> keys);
-    // Feeds the keys to machine's keyboard as the program reads them.
-    void attach(vpc::Machine& machine);
+    // The next key, as the program reads them; Esc once a signal came.
+    bool wait_for_key(vpc::Machine& machine) override;
     // The first signal that came, or 0.
     static int stop_signal();
 
 private:
-    bool feed(vpc::Machine& machine);
-
     std::vector<uint8_t> keys_;
     std::size_t next_ = 0;
     bool escape_given_ = false;

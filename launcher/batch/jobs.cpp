@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "launcher/batch/headless_run.h"
+#include "launcher/shared/complain.h"
 #include "launcher/stop_waits.h"
 
 namespace launcher {
@@ -235,7 +236,8 @@ JobRole run_jobs(int jobs, JobWords& words, bool& failed) {
             if (w.pid == 0) {
                 bool is_worker = false;
                 if (!start(workers, own, words, is_worker)) {
-                    std::fprintf(stderr, "silbora: cannot start a job: %s\n", std::strerror(errno));
+                    const int why = errno;
+                    complain(std::string("cannot start a job: ") + std::strerror(why));
                     failed = true;
                     break;
                 }

@@ -15,9 +15,7 @@ namespace launcher {
 namespace {
 
 constexpr uint8_t blank = ' ';
-constexpr uint8_t empty_cell = 0;  // shows as a blank too
-constexpr char shown_hyphen = '-';
-constexpr char shown_suppressed = '~';
+constexpr uint8_t empty_cell = 0;   // shows as a blank too
 constexpr uint16_t cell_bytes = 2;  // character, attribute
 constexpr char32_t ascii_end = 0x80;
 
@@ -86,7 +84,9 @@ void read_shown_word(const vpc::Memory& memory, ShownWord& word, uint16_t code_p
     word.code_page = code_page;
     word.received.clear();
     word.shown.clear();
-    // rows 12 and 13 follow each other in screen memory, two bytes a cell
+    // the word's row and the next follow each other in screen memory, two
+    // bytes a cell
+    static_assert(shown_overflow_row == shown_row + 1);
     constexpr int cells = 2 * vpc::screen_columns;
     uint8_t characters[cells];
     const uint8_t* cell = memory.run(vpc::text_segment, 0, vpc::screen_bytes) +
@@ -122,9 +122,9 @@ bool read_marks(const std::string& received, const std::string& shown, Marks& ma
     for (const char byte : shown) {
         if (next < received.size() && byte == received[next]) {
             ++next;
-        } else if (byte == shown_hyphen) {
+        } else if (byte == silbora::shown_hyphen) {
             marks.usable.push_back(static_cast<int>(next));
-        } else if (byte == shown_suppressed) {
+        } else if (byte == silbora::shown_suppressed) {
             marks.suppressed.push_back(static_cast<int>(next));
         } else {
             return false;

@@ -7,7 +7,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "driver/driver.h"
 
 namespace vpc {
 class Memory;
@@ -15,13 +18,15 @@ class Memory;
 
 namespace launcher {
 
-// Where the program writes a confirmed word: at row 12, column 20, then
-// five spaces, then its result or a message. Row 13 takes what runs on.
-constexpr int shown_row = 12;
-constexpr int shown_overflow_row = 13;
-constexpr int shown_word_column = 20;
-constexpr int shown_gap = 5;
-constexpr int longest_word = 49;  // the field holds a word of at most this many characters
+// Where the program writes a confirmed word, as its word loop places it:
+// the word, the gap, then its result or a message; the next row takes what
+// runs on.
+constexpr int shown_row = silbora::row_word;
+constexpr int shown_overflow_row = silbora::row_word_overflow;
+constexpr int shown_word_column = silbora::column_word;
+constexpr int shown_gap = static_cast<int>(std::string_view(silbora::word_gap).size());
+// The field holds the word and its terminator.
+constexpr int longest_word = silbora::word_buffer_size - 1;
 
 // Rows 12 and 13 after a word was confirmed, as bytes of the run's code page.
 struct ShownWord {

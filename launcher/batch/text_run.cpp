@@ -15,7 +15,8 @@
 #include "launcher/batch/headless_run.h"
 #include "launcher/batch/results.h"
 #include "launcher/named_files.h"
-#include "launcher/options.h"
+#include "launcher/shared/complain.h"
+#include "launcher/shared/exit_status.h"
 #include "launcher/stop_waits.h"
 #include "vpc/machine.h"
 
@@ -23,7 +24,6 @@ namespace launcher {
 
 namespace {
 
-constexpr const char* program_name = "silbora";
 constexpr const char* standard_stream = "-";
 
 constexpr uint8_t key_enter = 13;
@@ -283,9 +283,7 @@ void TextRun::set_word_characters(const WordCharacters& characters) {
     state_->options.characters = characters;
 }
 
-void TextRun::attach(vpc::Machine& machine) {
-    machine.keyboard.wait_for_input = [this](vpc::Machine& m) { return state_->wait(m); };
-}
+bool TextRun::wait_for_key(vpc::Machine& machine) { return state_->wait(machine); }
 
 int TextRun::finish(int status, const vpc::Machine& machine) {
     State& s = *state_;
@@ -293,7 +291,7 @@ int TextRun::finish(int status, const vpc::Machine& machine) {
     if (!s.started && status != 0) {
         const std::string line = startup_error_line(machine);
         if (!line.empty()) {
-            std::fprintf(stderr, "%s: %s\n", program_name, line.c_str());
+            complain(line);
         }
     }
     if (s.too_long + s.not_taken > 0) {
@@ -306,15 +304,14 @@ int TextRun::finish(int status, const vpc::Machine& machine) {
             counts += (counts.empty() ? "" : ", ") + std::to_string(s.not_taken) +
                       " holding characters the program does not take";
         }
-        std::fprintf(stderr, "%s: words left as they stand: %s\n", program_name, counts.c_str());
+        complain("words left as they stand: " + counts);
     }
     if (s.write_error != 0) {
-        std::fprintf(stderr, "%s: cannot write the text: %s\n", program_name, std::strerror(s.write_error));
+        complain(std::string("cannot write the text: ") + std::strerror(s.write_error));
         return status::output_lost;
     }
     if (s.read_error != 0) {
-        std::fprintf(stderr, "%s: cannot read the text from %s: %s\n", program_name, s.input_name.c_str(),
-                     std::strerror(s.read_error));
+        complain("cannot read the text from " + s.input_name + ": " + std::strerror(s.read_error));
         return status != 0 ? status : status::no_input;
     }
     return status;

@@ -15,10 +15,7 @@
 #include <string>
 
 #include "launcher/batch/text_words.h"
-
-namespace vpc {
-class Machine;
-}
+#include "launcher/shared/key_chain.h"
 
 namespace launcher {
 
@@ -32,7 +29,7 @@ struct TextOptions {
     int output_descriptor = 1;
 };
 
-class TextRun {
+class TextRun final : public KeySource {
 public:
     explicit TextRun(TextOptions options);
     ~TextRun();
@@ -43,9 +40,9 @@ public:
     bool open(std::string& error);
     // The characters the program takes into a word, once the resident runs.
     void set_word_characters(const WordCharacters& characters);
-    // Feeds the words to machine's keyboard whenever its program waits for
-    // a key, and writes the text out as it goes.
-    void attach(vpc::Machine& machine);
+    // The next word's keys whenever the program waits for a key, writing
+    // the text out as it goes.
+    bool wait_for_key(vpc::Machine& machine) override;
     // After the run: writes what is left, reports a start-up failure and
     // the words left as they stand, and returns the exit status (66 after
     // a failed read of the text, 74 when the text could not be written).

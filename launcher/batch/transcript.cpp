@@ -15,12 +15,7 @@ constexpr uint8_t extended_prefix = 0;
 
 }  // namespace
 
-void Transcript::attach(vpc::Machine& machine) {
-    front_end_ = std::move(machine.keyboard.wait_for_input);
-    machine.keyboard.wait_for_input = [this](vpc::Machine& m) { return wait(m); };
-}
-
-bool Transcript::wait(vpc::Machine& machine) {
+bool Transcript::wait_for_key(vpc::Machine& machine, KeySource& typed) {
     if (enter_given_) {
         enter_given_ = false;
         const ShownWord shown = read_shown_word(machine.memory, machine.options.code_page);
@@ -29,7 +24,7 @@ bool Transcript::wait(vpc::Machine& machine) {
     if (held_at_ >= held_.size()) {
         held_.clear();
         held_at_ = 0;
-        const bool more = front_end_ && front_end_(machine);
+        const bool more = typed.wait_for_key(machine);
         held_.assign(machine.keyboard.queue.begin(), machine.keyboard.queue.end());
         machine.keyboard.queue.clear();
         if (held_.empty()) {

@@ -4,32 +4,27 @@
 // terminal's scrollback or in the file standard output goes to.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
-namespace vpc {
-class Machine;
-}
+#include "launcher/shared/key_chain.h"
 
 namespace launcher {
 
-class Transcript {
+// Stands between the program and the front end that fills its keyboard:
+// the keys typed go on to the program up to and including an Enter at a
+// time, and when the program next waits for a key its result is read from
+// the screen.
+class Transcript final : public KeyFilter {
 public:
-    // Stands between machine's keyboard and the front end that fills it:
-    // the keys typed go on to the program up to and including an Enter at
-    // a time, and when the program next waits for a key its result is read
-    // from the screen.
-    void attach(vpc::Machine& machine);
+    bool wait_for_key(vpc::Machine& machine, KeySource& typed) override;
     const std::vector<std::string>& lines() const { return lines_; }
     // Writes the lines; false when they could not all be written.
     bool write(std::FILE* out) const;
 
 private:
-    bool wait(vpc::Machine& machine);
-
-    std::function<bool(vpc::Machine&)> front_end_;
     std::vector<uint8_t> held_;  // typed, not yet given to the program
     std::size_t held_at_ = 0;
     bool extended_ = false;  // the last key given was an extended-key prefix

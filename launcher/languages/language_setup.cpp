@@ -12,6 +12,7 @@
 #include "components/module/pattern_file.h"
 #include "launcher/languages/languages.h"
 #include "launcher/named_files.h"
+#include "launcher/shared/exit_status.h"
 #include "launcher/stop_waits.h"
 #include "vpc/dos_names.h"
 

@@ -9,40 +9,26 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
-#include "host/paths.h"
-#include "launcher/options.h"
 #include "launcher/sessions/program_search.h"
+#include "launcher/shared/complain.h"
+#include "launcher/shared/exit_status.h"
+#include "launcher/shared/install_paths.h"
 
 namespace launcher {
 
 namespace {
 
-constexpr const char* program_name = "silbora";
-constexpr const char* dos_folder = "dos";
 constexpr const char* config_file = "DOSBOX.CONF";
 constexpr const char* dosbox = "dosbox";
 constexpr int exec_failed = 127;
 
-void complain(const std::string& text) { std::fprintf(stderr, "%s: %s\n", program_name, text.c_str()); }
-
-bool is_package(const std::string& folder) {
-    return host::is_regular_file(host::join_path(folder, config_file));
-}
-
 }  // namespace
 
-std::string find_dos_package() {
-    const std::string beside = host::beside_executable(SILBORA_DATA_RELATIVE, dos_folder);
-    if (!beside.empty() && is_package(host::normal_path(beside))) {
-        return host::normal_path(beside);
-    }
-    return is_package(SILBORA_BUILD_DOS) ? SILBORA_BUILD_DOS : "";
-}
-
 int run_dos_session() {
-    const std::string folder = find_dos_package();
+    const std::string folder = find_part(InstalledPart::dos_package);
     if (folder.empty()) {
         complain(
             SILBORA_DOS_IN_BUILD

@@ -3,13 +3,7 @@
 // DOSBOX.CONF).
 #pragma once
 
-#include <string>
-
 namespace launcher {
-
-// The package folder: installed beside the executable, else the build
-// tree's; empty when neither holds it.
-std::string find_dos_package();
 
 // Starts DOSBox on the package's DOSBOX.CONF in the package folder and
 // waits for it. DOSBox's status, or the launcher's: 66 no package, 69 no

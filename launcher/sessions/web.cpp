@@ -18,41 +18,20 @@
 #include <cstdio>
 #include <thread>
 
-#include "host/paths.h"
-#include "launcher/options.h"
 #include "launcher/run_files.h"
 #include "launcher/sessions/program_search.h"
+#include "launcher/shared/complain.h"
+#include "launcher/shared/exit_status.h"
+#include "launcher/shared/install_paths.h"
 
 namespace launcher {
 
 namespace {
 
-constexpr const char* program_name = "silbora";
-constexpr const char* page_file = "index.html";
-constexpr const char* web_folder = "web";
 constexpr const char* python = "python3";
 constexpr auto answer_wait = std::chrono::seconds(10);
 constexpr auto answer_poll = std::chrono::milliseconds(20);
 constexpr int exec_failed = 127;
-
-void complain(const std::string& text) { std::fprintf(stderr, "%s: %s\n", program_name, text.c_str()); }
-
-bool is_page_folder(const std::string& folder) {
-    return host::is_regular_file(host::join_path(folder, page_file));
-}
-
-// Installed: <prefix>/bin/silbora and <prefix>/share/silbora/web; else the
-// build tree's folder. Empty when neither holds the page.
-std::string find_page_folder() {
-    const std::string beside = host::beside_executable(SILBORA_DATA_RELATIVE, web_folder);
-    if (!beside.empty() && is_page_folder(host::normal_path(beside))) {
-        return host::normal_path(beside);
-    }
-    if (is_page_folder(SILBORA_BUILD_WEB)) {
-        return SILBORA_BUILD_WEB;
-    }
-    return "";
-}
 
 sockaddr_in loopback(uint16_t port) {
     sockaddr_in address{};
@@ -114,7 +93,7 @@ std::vector<std::string> web_server_command(const std::string& python_file, cons
 }
 
 int serve_web(uint16_t port) {
-    const std::string folder = find_page_folder();
+    const std::string folder = find_part(InstalledPart::web_page);
     if (folder.empty()) {
         complain(SILBORA_WEB_IN_BUILD
                      ? "the web page was not built: cmake --build " SILBORA_BUILD_TREE
@@ -196,7 +175,7 @@ int serve_web(uint16_t port) {
         waitpid(child, &raw, 0);
         return status::output_lost;
     }
-    std::fprintf(stderr, "%s: serving %s (Ctrl-C stops it)\n", program_name, folder.c_str());
+    complain("serving " + folder + " (Ctrl-C stops it)");
     while (waitpid(child, &raw, 0) < 0 && errno == EINTR) {
     }
     return status_of(raw);

@@ -13,7 +13,8 @@
 
 #include "launcher/locale/keymap.h"
 #include "launcher/locale/locale_text.h"
-#include "launcher/options.h"
+#include "launcher/shared/complain.h"
+#include "launcher/shared/exit_status.h"
 #include "launcher/terminal/terminal_input.h"
 #include "launcher/terminal/terminal_signals.h"
 
@@ -70,7 +71,7 @@ int print_keys() {
     std::setlocale(LC_ALL, "");
     const bool utf8 = input_is_utf8();
     if (newterm(nullptr, stdout, stdin) == nullptr) {
-        std::fprintf(stderr, "silbora: cannot drive this terminal\n");
+        complain("cannot drive this terminal");
         return status::terminal_error;
     }
     set_input_modes();

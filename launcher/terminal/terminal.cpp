@@ -372,8 +372,9 @@ void TerminalFrontEnd::attach(vpc::Machine& machine) {
     // the glyphs of the machine's code page
     const host::CodePage* page = host::find_code_page(machine.options.code_page);
     set_locale_glyphs(state_->style, locale_is_utf8(), page != nullptr ? *page : host::code_page_437());
-    machine.keyboard.wait_for_input = [this](vpc::Machine& m) { return state_->wait_for_key(m); };
 }
+
+bool TerminalFrontEnd::wait_for_key(vpc::Machine& machine) { return state_->wait_for_key(machine); }
 
 void TerminalFrontEnd::show_below(std::function<std::vector<std::string>(const vpc::Machine&)> rows) {
     state_->below = std::move(rows);

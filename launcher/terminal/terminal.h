@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace vpc {
-class Machine;
-}
+#include "launcher/shared/key_chain.h"
 
 namespace launcher {
 
@@ -19,7 +17,7 @@ struct TerminalStopped {
     int signal_number;
 };
 
-class TerminalFrontEnd {
+class TerminalFrontEnd final : public KeySource {
 public:
     TerminalFrontEnd();
     ~TerminalFrontEnd();
@@ -34,9 +32,10 @@ public:
     // drawn over it (which starts by clearing the terminal): a notice
     // for a wait before the program's first screen.
     void show_notice(const std::string& text);
-    // Draws machine's screen whenever its program waits for a key, and
-    // feeds it the keys typed.
+    // Shows machine's screen in the glyphs of its code page.
     void attach(vpc::Machine& machine);
+    // Draws the screen, then waits for the keys typed.
+    bool wait_for_key(vpc::Machine& machine) override;
     // The text of the terminal's rows below the PC's 25, when it has them:
     // rows(machine) is asked at each redraw (UTF-8 lines, cut to the width;
     // the PC's screen itself is drawn as before).

@@ -14,6 +14,8 @@
 
 #include "launcher/batch/results.h"
 #include "launcher/run_files.h"
+#include "launcher/shared/complain.h"
+#include "launcher/shared/exit_status.h"
 #include "launcher/workbench/explain.h"
 #include "launcher/workbench/why_output.h"
 
@@ -21,14 +23,11 @@ namespace launcher::workbench {
 
 namespace {
 
-constexpr const char* program_name = "silbora";
 constexpr const char* standard_stream = "-";
 constexpr std::size_t read_chunk = 1 << 14;
 constexpr std::size_t longest_line = 4096;  // an expected line or a word is cut past this
 constexpr char comment_mark = '#';
 constexpr int differ_status = 1;
-
-void complain(const std::string& text) { std::fprintf(stderr, "%s: %s\n", program_name, text.c_str()); }
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 

@@ -10,6 +10,7 @@
 #include "host/read_fd.h"
 #include "launcher/languages/languages.h"
 #include "launcher/launcher.h"
+#include "launcher/shared/exit_status.h"
 #include "vpc/dos_files.h"
 #include "vpc/dos_names.h"
 #include "vpc/machine.h"

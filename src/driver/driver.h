@@ -51,6 +51,14 @@ constexpr int16_t column_prompt = 10;
 constexpr int16_t column_word = 20;
 constexpr int16_t screen_width = 80;
 
+// What the word loop shows for a confirmed word: the word at row_word,
+// column_word (running on into row_word_overflow), word_gap, then the
+// result with shown_hyphen at each usable point and shown_suppressed at
+// each point too near an end, or a message.
+constexpr const char* word_gap = "     ";
+constexpr char shown_hyphen = '-';
+constexpr char shown_suppressed = '~';
+
 // Result bytes of the hyphenation module.
 constexpr uint8_t mark_suppressed = contracts::module::mark_suppressed;
 constexpr uint8_t mark_hyphen = contracts::module::mark_hyphen;

@@ -19,10 +19,6 @@ constexpr int16_t last_column = screen_width - 1;
 constexpr int16_t no_start_at_end = 0;
 constexpr int16_t loop_done = 0;
 constexpr char chosen_terminators[] = {static_cast<char>(key_escape), static_cast<char>(key_enter), '\0'};
-constexpr const char* word_gap = "     ";
-
-constexpr char shown_hyphen = '-';
-constexpr char shown_suppressed = '~';
 
 bool is_hyphen_mark(char byte) {
     const auto b = static_cast<uint8_t>(byte);

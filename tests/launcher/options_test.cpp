@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "launcher/shared/exit_status.h"
+
 namespace {
 
 using launcher::Action;

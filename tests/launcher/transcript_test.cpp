@@ -11,10 +11,29 @@
 #include "components/module/module_standin.h"
 #include "components/resident/resident_standin.h"
 #include "driver/driver.h"
+#include "launcher/shared/key_chain.h"
 #include "vpc/dos_names.h"
 #include "vpc/machine.h"
 
 namespace {
+
+// The terminal's stand-in: each burst is one wait's keys.
+class Bursts final : public launcher::KeySource {
+public:
+    explicit Bursts(const std::vector<std::string>& bursts) : bursts_(bursts) {}
+    bool wait_for_key(vpc::Machine& machine) override {
+        if (next_ == bursts_.size()) {
+            return false;
+        }
+        const std::string& burst = bursts_[next_++];
+        machine.keyboard.queue.insert(machine.keyboard.queue.end(), burst.begin(), burst.end());
+        return true;
+    }
+
+private:
+    const std::vector<std::string>& bursts_;
+    std::size_t next_ = 0;
+};
 
 // Runs the program with keys arriving in bursts; the transcript's lines.
 std::vector<std::string> transcript_of(const std::vector<std::string>& bursts,
@@ -29,17 +48,9 @@ std::vector<std::string> transcript_of(const std::vector<std::string>& bursts,
     letters.characters_given = true;
     EXPECT_NE(components::start_resident(m, letters, error), nullptr) << error;
     EXPECT_TRUE(vpc::load_program(m, {}));
-    std::size_t next = 0;
-    m.keyboard.wait_for_input = [&](vpc::Machine& machine) {
-        if (next == bursts.size()) {
-            return false;
-        }
-        const std::string& burst = bursts[next++];
-        machine.keyboard.queue.insert(machine.keyboard.queue.end(), burst.begin(), burst.end());
-        return true;
-    };
+    Bursts typed(bursts);
     launcher::Transcript transcript;
-    transcript.attach(m);
+    launcher::connect_keys(m, typed, &transcript);
     EXPECT_EQ(vpc::run_program(m, silbora::program_main).exit_code, 0);
     return transcript.lines();
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "launcher/options.h"
+#include "launcher/shared/exit_status.h"
 #include "support/launcher_support.h"
 
 namespace {
