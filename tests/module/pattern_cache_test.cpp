@@ -177,8 +177,8 @@ TEST(PatternCache, RefusesDamagedAndHostileFiles) {
          [](std::string& b, const Fixture& f) { poke<int32_t>(b, f.states_at + 4, 0); }},
         {"an empty no-hyphen string", true,
          [](std::string& b, const Fixture& f) {
-             b[f.states_at - 4] = '\0';  // "-", "x" become "", "xx"
-             b[f.states_at - 3] = 'x';
+             b[f.states_at - 3] = '-';   // the last two strings ("...", "-") run
+             b[f.states_at - 2] = '\0';  // together, an empty one after them
          }},
         {"match out of range", true,
          [](std::string& b, const Fixture& f) { poke<uint32_t>(b, f.states_at, 0x7FFFFFF0u); }},
