@@ -148,7 +148,7 @@ bool boot(Run& run) {
 // Pattern files from this size on take libhyphen more than about half a
 // second to load (German's megabyte takes seconds; a tenth of that, a few
 // hundredths), while the terminal would show nothing.
-constexpr std::uintmax_t slow_pattern_file = 512 * 1024;
+constexpr std::uintmax_t slow_pattern_file = std::uintmax_t{512} * 1024;
 
 // Says on the terminal that the patterns are loading, when that takes long.
 void notice_a_long_load(Run& run) {

@@ -276,8 +276,8 @@ void BatchRun::State::finish_word(const vpc::Machine& machine) {
     line += '\n';
     warning.clear();
     if (!changes.empty()) {
-        warning =
-            std::string(program_name) + ": " + visible_text(word) + ": " + describe_changes(changes) + "\n";
+        warning = std::string(program_name) + ": " + visible_text(word) + ": " +
+                  describe_changes(changes, shown.code_page) + "\n";
     }
     if (worker) {
         append_framed_result(out, line, warning);

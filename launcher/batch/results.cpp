@@ -36,10 +36,12 @@ void clear(Marks& marks) {
     marks.suppressed.clear();
 }
 
-const char* change_heading(ChangeKind kind) {
+// The heading names the run's code page; the JSON name below stays one
+// fixed token, for scripts.
+std::string change_heading(ChangeKind kind, uint16_t code_page) {
     switch (kind) {
     case ChangeKind::not_a_word_character: return "not word characters";
-    case ChangeKind::no_code_page_form: return "no code page 437 form";
+    case ChangeKind::no_code_page_form: return "no code page " + std::to_string(code_page) + " form";
     case ChangeKind::not_utf8: return "not UTF-8";
     case ChangeKind::key_code: return "key codes, not typed";
     case ChangeKind::cut: return "cut after 49 characters";
@@ -185,7 +187,7 @@ std::string visible_text(const std::string& text) {
     return out;
 }
 
-std::string describe_changes(const std::vector<Change>& changes) {
+std::string describe_changes(const std::vector<Change>& changes, uint16_t code_page) {
     std::string text = "changed on input:";
     bool first = true;
     for (const ChangeKind kind : change_order) {
@@ -199,7 +201,7 @@ std::string describe_changes(const std::vector<Change>& changes) {
             continue;
         }
         text += first ? " " : "; ";
-        text += change_heading(kind);
+        text += change_heading(kind, code_page);
         text += " \"" + visible_text(characters) + "\"";
         first = false;
     }
@@ -237,7 +239,7 @@ void append_text_line(std::string& out, const std::string& word, const ShownWord
     out.append(ascii, run);
     if (!changes.empty()) {
         out += '\t';
-        out += describe_changes(changes);
+        out += describe_changes(changes, shown.code_page);
     }
 }
 

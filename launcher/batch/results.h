@@ -79,8 +79,9 @@ struct Change {
 // message.
 std::string visible_text(const std::string& text);
 
-// "changed on input: ..." naming the characters, grouped by kind.
-std::string describe_changes(const std::vector<Change>& changes);
+// "changed on input: ..." naming the characters, grouped by kind, in a run
+// on code_page.
+std::string describe_changes(const std::vector<Change>& changes, uint16_t code_page);
 
 // "WORD<TAB>SHOWN", and "<TAB>changed on input: ..." when something changed;
 // word is UTF-8 as given, no line end.

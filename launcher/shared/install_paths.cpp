@@ -38,7 +38,7 @@ std::string find_part(InstalledPart part) {
     const PartPlace& place = place_of(part);
     const std::string beside = host::beside_executable(SILBORA_DATA_RELATIVE, place.installed);
     if (!beside.empty()) {
-        const std::string installed = host::normal_path(beside);
+        std::string installed = host::normal_path(beside);
         if (holds(installed, place)) {
             return installed;
         }

@@ -178,6 +178,11 @@ TEST(Batch, InputTheProgramWouldChangeIsNamedOnTheLineAndOnStandardError) {
               "silbora: ab=cdef: changed on input: not word characters \"=\"\ncomputer\tcom-put~er\n"
               "ab?\tThe word is too short.\tchanged on input: not word characters \"?\"\n"
               "silbora: ab?: changed on input: not word characters \"?\"\n");
+    // the code page named is the run's
+    const auto other_page = run_silbora("--code-page 850 " + quoted("€uro"));
+    EXPECT_EQ(other_page.out,
+              "€uro\tThe word is too short.\tchanged on input: no code page 850 form \"€\"\n");
+    EXPECT_EQ(other_page.err, "silbora: €uro: changed on input: no code page 850 form \"€\"\n");
 }
 
 TEST(Batch, JsonLinesReadBack) {
@@ -324,8 +329,10 @@ TEST_F(BatchJobs, FourJobsGiveTheBytesOfOne) {
     for (const std::string format : {"", "--format json", "--hyphen ="}) {
         // the lines and warnings through one pipe show their order to each other
         const auto run = [&](const char* jobs) {
-            return run_shell("cat " + quoted(list.string()) + " | " + binary + " " + format + " --jobs " +
-                             jobs + " 2>&1 | cat");
+            std::string command = "cat " + quoted(list.string());
+            command.append(" | ").append(binary).append(" ").append(format);
+            command.append(" --jobs ").append(jobs).append(" 2>&1 | cat");
+            return run_shell(command);
         };
         const auto one = run("1");
         const auto four = run("4");

@@ -114,7 +114,7 @@ inline std::string file_name(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 inline std::string file_stem(const std::string& path) {
-    const std::string name = file_name(path);
+    std::string name = file_name(path);
     const std::size_t dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0 || name == "..") {
         return name;
