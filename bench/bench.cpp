@@ -422,10 +422,10 @@ int main(int argc, char** argv) {
     // the workbench's --check (the list as expected hyphenations without
     // marks) and --compare (the same patterns on both sides), against the
     // batch run's cost per word
-    Series check_one({binary, "--check", one_file});
-    Series check_run({binary, "--check", list_file});
-    Series compare_one({binary, "--compare", patterns, "--words", one_file});
-    Series compare_run({binary, "--compare", patterns, "--words", list_file});
+    Series check_one({binary, "--jobs", "1", "--check", one_file});
+    Series check_run({binary, "--jobs", "1", "--check", list_file});
+    Series compare_one({binary, "--jobs", "1", "--compare", patterns, "--words", one_file});
+    Series compare_run({binary, "--jobs", "1", "--compare", patterns, "--words", list_file});
     // libhyphen's own cost per word, in the baseline process: about half a
     // million words a round, measured in every round beside the others
     const std::size_t loop_rounds = std::max<std::size_t>(1, 500000 / words.size());

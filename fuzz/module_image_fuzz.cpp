@@ -257,6 +257,8 @@ bool hyphenate(vpc::Machine& m, uint16_t segment, const std::string& word) {
 
 // NOLINTNEXTLINE(readability-identifier-naming): the fuzzer's entry
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // no compiled patterns kept for the inputs: a folder that cannot be made
+    setenv("XDG_CACHE_HOME", "/proc/silbora-fuzz-no-cache", 1);
     bench();
     std::atexit(remove_drive);
     return 0;

@@ -18,7 +18,7 @@ shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(load_messages line_editor dos_names resident_settings pattern_engine module_image
-           exceptions language terminal_keys text_words options word_list pattern_walk)
+           exceptions language terminal_keys text_words options word_list pattern_walk pattern_cache)
 fi
 build=${FUZZ_BUILD_DIR:-build/fuzz}
 

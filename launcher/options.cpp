@@ -299,9 +299,9 @@ std::string batch_clash(const Options& o) {
     if ((o.hyphen_given || o.format != "text") && !o.batch() && !o.text() && o.check_file.empty()) {
         return "--format and --hyphen need words to hyphenate (WORD..., --words or --text)";
     }
-    if (o.jobs != 0 && (!o.batch() || o.why || !o.compare_with.empty())) {
-        return "--jobs goes with a batch run (WORD... or --words), not with --text, --why, --check or "
-               "--compare";
+    if (o.jobs != 0 && ((!o.batch() && o.check_file.empty()) || o.why)) {
+        return "--jobs goes with a batch run (WORD... or --words), --check or --compare, not with --text "
+               "or --why";
     }
     if (o.jobs > 1 && (!o.screen_file.empty() || !o.trace_file.empty())) {
         return "--screen and --trace show one PC: they go with --jobs 1 only";

@@ -207,9 +207,16 @@ Level* read_level(Cursor& in) {
     if (nohyphen == nullptr || states == nullptr || trans == nullptr || arena == nullptr) {
         return nullptr;
     }
+    // the no-hyphen strings: none of them empty (libhyphen would find an
+    // empty one everywhere, past the word's end)
     std::size_t nuls = 0;
     for (uint32_t i = 0; i < nohyphen_size; ++i) {
-        nuls += nohyphen[i] == '\0' ? 1 : 0;
+        if (nohyphen[i] == '\0') {
+            if (i == 0 || nohyphen[i - 1] == '\0') {
+                return nullptr;
+            }
+            ++nuls;
+        }
     }
     if ((nohyphen_size > 0 && nuls != std::size_t{nohyphen_count} + 1) ||
         (nohyphen_size > 0 && nohyphen[nohyphen_size - 1] != '\0') ||

@@ -170,6 +170,19 @@ void append_framed_result(std::string& out, const std::string& line, const std::
     out += warning;
 }
 
+bool take_framed_word(const std::string& bytes, std::size_t& at, std::string& word) {
+    if (bytes.size() - at < length_bytes) {
+        return false;
+    }
+    const std::size_t length = length_at(bytes, at);
+    if (bytes.size() - at - length_bytes < length) {
+        return false;
+    }
+    word.assign(bytes, at + length_bytes, length);
+    at += length_bytes + length;
+    return true;
+}
+
 bool take_framed_result(const std::string& bytes, std::size_t& at, std::string& line, std::string& warning) {
     if (bytes.size() - at < 2 * length_bytes) {
         return false;

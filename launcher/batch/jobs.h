@@ -47,6 +47,8 @@ JobRole run_jobs(int jobs, JobWords& words, bool& failed);
 // The words of one framed message: appends a word or a result to out.
 void append_framed_word(std::string& out, const std::string& word);
 void append_framed_result(std::string& out, const std::string& line, const std::string& warning);
+// Takes a word from bytes at at when all of it is there.
+bool take_framed_word(const std::string& bytes, std::size_t& at, std::string& word);
 // Takes a result from bytes at at when all of it is there.
 bool take_framed_result(const std::string& bytes, std::size_t& at, std::string& line, std::string& warning);
 

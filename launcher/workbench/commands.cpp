@@ -1,7 +1,10 @@
 // The workbench's commands (see commands.h). Words and expected lines are
 // read a chunk at a time, so memory stays the same however long the list;
 // results go to standard output through OutputFile (a lost byte is status
-// 74), warnings and the reasons for a refusal to standard error.
+// 74), warnings and the reasons for a refusal to standard error. With
+// --jobs, --check and --compare send their inputs to forked workers, each
+// with the pattern sets already open, and take each item's counts, line and
+// warnings back in the order of the input.
 #include "launcher/workbench/commands.h"
 
 #include <fcntl.h>
@@ -9,13 +12,19 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 
+#include "launcher/batch/headless_run.h"
+#include "launcher/batch/jobs.h"
 #include "launcher/batch/results.h"
 #include "launcher/run_files.h"
 #include "launcher/shared/complain.h"
 #include "launcher/shared/exit_status.h"
+#include "launcher/stop_waits.h"
 #include "launcher/workbench/explain.h"
 #include "launcher/workbench/why_output.h"
 
@@ -190,10 +199,16 @@ int finish(OutputFile& out, const Source& source, int status) {
     return status;
 }
 
-void warn_dropped(const std::string& word, const std::string& dropped) {
-    if (!dropped.empty()) {
-        complain(word + ": changed on input: the field does not take \"" + dropped + "\"");
+std::string dropped_warning(const std::string& word, const std::string& dropped) {
+    if (dropped.empty()) {
+        return "";
     }
+    return std::string(program_name) + ": " + word + ": changed on input: the field does not take \"" +
+           dropped + "\"\n";
+}
+
+void warn_dropped(const std::string& word, const std::string& dropped) {
+    std::fputs(dropped_warning(word, dropped).c_str(), stderr);
 }
 
 int run_why(const Options& o, Workbench& bench, Source& source, OutputFile& out) {
@@ -286,104 +301,300 @@ std::string form(const std::string& word, const std::vector<int>& points) {
     return out;
 }
 
-int run_check(const Options& o, Workbench& bench, Source& source, OutputFile& out) {
-    const bool json = o.format == "json";
+// What one expected line or one compared word came to: how it counts, its
+// line of the results and its warnings.
+struct Item {
+    enum Kind : char { none = 'n', agreeing = 'a', differing = 'd', skipped = 's' };
+    char kind = none;
+    std::size_t missing = 0;
+    std::size_t extra = 0;
+    std::string text;     // for standard output
+    std::string warning;  // for standard error
+};
+
+// The counts of the summary.
+struct Tally {
     std::size_t words = 0;
     std::size_t agreeing = 0;
     std::size_t missing_points = 0;
     std::size_t extra_points = 0;
     std::size_t skipped = 0;
+
+    void add(const Item& item) {
+        words += item.kind == Item::agreeing || item.kind == Item::differing ? 1 : 0;
+        agreeing += item.kind == Item::agreeing ? 1 : 0;
+        skipped += item.kind == Item::skipped ? 1 : 0;
+        missing_points += item.missing;
+        extra_points += item.extra;
+    }
+};
+
+// An item as a worker sends it back: kind, counts and text in the line,
+// the warnings as the warning.
+std::string encode(const Item& item) {
+    return std::string(1, item.kind) + std::to_string(item.missing) + "," + std::to_string(item.extra) + ";" +
+           item.text;
+}
+
+Item decode(const std::string& line, const std::string& warning) {
+    Item item;
+    item.warning = warning;
+    if (line.empty()) {
+        return item;
+    }
+    item.kind = line[0];
+    char* end = nullptr;
+    item.missing = std::strtoul(line.c_str() + 1, &end, 10);
+    item.extra = std::strtoul(end + 1, &end, 10);
+    item.text = line.substr(static_cast<std::size_t>(end + 1 - line.c_str()));
+    return item;
+}
+
+// An expected line goes out numbered: "NUMBER TEXT".
+std::string numbered(std::size_t number, const std::string& text) {
+    return std::to_string(number) + " " + text;
+}
+
+Item check_item(const Options& o, Workbench& bench, const std::string& source_name,
+                const std::string& input) {
+    const std::size_t space = input.find(' ');
+    const std::string number = input.substr(0, space);
+    const std::string line = space == std::string::npos ? "" : input.substr(space + 1);
+    Item item;
     std::string word;
     std::vector<int> expected;
-    for (std::string line; source.next_line(line);) {
-        std::string why;
-        if (!read_expected(line, word, expected, why)) {
-            complain(source.name + ":" + std::to_string(source.line) + ": " + why + ", line skipped");
-            ++skipped;
-            continue;
-        }
-        if (word.empty()) {
-            continue;
-        }
-        ++words;
-        const Outcome found = outcome(bench, word);
-        warn_dropped(word, found.dropped);
-        const std::vector<int> usable = marked_positions(found.usable);
-        std::vector<int> missing;
-        std::vector<int> extra;
-        for (int p : expected) {
-            if (std::find(usable.begin(), usable.end(), p) == usable.end()) {
-                missing.push_back(p);
-            }
-        }
-        for (int p : usable) {
-            if (std::find(expected.begin(), expected.end(), p) == expected.end()) {
-                extra.push_back(p);
-            }
-        }
-        if (missing.empty() && extra.empty()) {
-            ++agreeing;
-            continue;
-        }
-        missing_points += missing.size();
-        extra_points += extra.size();
-        const std::string expected_form = form(word, expected);
-        const std::string found_form = form(word, usable);
-        if (json) {
-            out.write("{\"line\":" + std::to_string(source.line) + ",\"word\":" + json_string(word) +
-                      ",\"expected\":" + json_string(expected_form) +
-                      ",\"found\":" + json_string(found_form) + ",\"shown\":" + json_string(found.shown) +
-                      ",\"missing\":" + json_positions(missing) + ",\"extra\":" + json_positions(extra) +
-                      "}\n");
-        } else {
-            std::string text = source.name;
-            text.append(":").append(std::to_string(source.line)).append(": expected ").append(expected_form);
-            text.append(", found ").append(found_form);
-            if (found.result != WordResult::hyphenated) {
-                text += " (" + found.shown + ")";
-            }
-            text += missing.empty() ? "" : "; missing after " + positions(missing);
-            text += extra.empty() ? "" : "; extra after " + positions(extra);
-            out.write(text + "\n");
+    std::string why;
+    if (!read_expected(line, word, expected, why)) {
+        item.kind = Item::skipped;
+        item.warning =
+            std::string(program_name) + ": " + source_name + ":" + number + ": " + why + ", line skipped\n";
+        return item;
+    }
+    if (word.empty()) {
+        return item;
+    }
+    const Outcome found = outcome(bench, word);
+    item.warning = dropped_warning(word, found.dropped);
+    const std::vector<int> usable = marked_positions(found.usable);
+    std::vector<int> missing;
+    std::vector<int> extra;
+    for (int p : expected) {
+        if (std::find(usable.begin(), usable.end(), p) == usable.end()) {
+            missing.push_back(p);
         }
     }
-    if (json) {
-        out.write("{\"summary\":{\"words\":" + std::to_string(words) + ",\"agreeing\":" +
-                  std::to_string(agreeing) + ",\"differing\":" + std::to_string(words - agreeing) +
-                  ",\"missing_points\":" + std::to_string(missing_points) + ",\"extra_points\":" +
-                  std::to_string(extra_points) + ",\"skipped_lines\":" + std::to_string(skipped) + "}}\n");
+    for (int p : usable) {
+        if (std::find(expected.begin(), expected.end(), p) == expected.end()) {
+            extra.push_back(p);
+        }
+    }
+    if (missing.empty() && extra.empty()) {
+        item.kind = Item::agreeing;
+        return item;
+    }
+    item.kind = Item::differing;
+    item.missing = missing.size();
+    item.extra = extra.size();
+    const std::string expected_form = form(word, expected);
+    const std::string found_form = form(word, usable);
+    if (o.format == "json") {
+        item.text = "{\"line\":" + number + ",\"word\":" + json_string(word) +
+                    ",\"expected\":" + json_string(expected_form) + ",\"found\":" + json_string(found_form) +
+                    ",\"shown\":" + json_string(found.shown) + ",\"missing\":" + json_positions(missing) +
+                    ",\"extra\":" + json_positions(extra) + "}\n";
     } else {
-        out.write(std::to_string(words) + " words: " + std::to_string(agreeing) + " agreeing, " +
-                  std::to_string(words - agreeing) + " differing (" + std::to_string(missing_points) +
-                  " points missing, " + std::to_string(extra_points) + " extra)" +
-                  (skipped > 0 ? "; " + std::to_string(skipped) + " lines skipped" : "") + "\n");
+        std::string& text = item.text;
+        text.append(source_name).append(":").append(number).append(": expected ").append(expected_form);
+        text.append(", found ").append(found_form);
+        if (found.result != WordResult::hyphenated) {
+            text += " (" + found.shown + ")";
+        }
+        text += missing.empty() ? "" : "; missing after " + positions(missing);
+        text += extra.empty() ? "" : "; extra after " + positions(extra);
+        text += "\n";
     }
-    return agreeing == words && skipped == 0 ? 0 : differ_status;
+    return item;
+}
+
+Item compare_item(const Options& o, Workbench& first, Workbench& second, const std::string& word) {
+    Item item;
+    const Outcome a = outcome(first, word);
+    const Outcome b = outcome(second, word);
+    item.warning = dropped_warning(word, a.dropped);
+    if (a.points == b.points && a.result == b.result) {
+        item.kind = Item::agreeing;
+        return item;
+    }
+    item.kind = Item::differing;
+    if (o.format == "json") {
+        item.text = "{\"word\":" + json_string(word) + ",\"first\":" + json_string(a.shown) +
+                    ",\"second\":" + json_string(b.shown) +
+                    ",\"first_points\":" + json_positions(marked_positions(a.points)) +
+                    ",\"second_points\":" + json_positions(marked_positions(b.points)) + "}\n";
+    } else {
+        item.text = word + "\t" + a.shown + "\t" + b.shown + "\n";
+    }
+    return item;
+}
+
+using ItemMaker = std::function<Item(const std::string&)>;
+
+// The items of a command in the order of their input, on one job or split
+// across workers (each a copy of this process with its pattern sets open).
+struct Items final : JobWords {
+    Source& source;
+    bool by_line;  // expected lines (numbered), not words
+    ItemMaker make;
+    OutputFile& out;
+    Tally tally;
+    bool input_waits = false;
+    int words_in = -1;
+    int results_out = -1;
+
+    Items(Source& s, bool lines, ItemMaker maker, OutputFile& output)
+        : source(s), by_line(lines), make(std::move(maker)), out(output) {
+        input_waits = source.fd >= 0 && may_wait(source.fd);
+    }
+
+    bool word_ready() const override {
+        if (!input_waits || source.next_argument < source.arguments.size()) {
+            return true;
+        }
+        const std::string& c = source.chunk;
+        std::size_t at = source.at;
+        if (!by_line) {
+            while (at < c.size() && is_space(c[at])) {
+                ++at;
+            }
+        }
+        for (; at < c.size(); ++at) {
+            if (by_line ? c[at] == '\n' : is_space(c[at])) {
+                return true;
+            }
+        }
+        return false;
+    }
+    bool next_word(std::string& word) override {
+        if (!by_line) {
+            return source.next_word(word);
+        }
+        std::string text;
+        if (!source.next_line(text)) {
+            return false;
+        }
+        word = numbered(source.line, text);
+        return true;
+    }
+    int input_descriptor() const override { return input_waits ? source.fd : -1; }
+    void become_worker(int in, int results) override {
+        words_in = in;
+        results_out = results;
+    }
+    void put(const std::string& line, const std::string& warning) override { take(decode(line, warning)); }
+    void flush() override {}  // the results wait in out, which a worker never writes
+    bool output_lost() const override { return !out.error().empty(); }
+
+    void take(const Item& item) {
+        tally.add(item);
+        out.write(item.text);
+        std::fputs(item.warning.c_str(), stderr);
+    }
+
+    // A worker's life: framed inputs in, framed items out, sent whenever it
+    // would wait for more input; it ends here.
+    [[noreturn]] void serve() {
+        constexpr std::size_t piece = 1 << 16;
+        std::string bytes;
+        std::size_t at = 0;
+        std::string results;
+        std::string input;
+        std::vector<char> buffer(piece);
+        int error = 0;
+        for (;;) {
+            while (take_framed_word(bytes, at, input)) {
+                const Item item = make(input);
+                append_framed_result(results, encode(item), item.warning);
+            }
+            bytes.erase(0, at);
+            at = 0;
+            if (error == 0 && !results.empty()) {
+                write_until_stopped(results_out, results.data(), results.size(), error);
+            }
+            results.clear();
+            if (error != 0 || HeadlessRun::stop_signal() != 0) {
+                break;
+            }
+            int read_error = 0;
+            const std::size_t got = read_some(words_in, buffer.data(), buffer.size(), read_error);
+            if (got == 0) {
+                break;
+            }
+            bytes.append(buffer.data(), got);
+        }
+        std::_Exit(error != 0 ? status::output_lost : 0);
+    }
+};
+
+// Runs every item through; status 1 when jobs could not all be done.
+int run_items(const Options& o, Items& items) {
+    const int jobs = o.jobs != 0 ? o.jobs : available_cores();
+    if (jobs <= 1) {
+        for (std::string input; items.next_word(input);) {
+            items.take(items.make(input));
+        }
+        return 0;
+    }
+    bool failed = false;
+    int signal_number = 0;
+    {
+        HeadlessRun signals({});  // a stopping signal ends every worker, then this process
+        if (run_jobs(jobs, items, failed) == JobRole::worker) {
+            items.serve();
+        }
+        signal_number = HeadlessRun::stop_signal();
+    }
+    if (signal_number != 0) {
+        std::raise(signal_number);
+    }
+    if (failed && items.out.error().empty()) {
+        complain("a job ended before its words were done");
+        return status::machine_fault;
+    }
+    return 0;
+}
+
+int run_check(const Options& o, Workbench& bench, Source& source, OutputFile& out) {
+    const std::string name = source.name;
+    Items items(
+        source, true, [&](const std::string& input) { return check_item(o, bench, name, input); }, out);
+    if (const int failed = run_items(o, items); failed != 0) {
+        return failed;
+    }
+    const Tally& t = items.tally;
+    if (o.format == "json") {
+        out.write("{\"summary\":{\"words\":" + std::to_string(t.words) + ",\"agreeing\":" +
+                  std::to_string(t.agreeing) + ",\"differing\":" + std::to_string(t.words - t.agreeing) +
+                  ",\"missing_points\":" + std::to_string(t.missing_points) +
+                  ",\"extra_points\":" + std::to_string(t.extra_points) +
+                  ",\"skipped_lines\":" + std::to_string(t.skipped) + "}}\n");
+    } else {
+        out.write(std::to_string(t.words) + " words: " + std::to_string(t.agreeing) + " agreeing, " +
+                  std::to_string(t.words - t.agreeing) + " differing (" + std::to_string(t.missing_points) +
+                  " points missing, " + std::to_string(t.extra_points) + " extra)" +
+                  (t.skipped > 0 ? "; " + std::to_string(t.skipped) + " lines skipped" : "") + "\n");
+    }
+    return t.agreeing == t.words && t.skipped == 0 ? 0 : differ_status;
 }
 
 int run_compare(const Options& o, Workbench& first, Workbench& second, Source& source, OutputFile& out) {
-    const bool json = o.format == "json";
-    std::size_t words = 0;
-    std::size_t differing = 0;
-    for (std::string word; source.next_word(word);) {
-        ++words;
-        const Outcome a = outcome(first, word);
-        const Outcome b = outcome(second, word);
-        warn_dropped(word, a.dropped);
-        if (a.points == b.points && a.result == b.result) {
-            continue;
-        }
-        ++differing;
-        if (json) {
-            out.write("{\"word\":" + json_string(word) + ",\"first\":" + json_string(a.shown) +
-                      ",\"second\":" + json_string(b.shown) +
-                      ",\"first_points\":" + json_positions(marked_positions(a.points)) +
-                      ",\"second_points\":" + json_positions(marked_positions(b.points)) + "}\n");
-        } else {
-            out.write(word + "\t" + a.shown + "\t" + b.shown + "\n");
-        }
+    Items items(
+        source, false, [&](const std::string& word) { return compare_item(o, first, second, word); }, out);
+    if (const int failed = run_items(o, items); failed != 0) {
+        return failed;
     }
-    if (json) {
+    const std::size_t words = items.tally.words;
+    const std::size_t differing = words - items.tally.agreeing;
+    if (o.format == "json") {
         out.write("{\"summary\":{\"first\":" + json_string(first.patterns_name) +
                   ",\"second\":" + json_string(second.patterns_name) + ",\"words\":" + std::to_string(words) +
                   ",\"same\":" + std::to_string(words - differing) +

@@ -19,7 +19,8 @@ bool wants_command(const Options& options);
 
 // Runs it; returns the exit status: 0, 1 when --check or --compare found a
 // difference, or the launcher's own (66 for an input that cannot be read,
-// 74 for output that cannot be written).
+// 74 for output that cannot be written, 70 when a job ended before its
+// words were done).
 int run_command(const Options& options, const LanguageSetup& language);
 
 }  // namespace launcher::workbench

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,65 @@ TEST(Workbench, CompareListsTheWordsTwoPatternFilesPartOn) {
     const launcher_test::Outcome same =
         run_silbora("--patterns " + first + " --resident min_word_length=1 --compare " + first + " abcd bab");
     EXPECT_EQ(same.status, 0) << same.out;
+}
+
+// Several jobs give what one gives, byte for byte and with its status: the
+// inputs come through a pipe and span several workers' blocks, with agreeing,
+// differing, skipped, blank and comment lines and words changed on input.
+TEST(Workbench, JobsGiveTheBytesAndStatusOfOneJob) {
+    Bench b;
+    const std::string first = b.patterns("first.dic", digits_patterns);
+    std::string other = digits_patterns;
+    other.replace(other.find("c3d"), 3, "c2d");
+    const std::string second = b.patterns("second.dic", other);
+    const char* lines[] = {"a-bc-d",
+                           "a-b-cd",
+                           "# a comment",
+                           "",
+                           "ab-c",
+                           "b-a-b",
+                           "x--y",
+                           "bab",
+                           "a\x01"
+                           "b-cd"};
+    const char* words[] = {"abcd",
+                           "bab",
+                           "abc",
+                           "cd",
+                           "abcdab",
+                           "a\x01"
+                           "bcd"};
+    std::string expected_text;
+    std::string word_text;
+    for (int i = 0; i < 1000; ++i) {
+        expected_text += std::string(lines[i % std::size(lines)]) + "\n";
+        word_text += std::string(words[i % std::size(words)]) + (i % 7 == 0 ? "\n" : " ");
+    }
+    write_file(b.scratch.path / "expected.hyph", expected_text);
+    write_file(b.scratch.path / "words", word_text);
+    const std::string settings =
+        quoted(SILBORA_BINARY) + " --patterns " + first + " --resident min_word_length=1 ";
+    const std::string expected = quoted((b.scratch.path / "expected.hyph").string());
+    const std::string list = quoted((b.scratch.path / "words").string());
+    const std::string runs[] = {
+        "cat " + expected + " | " + settings + "--check -",
+        "cat " + expected + " | " + settings + "--check - --format json",
+        "cat " + list + " | " + settings + "--compare " + second + " --words -",
+        "cat " + list + " | " + settings + "--compare " + second + " --words - --format json",
+        settings + "--compare " + first + " abcd bab",
+    };
+    for (const std::string& run : runs) {
+        const launcher_test::Outcome one = run_shell(run + " --jobs 1 | cat");
+        const launcher_test::Outcome four = run_shell(run + " --jobs 4 | cat");
+        EXPECT_FALSE(one.out.empty()) << run;
+        EXPECT_EQ(four.out, one.out) << run;
+        EXPECT_EQ(four.err, one.err) << run;
+        // the status of silbora, not of the cat after it
+        EXPECT_EQ(run_shell(run + " --jobs 4 >/dev/null 2>&1").status,
+                  run_shell(run + " --jobs 1 >/dev/null 2>&1").status)
+            << run;
+    }
+    EXPECT_EQ(run_shell(settings + "--why --jobs 2 abcd").status, 64);
 }
 
 // The workbench finds what the program shows: the usable points of a batch

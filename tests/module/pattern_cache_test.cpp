@@ -175,6 +175,11 @@ TEST(PatternCache, RefusesDamagedAndHostileFiles) {
          [](std::string& b, const Fixture& f) { poke<int32_t>(b, f.states_at + state_size + 4, 1); }},
         {"root with a fallback", true,
          [](std::string& b, const Fixture& f) { poke<int32_t>(b, f.states_at + 4, 0); }},
+        {"an empty no-hyphen string", true,
+         [](std::string& b, const Fixture& f) {
+             b[f.states_at - 3] = '-';   // the last two strings ("...", "-") run
+             b[f.states_at - 2] = '\0';  // together, an empty one after them
+         }},
         {"match out of range", true,
          [](std::string& b, const Fixture& f) { poke<uint32_t>(b, f.states_at, 0x7FFFFFF0u); }},
     };
