@@ -96,6 +96,12 @@ if [ -f /usr/share/hyphen/hyph_en_US.dic ]; then
     seed module_image en_US-start
 fi
 
+# the compiled patterns: changes to the true form, three bytes each (none:
+# the form as it is; two bytes: the form cut at an offset)
+printf '' | seed pattern_cache unchanged
+{ byte 40; byte 0; } | seed pattern_cache cut-in-the-header
+{ byte 100; byte 0; byte 255; } | seed pattern_cache one-byte-changed
+
 # the walk: the limits, a pattern file, a zero byte, the word
 { byte 0; cat fuzz/seeds/small.dic; byte 0; printf 'hyphenation'; } | seed pattern_walk small
 { byte $((0x55)); printf 'ISO8859-1\nLEFTHYPHENMIN 1\no1b\nNEXTLEVEL\no1o\nb1a\na1r\ns1sz/sz=sz,1,3\n'; byte 0; printf "foobar-o'bassz"; } |
@@ -152,7 +158,7 @@ done
 status=0
 for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"
-  mkdir -p "$corpus"
+  mkdir -p "$corpus" "$seeds/$target"  # a target without seeds of its own starts from nothing
   limit=(-max_total_time="$seconds")
   if [ -n "${FUZZ_RUNS:-}" ]; then
     limit=(-runs="$FUZZ_RUNS")
