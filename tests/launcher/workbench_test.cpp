@@ -155,23 +155,10 @@ TEST(Workbench, JobsGiveTheBytesAndStatusOfOneJob) {
     std::string other = digits_patterns;
     other.replace(other.find("c3d"), 3, "c2d");
     const std::string second = b.patterns("second.dic", other);
-    const char* lines[] = {"a-bc-d",
-                           "a-b-cd",
-                           "# a comment",
-                           "",
-                           "ab-c",
-                           "b-a-b",
-                           "x--y",
-                           "bab",
-                           "a\x01"
-                           "b-cd"};
-    const char* words[] = {"abcd",
-                           "bab",
-                           "abc",
-                           "cd",
-                           "abcdab",
-                           "a\x01"
-                           "bcd"};
+    const char* lines[] = {
+        "a-bc-d", "a-b-cd", "# a comment", "",         "ab-c",
+        "b-a-b",  "x--y",   "bab",         "a\001b-cd"};  // \001: a control character inside the word
+    const char* words[] = {"abcd", "bab", "abc", "cd", "abcdab", "a\001bcd"};
     std::string expected_text;
     std::string word_text;
     for (int i = 0; i < 1000; ++i) {
