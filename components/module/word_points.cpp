@@ -93,7 +93,10 @@ void prepare_hyphenator(WordHyphenator& h, HyphenDict* patterns, const host::Cod
     h.patterns = patterns;
     h.encoding = patterns != nullptr ? pattern_encoding(patterns->cset) : PatternEncoding::other;
     h.page = &page;
-    h.fold = host::fold_table(page);
+    if (h.folded_for != &page) {
+        h.fold = host::fold_table(page);
+        h.folded_for = &page;
+    }
     h.own = declared;
 }
 
