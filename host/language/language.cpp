@@ -4,6 +4,7 @@
 #include "host/language.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -22,6 +23,8 @@ constexpr const char* file_suffix = ".dic";
 constexpr int default_limit = 2;
 constexpr uint8_t first_shown_code = 0x20;  // below it the control codes
 constexpr uint8_t delete_code = 0x7F;
+constexpr char32_t ascii_end = 0x80;
+constexpr unsigned code_page_size = 256;
 constexpr std::uintmax_t largest_pattern_file = 16u << 20;
 
 // Languages whose words hold apostrophes (l'amico, don't, 's avonds).
@@ -238,7 +241,18 @@ bool read_language(const std::string& path, LanguageFacts& facts, std::string& e
     facts.encoding = line;
     const std::set<std::string> apostrophes(std::begin(apostrophe_languages), std::end(apostrophe_languages));
     facts.apostrophe = apostrophes.count(primary(facts.code)) != 0;
+    // the letters seen: ASCII, most of any file's, in a table, the rest
+    // in a set (a set's insert for each of a large file's letters costs
+    // most of reading it)
+    std::array<bool, ascii_end> ascii_letters{};
     std::set<char32_t> letters;
+    const auto add_letter = [&](char32_t c) {
+        if (c < ascii_end) {
+            ascii_letters[c] = true;
+        } else {
+            letters.insert(c);
+        }
+    };
     bool latin = true;
     std::size_t number = 1;
     while (next_line(text, at, line)) {
@@ -274,17 +288,23 @@ bool read_language(const std::string& path, LanguageFacts& facts, std::string& e
             if (c == U'\'' || c == U'\u2019') {
                 facts.apostrophe = true;
             } else if (is_letter(c) && !is_typed_form(c)) {
-                letters.insert(lower_case(c));
-                letters.insert(upper_case(c));
+                add_letter(lower_case(c));
+                add_letter(upper_case(c));
             } else if (c > U'\x7F' && !is_typed_form(c)) {
                 // a letter of another alphabet, a combining mark, Catalan's
                 // middle dot: the language's words hold it all the same
-                letters.insert(c);
+                add_letter(c);
             }
             latin = latin && !in_other_script(c);
         }
     }
-    facts.letters.assign(letters.begin(), letters.end());
+    facts.letters.clear();
+    for (char32_t c = 0; c < ascii_end; ++c) {
+        if (ascii_letters[c]) {
+            facts.letters.push_back(c);
+        }
+    }
+    facts.letters.append(letters.begin(), letters.end());
     if (latin) {
         facts.alphabet = latin_alphabet(facts.code);
     }
@@ -300,31 +320,32 @@ LanguageSettings language_settings(const LanguageFacts& facts, const CodePage& p
     const std::string name = facts.code.empty() ? std::string() : language_name(facts.code);
     settings.description =
         (name.empty() ? std::string("Hyphenation") : name + " hyphenation") + " dictionary (" + file + ")";
-    std::set<uint8_t> bytes;
+    std::array<bool, code_page_size> bytes{};  // the word characters, by byte
     for (const std::u32string* letters : {&facts.letters, &facts.alphabet}) {
         for (char32_t c : *letters) {
             uint8_t byte = 0;
             // a pattern's character shown among the control codes (in code
             // page 437 the section sign is 15h) is typed as no word's letter
             if (to_code_page(c, page, byte) && byte >= first_shown_code && byte != delete_code) {
-                bytes.insert(byte);
+                bytes[byte] = true;
             }
         }
     }
     if (!facts.alphabet.empty()) {
         for (unsigned code = 1; code < 256; ++code) {
             if (is_latin_letter(from_code_page(static_cast<uint8_t>(code), page))) {
-                bytes.insert(static_cast<uint8_t>(code));
+                bytes[code] = true;
             }
         }
     }
-    if (facts.apostrophe) {
-        bytes.insert('\'');
+    bytes['\''] = bytes['\''] || facts.apostrophe;
+    bytes['-'] = bytes['-'] || facts.hyphen;
+    settings.characters.clear();
+    for (unsigned code = 0; code < code_page_size; ++code) {
+        if (bytes[code]) {
+            settings.characters.push_back(static_cast<uint8_t>(code));
+        }
     }
-    if (facts.hyphen) {
-        bytes.insert('-');
-    }
-    settings.characters.assign(bytes.begin(), bytes.end());
     settings.min_before_hyphen = facts.limits.left > 0 ? facts.limits.left : default_limit;
     settings.min_after_hyphen = facts.limits.right > 0 ? facts.limits.right : default_limit;
     return settings;
