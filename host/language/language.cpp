@@ -440,7 +440,7 @@ bool read_language_text(const std::string& path, std::string_view text, Language
     seen.each([&](char32_t c) {
         if (c == U'\'' || c == U'\u2019') {
             facts.apostrophe = true;
-        } else if (is_letter(c)) {
+        } else if (is_letter(c) && !is_typed_form(c)) {
             letters.add(lower_case(c));
             letters.add(upper_case(c));
         } else if (c > U'\x7F' && !is_typed_form(c)) {
