@@ -31,7 +31,7 @@ constexpr uint32_t crc_nibbles[16] = {
 constexpr unsigned nibble_bits = 4;
 constexpr uint32_t nibble_mask = 0x0F;
 
-uint32_t node_offset(uint16_t node) { return header_size + uint32_t{node} * node_size; }
+uint32_t node_offset(uint16_t node) { return narrow_nodes + uint32_t{node} * node_size; }
 
 // The trie of a level, in either layout.
 struct Trie {
@@ -40,7 +40,7 @@ struct Trie {
 };
 
 Trie narrow_trie(const Patterns& p) {
-    return Trie{{header_size, p.node_count, node_offset(p.node_count), p.pool_size}, false};
+    return Trie{{narrow_nodes, p.node_count, node_offset(p.node_count), p.pool_size}, false};
 }
 
 // The trie find_points reads for a word's letters: the only one, or the
@@ -127,13 +127,13 @@ __attribute__((noinline)) void text_levels(const Patterns& p, const Trie& t, con
     }
 }
 
-// ".word." of the folded word into text; its length. A digit is a word
+// ".word." of the word folded by the file's table into text; its length. A digit is a word
 // edge too, as libhyphen reads words: "rtl4" is looked up as ".rtl..",
 // where the patterns of a word's end apply before the digit.
 uint16_t edged_text(const Patterns& p, const uint8_t* word, uint16_t length, uint8_t* text) {
     text[0] = word_edge;
     for (uint16_t i = 0; i < length; ++i) {
-        const uint8_t c = p.fold != nullptr ? p.fold[word[i]] : fold_case(word[i]);
+        const uint8_t c = p.fold != nullptr ? p.fold[word[i]] : p.fetch(p, fold_offset(p) + word[i]);
         text[i + 1] = static_cast<uint8_t>(c - '0') <= '9' - '0' ? word_edge : c;
     }
     text[length + 1] = word_edge;
@@ -284,7 +284,7 @@ uint32_t read_levels(Patterns& p, uint32_t file_size) {
     p.level_count = static_cast<uint8_t>(count);
     p.compound_left = p.fetch(p, wide_compound_left);
     p.compound_right = p.fetch(p, wide_compound_right);
-    uint32_t at = wide_header_size;
+    uint32_t at = wide_first_level;
     for (uint16_t l = 0; l < count; ++l) {
         Level& level = p.levels[l];
         level.node_count = fetch_long(p, wide_levels + l * wide_level_entry);
@@ -341,37 +341,14 @@ Check check_patterns(Patterns& p, uint32_t file_size) {
 
 bool open_patterns(Patterns& p, uint32_t file_size) { return check_patterns(p, file_size) == Check::good; }
 
-uint8_t fold_case(uint8_t c) {
-    if (c >= 'A' && c <= 'Z') {
-        return static_cast<uint8_t>(c - 'A' + 'a');
-    }
-    // code page 437: the accented capitals and their small letters
-    constexpr uint16_t pairs = 8;
-    static const uint8_t capitals[pairs] = {0x80, 0x8E, 0x8F, 0x90, 0x92, 0x99, 0x9A, 0xA5};
-    static const uint8_t smalls[pairs] = {0x87, 0x84, 0x86, 0x82, 0x91, 0x94, 0x81, 0xA4};
-    for (uint16_t i = 0; i < pairs; ++i) {
-        if (c == capitals[i]) {
-            return smalls[i];
-        }
-    }
-    return c;
+uint32_t fold_offset(const Patterns& p) {
+    return wide_layout && p.level_count != 0 ? wide_header_size : header_size;
 }
 
-void fold_table(uint16_t code_page, uint8_t* table) {
+void read_fold(const Patterns& p, uint8_t* table) {
+    const uint32_t at = fold_offset(p);
     for (uint16_t c = 0; c < fold_table_size; ++c) {
-        table[c] = fold_case(static_cast<uint8_t>(c));
-    }
-    if (code_page != code_page_850) {
-        return;
-    }
-    // the capitals code page 850 holds beyond code page 437's
-    constexpr uint16_t pairs = 22;
-    static const uint8_t capitals[pairs] = {0x9D, 0xB5, 0xB6, 0xB7, 0xC7, 0xD1, 0xD2, 0xD3, 0xD4, 0xD6, 0xD7,
-                                            0xD8, 0xDE, 0xE0, 0xE2, 0xE3, 0xE5, 0xE8, 0xE9, 0xEA, 0xEB, 0xED};
-    static const uint8_t smalls[pairs] = {0x9B, 0xA0, 0x83, 0x85, 0xC6, 0xD0, 0x88, 0x89, 0x8A, 0xA1, 0x8C,
-                                          0x8B, 0x8D, 0xA2, 0x93, 0x95, 0xE4, 0xE7, 0xA3, 0x96, 0x97, 0xEC};
-    for (uint16_t i = 0; i < pairs; ++i) {
-        table[capitals[i]] = smalls[i];
+        table[c] = p.fetch(p, at + c);
     }
 }
 

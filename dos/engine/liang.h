@@ -5,7 +5,7 @@
 // fetch routine, so it may lie in far memory, across segments.
 //
 // Prepared file (all words little-endian):
-//   0  4 bytes  magic "SLP4"
+//   0  4 bytes  magic "SLP5"
 //   4  1 byte   left minimum of the patterns' dictionary
 //   5  1 byte   right minimum
 //   6  16-bit   node count N (node 0 is the root)
@@ -17,7 +17,10 @@
 //  18  32-bit   offset of the language record, 0 for none: it follows the
 //               pool and runs to the end of the file (its layout is
 //               contracts/prepared.h's; the engine does not read it)
-//  22  N nodes of 6 bytes: character, child count, first child (16-bit
+//  22  256 bytes the case folding of the code page the patterns were
+//      prepared for: the small letter of each code (a code without one
+//      stands for itself); words are folded by it before the look-up
+// 278  N nodes of 6 bytes: character, child count, first child (16-bit
 //      node index; children are contiguous and sorted by character),
 //      values (16-bit: 1 + offset in the pool, 0 for none)
 //  then the pool: for each value list a count, then count pairs
@@ -26,7 +29,7 @@
 // The wide variant, for tries beyond 16-bit indices and for compound
 // patterns in two levels (the first splits a word into its parts, the
 // second hyphenates each part):
-//   0  4 bytes  magic "SLW2"
+//   0  4 bytes  magic "SLW3"
 //   4  1 byte   left minimum, 5 right minimum
 //   6  1 byte   least letters between a point and a compound's inner
 //               boundary on its left, 0 when the dictionary declares none;
@@ -36,7 +39,8 @@
 //               but its own four)
 //  18  32-bit   offset of the language record, as above (after the
 //               last level's pool), 0 for none
-//  22  L times: 32-bit node count, 32-bit pool size
+//  22  L times: 32-bit node count, 32-bit pool size, then zeros up to 38
+//  38  256 bytes the case folding, as above
 //  then for each level its nodes of 8 bytes (character, child count, first
 //  child in 24 bits, values in 24 bits) and its pool
 #pragma once
@@ -47,7 +51,7 @@ namespace liang {
 
 // (the 4th byte counts the format: a file of an older one is no prepared
 // file to this build, and the build makes the package's files anew)
-constexpr uint8_t magic[4] = {'S', 'L', 'P', '4'};
+constexpr uint8_t magic[4] = {'S', 'L', 'P', '5'};
 constexpr uint16_t header_left_min = 4;
 constexpr uint16_t header_right_min = 5;
 constexpr uint16_t header_node_count = 6;
@@ -57,6 +61,9 @@ constexpr uint16_t header_checksum = 14;
 constexpr uint16_t checksum_size = 4;
 constexpr uint16_t header_language = 18;
 constexpr uint16_t header_size = 22;
+// the case folding that follows the header, in either layout
+constexpr uint16_t fold_table_size = 256;
+constexpr uint16_t narrow_nodes = header_size + fold_table_size;
 constexpr uint16_t node_size = 6;
 
 // whether this build reads the wide layout
@@ -65,7 +72,7 @@ constexpr bool wide_layout = false;
 #else
 constexpr bool wide_layout = true;
 #endif
-constexpr uint8_t wide_magic[4] = {'S', 'L', 'W', '2'};
+constexpr uint8_t wide_magic[4] = {'S', 'L', 'W', '3'};
 constexpr uint16_t wide_compound_left = 6;
 constexpr uint16_t wide_compound_right = 7;
 constexpr uint16_t wide_level_count = 8;
@@ -73,6 +80,7 @@ constexpr uint16_t wide_levels = 22;
 constexpr uint16_t wide_level_entry = 8;
 constexpr uint16_t most_levels = 2;
 constexpr uint16_t wide_header_size = wide_levels + most_levels * wide_level_entry;
+constexpr uint16_t wide_first_level = wide_header_size + fold_table_size;
 constexpr uint16_t wide_node_size = 8;
 constexpr uint16_t longest_word = 64;
 constexpr uint8_t word_edge = '.';
@@ -91,8 +99,8 @@ struct Patterns {
     void* context;
     uint16_t node_count;
     uint16_t pool_size;
-    // the 256-byte case folding of the code page the words come in; null:
-    // code page 437's (fold_case)
+    // a copy of the file's case folding (read_fold) where a word's letters
+    // are folded from near memory; null: folded through fetch
     const uint8_t* fold = nullptr;
     // set by check_patterns: the wide layout's levels (0 levels: the
     // narrow layout) and its compound limits
@@ -123,18 +131,15 @@ constexpr uint32_t crc_start = 0xFFFFFFFFU;
 uint32_t crc_update(uint32_t crc, uint8_t byte);
 constexpr uint32_t crc_finish(uint32_t crc) { return ~crc; }
 
-// The lower-case form of a code page 437 letter; other codes unchanged.
-uint8_t fold_case(uint8_t c);
+// Where the case folding of a file that check_patterns found good lies.
+uint32_t fold_offset(const Patterns& patterns);
 
-constexpr uint16_t code_page_437 = 437;
-constexpr uint16_t code_page_850 = 850;
-constexpr uint16_t fold_table_size = 256;
+// The file's case folding into table (fold_table_size bytes), for
+// Patterns::fold.
+void read_fold(const Patterns& patterns, uint8_t* table);
 
-// The lower-case form of every code in code_page (850, or else 437) into
-// table (fold_table_size bytes), for Patterns::fold.
-void fold_table(uint16_t code_page, uint8_t* table);
-
-// Hyphenation points of word (length characters, code page 437): sets
+// Hyphenation points of word (length characters, in the code page the
+// file was prepared for): sets
 // points[i] to 1 when the word may be broken after its character i, else 0
 // (length bytes). No point leaves fewer than before characters in front or
 // after characters behind it. False when the word is longer than

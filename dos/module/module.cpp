@@ -22,9 +22,12 @@
 // separately compiled parts (the resident's side, the patterns, the
 // exceptions) cost 150 bytes that the block does not have.
 //
+// Words are folded by the case folding the prepared file carries, the one
+// of the code page its patterns were prepared for (the wide layout's
+// helper hands it over at its load).
+//
 // INT 21h: 3Dh open, 3Eh close, 3Fh read, 42h seek, 48h/49h memory, 4B03h
-// load an overlay, 6601h the active code page (words are folded in it:
-// 437 or 850).
+// load an overlay.
 #include "contracts/module.h"
 
 #include <cstddef>
@@ -77,7 +80,6 @@ using real_mode::chunk_paragraphs;
 using real_mode::dos_allocate;
 using real_mode::dos_chunk;
 using real_mode::dos_close;
-using real_mode::dos_get_code_page;
 using real_mode::dos_open_read;
 using real_mode::dos_read;
 // the most conventional memory could hold
@@ -165,6 +167,7 @@ uint16_t load_levels(const char* path) {
     const uint16_t parameters[2] = {segment, segment};
     levels_far[1] = segment;
     levels_request.path = real_mode::near_offset(path);
+    levels_request.fold = real_mode::near_offset(module.fold);
     const uint16_t state = overlay_load(levels_path, parameters) != 0
                                ? exchange::patterns_unreadable
                                : levels_call(wide_helper::function_load);
@@ -224,7 +227,7 @@ uint16_t load_patterns(bool found) {
     }
     real_mode::dos(dos_close, handle, 0, 0);
     module.patterns_segment = segment;
-    module.patterns = liang::Patterns{fetch_far, &module.patterns_segment, 0, 0, module.fold};
+    module.patterns = liang::Patterns{fetch_far, &module.patterns_segment, 0, 0};
     if (done != size) {
         module_free(segment);
         return exchange::patterns_unreadable;
@@ -233,20 +236,12 @@ uint16_t load_patterns(bool found) {
         module_free(segment);
         return exchange::patterns_damaged;
     }
+    liang::read_fold(module.patterns, module.fold);
+    module.patterns.fold = module.fold;
     module.loaded = true;
     module.before = fetch_far(module.patterns, liang::header_left_min);
     module.after = fetch_far(module.patterns, liang::header_right_min);
     return exchange::patterns_loaded;
-}
-
-// Words are folded for the look-up in DOS's active code page (INT 21h
-// 6601h; 437 when DOS cannot tell).
-void set_code_page() {
-    uint16_t ax = dos_get_code_page;
-    uint16_t bx = 0;
-    uint16_t failed = 0;  // FFFFh when the carry came back set
-    asm volatile("int $0x21\n\tsbb %%cx, %%cx" : "+a"(ax), "=b"(bx), "=c"(failed) : : "dx", "cc", "memory");
-    liang::fold_table(failed != 0 ? liang::code_page_437 : bx, module.fold);
 }
 
 // Reads the user's exception file, when there is one, into memory of its own.
@@ -399,7 +394,6 @@ uint16_t serve(uint16_t function) {
         // DOS loads the image over whatever the memory held: the module's
         // state starts from nothing here, not from a zeroed .bss
         module = Module{};
-        set_code_page();
         found = find_resident();
         module.state = load_patterns(found);
         load_exceptions();

@@ -10,9 +10,12 @@
 // the word as typed, so what TEXT would put in place is left to the host.
 // A trie past the narrow layout's 16-bit indices goes in the wide one.
 // After the pool comes the language record (contracts/prepared.h) that
-// RESIDENT.COM reads.
+// RESIDENT.COM reads. The code page's case folding (the host's table)
+// follows the header: the engine folds words by it, so the module needs no
+// table of its own.
 #include "pattern_builder.h"
 
+#include <array>
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -262,8 +265,8 @@ void seal(std::string& out) {
 
 // The wide layout, for patterns in levels.
 bool prepare_levels(const Trie* tries, std::size_t count, int left_min, int right_min, int compound_left,
-                    int compound_right, const std::string& language, std::string& out, std::string& report,
-                    int kept, int dropped) {
+                    int compound_right, const std::string& fold, const std::string& language,
+                    std::string& out, std::string& report, int kept, int dropped) {
     std::string table;
     std::string levels;
     std::size_t all_nodes = 0;
@@ -280,7 +283,7 @@ bool prepare_levels(const Trie* tries, std::size_t count, int left_min, int righ
         all_nodes += node_count;
     }
     table.append((liang::most_levels - count) * liang::wide_level_entry, '\0');
-    const std::string body = table + levels + language;
+    const std::string body = table + fold + levels + language;
     out.assign(reinterpret_cast<const char*>(liang::wide_magic), sizeof liang::wide_magic);
     out.push_back(static_cast<char>(left_min));
     out.push_back(static_cast<char>(right_min));
@@ -289,7 +292,7 @@ bool prepare_levels(const Trie* tries, std::size_t count, int left_min, int righ
     put_word(out, static_cast<unsigned>(count));
     put_long(out, static_cast<uint32_t>(liang::wide_levels + body.size()));
     put_long(out, 0);  // the checksum, once the file is whole
-    put_long(out, static_cast<uint32_t>(liang::wide_levels + table.size() + levels.size()));
+    put_long(out, static_cast<uint32_t>(liang::wide_levels + table.size() + fold.size() + levels.size()));
     out += body;
     seal(out);
     report = std::to_string(kept) + " patterns kept in " + std::to_string(count) +
@@ -438,19 +441,21 @@ bool prepare(const std::string& input, std::string& out, std::string& report, in
     if (!language_record(input, *page, language, report)) {
         return false;
     }
+    const std::array<uint8_t, liang::fold_table_size> fold_table = host::fold_table(*page);
+    const std::string fold(fold_table.begin(), fold_table.end());
     if (level > 0) {
-        return prepare_levels(tries, level + 1, left_min, right_min, compound_left, compound_right, language,
-                              out, report, kept, dropped);
+        return prepare_levels(tries, level + 1, left_min, right_min, compound_left, compound_right, fold,
+                              language, out, report, kept, dropped);
     }
     std::string nodes;
     std::string pool;
     std::size_t node_count = 0;
     if (!serialize(tries[0], false, nodes, pool, node_count, report)) {
         // more than the narrow layout's 16-bit indices reach: one wide level
-        return prepare_levels(tries, 1, left_min, right_min, compound_left, compound_right, language, out,
-                              report, kept, dropped);
+        return prepare_levels(tries, 1, left_min, right_min, compound_left, compound_right, fold, language,
+                              out, report, kept, dropped);
     }
-    const std::string body = nodes + pool + language;
+    const std::string body = fold + nodes + pool + language;
     const auto file_size = static_cast<uint32_t>(liang::header_size + body.size());
     out.assign(reinterpret_cast<const char*>(liang::magic), sizeof liang::magic);
     out.push_back(static_cast<char>(left_min));
@@ -459,7 +464,7 @@ bool prepare(const std::string& input, std::string& out, std::string& report, in
     put_word(out, static_cast<unsigned>(pool.size()));
     put_long(out, file_size);
     put_long(out, 0);  // the checksum, once the file is whole
-    put_long(out, static_cast<uint32_t>(liang::header_size + nodes.size() + pool.size()));
+    put_long(out, static_cast<uint32_t>(liang::narrow_nodes + nodes.size() + pool.size()));
     out += body;
     seal(out);
     report = std::to_string(kept) + " patterns kept, " + std::to_string(dropped) + " left out, " +

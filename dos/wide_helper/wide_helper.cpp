@@ -8,10 +8,11 @@
 //
 //   1  load: the path at the request's far pointer; AX = how the patterns
 //      stand (the module's function 3 answers); the request gets the
-//      patterns' left and right minimum
-//   0  points: the word at the request's far pointer, its limits and the
-//      module's folding table; its points (one byte per letter) written
-//      back; AX = 1, or 0 when the word is too long
+//      patterns' left and right minimum, and their case folding is copied
+//      to the request's table
+//   0  points: the word at the request's far pointer and its limits; its
+//      points (one byte per letter) written back; AX = 1, or 0 when the
+//      word is too long
 //   4  finish: gives the extended memory back
 //
 // INT 21h: 3Dh open, 3Eh close, 3Fh read, 42h seek, 48h/49h memory.
@@ -204,8 +205,10 @@ uint16_t load(uint16_t rs, uint16_t ro) {
     } else if (find_xms() && xms(xms_allocate, kilobytes)) {
         state.handle = xms_dx;
         if (copy_file(handle, size, code)) {
-            state.patterns = liang::Patterns{fetch_cached, nullptr, 0, 0, state.fold};
+            state.patterns = liang::Patterns{fetch_cached, nullptr, 0, 0};
             if (liang::open_patterns(state.patterns, size)) {
+                liang::read_fold(state.patterns, state.fold);
+                state.patterns.fold = state.fold;
                 state.loaded = true;
             } else {
                 code = exchange::patterns_damaged;
@@ -221,6 +224,10 @@ uint16_t load(uint16_t rs, uint16_t ro) {
              fetch_cached(state.patterns, liang::header_left_min));
         poke(rs, static_cast<uint16_t>(ro + wide_helper::request_right_min),
              fetch_cached(state.patterns, liang::header_right_min));
+        const uint16_t fold = peek16(rs, static_cast<uint16_t>(ro + wide_helper::request_fold));
+        for (uint16_t i = 0; i < liang::fold_table_size; ++i) {
+            poke(rs, static_cast<uint16_t>(fold + i), state.fold[i]);
+        }
     }
     return code;
 }
@@ -230,12 +237,8 @@ uint16_t points(uint16_t rs, uint16_t ro) {
     if (!state.loaded || length == 0 || length > liang::longest_word) {
         return exchange::answer_none;
     }
-    const uint16_t fold = peek16(rs, static_cast<uint16_t>(ro + wide_helper::request_fold));
     const uint16_t word = peek16(rs, static_cast<uint16_t>(ro + wide_helper::request_word));
     const uint16_t found = peek16(rs, static_cast<uint16_t>(ro + wide_helper::request_points));
-    for (uint16_t i = 0; i < liang::fold_table_size; ++i) {
-        state.fold[i] = peek(rs, static_cast<uint16_t>(fold + i));
-    }
     for (uint16_t i = 0; i < length; ++i) {
         state.word[i] = peek(rs, static_cast<uint16_t>(word + i));
     }

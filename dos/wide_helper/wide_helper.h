@@ -11,9 +11,11 @@ constexpr uint16_t function_points = 0;
 constexpr uint16_t function_load = 1;
 constexpr uint16_t function_finish = 4;
 
-constexpr uint16_t request_word = 0;       // 16-bit: the word's letters
-constexpr uint16_t request_points = 2;     // 16-bit: its points, one byte a letter
-constexpr uint16_t request_fold = 4;       // 16-bit: the 256-byte folding table
+constexpr uint16_t request_word = 0;    // 16-bit: the word's letters
+constexpr uint16_t request_points = 2;  // 16-bit: its points, one byte a letter
+// 16-bit: where the load writes the patterns' 256-byte case folding (the
+// module folds the user's exceptions by it)
+constexpr uint16_t request_fold = 4;
 constexpr uint16_t request_length = 6;     // 16-bit: the word's letters
 constexpr uint16_t request_left_min = 8;   // 1 byte: the least letters before a point
 constexpr uint16_t request_right_min = 9;  // 1 byte: after one

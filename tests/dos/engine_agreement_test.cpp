@@ -215,9 +215,11 @@ TEST(PatternEngine, RefusesWhatIsNotAGoodPreparedFile) {
     flipped[file.size() / 2] = static_cast<char>(flipped[file.size() / 2] ^ 0x01);
     std::string blank = file.substr(0, body) + std::string(file.size() - body, '\xFF');
     std::string old_magic = file;
-    old_magic[3] = '3';  // the format whose checksum left the header out
+    old_magic[3] = '4';  // the format before the case folding came into the file
     std::string header_byte = file;
     header_byte[liang::header_right_min] = static_cast<char>(header_byte[liang::header_right_min] ^ 0x01);
+    std::string fold_byte = file;
+    fold_byte[liang::header_size + 'A'] = 'b';
     std::string no_language = file;  // the record then lies outside the trie and pool the header sizes
     for (int i = 0; i < 4; ++i) {
         no_language[liang::header_language + i] = '\0';
@@ -226,6 +228,7 @@ TEST(PatternEngine, RefusesWhatIsNotAGoodPreparedFile) {
         {"as built", file, liang::Check::good},
         {"one bit changed", flipped, liang::Check::damaged},
         {"one bit of the header changed", header_byte, liang::Check::damaged},
+        {"a byte of the case folding changed", fold_byte, liang::Check::damaged},
         {"all after the header FFh", blank, liang::Check::damaged},
         {"cut short", file.substr(0, file.size() - 1), liang::Check::wrong_size},
         {"one byte more", file + '\0', liang::Check::wrong_size},
@@ -263,6 +266,9 @@ TEST(PatternEngine, AValueListPastThePoolIsNotRead) {
     std::string bytes(reinterpret_cast<const char*>(liang::magic), sizeof liang::magic);
     bytes += std::string("\x02\x03\x02\x00\x01\x00", 6);
     bytes += std::string(liang::header_size - bytes.size(), '\0');  // sizes, checksum, no language
+    for (unsigned c = 0; c < liang::fold_table_size; ++c) {
+        bytes.push_back(static_cast<char>(c));  // no case to fold
+    }
     bytes.append(reinterpret_cast<const char*>(nodes_and_pool), sizeof nodes_and_pool);
     const auto size = static_cast<uint32_t>(bytes.size());
     for (int i = 0; i < 4; ++i) {

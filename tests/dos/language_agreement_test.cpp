@@ -160,7 +160,8 @@ TEST_P(EachLanguage, EngineGivesLibhyphensPointsOnEveryWord) {
     std::string bytes;
     std::string report;
     ASSERT_TRUE(pattern_builder::prepare(dictionary, bytes, report, l.code_page)) << report;
-    liang::Patterns patterns{fetch_from_string, &bytes, 0, 0, fold.data()};
+    // the engine folds by the file's own table, the reference by the host's
+    liang::Patterns patterns{fetch_from_string, &bytes, 0, 0};
     ASSERT_TRUE(liang::open_patterns(patterns, static_cast<uint32_t>(bytes.size()))) << l.code;
     HyphenDict* dict = hnj_hyphen_load(dictionary.c_str());
     ASSERT_NE(dict, nullptr) << dictionary;
@@ -190,17 +191,37 @@ INSTANTIATE_TEST_SUITE_P(LanguageAgreement, EachLanguage, ::testing::ValuesIn(la
                              return std::string(info.param.code);
                          });
 
-// The module's folding, for the code page DOS says is active, is the
-// host's for the same code page.
-TEST(LanguageAgreement, ModuleFoldsCaseAsTheHostDoes) {
-    for (const int code_page : {437, 850}) {
-        uint8_t table[liang::fold_table_size];
-        liang::fold_table(static_cast<uint16_t>(code_page), table);
-        const std::array<uint8_t, 256> host_table = host::fold_table(*host::find_code_page(code_page));
-        for (unsigned c = 0; c < liang::fold_table_size; ++c) {
-            EXPECT_EQ(table[c], host_table[c]) << code_page << " " << c;
+// Every capital of each code page finds its small letter's patterns, by
+// the case folding the prepared file carries: "1x" for each small letter
+// x, and "*X*" then breaks before its capital X.
+TEST(LanguageAgreement, CapitalsFoldByThePreparedFilesTable) {
+    const std::string path = ::testing::TempDir() + "capitals_" + std::to_string(getpid()) + ".dic";
+    for (const int number : {437, 850}) {
+        const host::CodePage& page = *host::find_code_page(number);
+        const std::array<uint8_t, 256> fold = host::fold_table(page);
+        std::string patterns = "UTF-8\nLEFTHYPHENMIN 1\nRIGHTHYPHENMIN 1\n";
+        std::vector<uint8_t> capitals;
+        for (unsigned c = 0x41; c < fold.size(); ++c) {
+            if (fold[c] != c) {
+                capitals.push_back(static_cast<uint8_t>(c));
+                patterns += "1";
+                host::append_utf8(patterns, host::text_character(page, fold[c]));
+                patterns += "\n";
+            }
+        }
+        std::ofstream(path) << patterns;
+        std::string bytes;
+        std::string report;
+        ASSERT_TRUE(pattern_builder::prepare(path, bytes, report, number)) << report;
+        liang::Patterns prepared{fetch_from_string, &bytes, 0, 0};
+        ASSERT_TRUE(liang::open_patterns(prepared, static_cast<uint32_t>(bytes.size())));
+        EXPECT_GT(capitals.size(), 25u) << number;
+        for (const uint8_t capital : capitals) {
+            const std::string word{'*', static_cast<char>(capital), '*'};
+            EXPECT_EQ(engine_points(prepared, word, 1, 1), "100") << number << " " << int{capital};
         }
     }
+    std::remove(path.c_str());
 }
 
 // A small file shows how a pattern file is read: in "bare" the pattern 1r
@@ -295,7 +316,7 @@ TEST(LanguageAgreement, TwoLevelsSplitCompoundsThenHyphenateTheParts) {
     std::string bytes;
     std::string report;
     ASSERT_TRUE(pattern_builder::prepare(path, bytes, report)) << report;
-    ASSERT_EQ(bytes.compare(0, 4, "SLW2"), 0);
+    ASSERT_EQ(bytes.compare(0, 4, "SLW3"), 0);
     liang::Patterns patterns{fetch_from_string, &bytes, 0, 0};
     ASSERT_TRUE(liang::open_patterns(patterns, static_cast<uint32_t>(bytes.size())));
     EXPECT_EQ(patterns.level_count, 2);
@@ -448,7 +469,7 @@ TEST(LanguageAgreement, HungarianAndCatalanNonStandardPoints) {
         std::string bytes;
         std::string report;
         ASSERT_TRUE(pattern_builder::prepare(dictionary, bytes, report, 850)) << report;
-        liang::Patterns patterns{fetch_from_string, &bytes, 0, 0, fold.data()};
+        liang::Patterns patterns{fetch_from_string, &bytes, 0, 0};
         ASSERT_TRUE(liang::open_patterns(patterns, static_cast<uint32_t>(bytes.size()))) << f.code;
         HyphenDict* dict = hnj_hyphen_load(dictionary.c_str());
         ASSERT_NE(dict, nullptr) << dictionary;
