@@ -11,15 +11,6 @@ namespace host {
 
 namespace {
 
-constexpr char32_t first_two_byte_capital = 0x100;
-constexpr char32_t latin_extended_a_end = 0x17F;
-constexpr char32_t dotless_i = 0x131;
-constexpr char32_t kra = 0x138;
-constexpr char32_t n_apostrophe = 0x149;
-constexpr char32_t long_s = 0x17F;
-constexpr char32_t s_comma = 0x219;
-constexpr char32_t t_comma = 0x21B;
-
 // The accented letters (in lower case) each language's spelling uses
 // beside a-z; a language of the Latin alphabet that is not listed has a-z
 // and the letters of its patterns.
@@ -64,31 +55,13 @@ constexpr Accents accents[] = {
     {"zu", U""},
 };
 
-// The capital of a letter of Latin-1, Latin Extended-A or the Romanian
-// comma letters; the letter itself when it has none.
-char32_t capital(char32_t c) {
-    if (c < first_two_byte_capital) {
-        return upper_case(c);
-    }
-    if (c <= latin_extended_a_end && c != dotless_i && c != kra && c != n_apostrophe && c != long_s) {
-        // pairs capital-small, but for two runs that start one later
-        const bool shifted = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-        const bool small = shifted ? (c % 2 == 0) : (c % 2 == 1);
-        return small ? c - 1 : c;
-    }
-    if (c == s_comma || c == t_comma) {
-        return c - 1;
-    }
-    return c;
-}
-
 }  // namespace
 
 std::u32string latin_alphabet(const std::string& code) {
     std::set<char32_t> letters;
     for (char32_t c = U'a'; c <= U'z'; ++c) {
         letters.insert(c);
-        letters.insert(capital(c));
+        letters.insert(upper_case(c));
     }
     const std::string folded = folded_language_code(code);
     const std::string primary = folded.substr(0, folded.find('-'));
@@ -96,7 +69,7 @@ std::u32string latin_alphabet(const std::string& code) {
         if (primary == a.code) {
             for (const char32_t* c = a.letters; *c != 0; ++c) {
                 letters.insert(*c);
-                letters.insert(capital(*c));
+                letters.insert(upper_case(*c));
             }
         }
     }

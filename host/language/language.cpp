@@ -273,7 +273,7 @@ bool read_language(const std::string& path, LanguageFacts& facts, std::string& e
         for (char32_t c : pattern) {
             if (c == U'\'' || c == U'\u2019') {
                 facts.apostrophe = true;
-            } else if (is_letter(c)) {
+            } else if (is_letter(c) && !is_typed_form(c)) {
                 letters.insert(lower_case(c));
                 letters.insert(upper_case(c));
             } else if (c > U'\x7F' && !is_typed_form(c)) {

@@ -1,5 +1,5 @@
-// UTF-8 to and from the bytes of a PC code page (437 and 850), and the
-// case folding the module looks words up with.
+// UTF-8 to and from the bytes of the PC's code pages, and the case
+// folding the module looks words up with.
 #include "host/codepage.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +112,85 @@ TEST(CodePage, Page850HoldsWesternEuropeBothWays) {
     EXPECT_EQ(host::find_code_page(1252), nullptr);
 }
 
+// The pages beyond 437 and 850, each with a text of its own languages.
+TEST(CodePage, EachPageConvertsItsLettersBothWays) {
+    struct Case {
+        int page;
+        const char* utf8;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {852, "Łódź, Ťažký, Őrség, Şţ",
+         "\x9D\xA2"
+         "d\xAB, \x9B"
+         "a\xA7k\xEC, \x8Ars\x82g, \xB8\xEE"},
+        {857, "Türkçe: ĞğİıŞş",
+         "T\x81rk\x87"
+         "e: \xA6\xA7\x98\x8D\x9E\x9F"},
+        {866, "Ёлка, Привет, Єє Її Ўў №",
+         "\xF0\xAB\xAA\xA0, \x8F\xE0\xA8\xA2\xA5\xE2, \xF2\xF3 \xF4\xF5 \xF6\xF7 \xFC"},
+        {737, "Ελληνικά, ΆΏ ώ", "\x84\xA2\xA2\x9E\xA4\xA0\xA1\xE1, \xEA\xF0 \xE9"},
+        {869, "Ελληνικά, ΐΰ Ϊ", "\xA8\xE5\xE5\xE1\xE7\xE3\xE4\x9B, \xA1\xFC \x91"},
+        {775, "Lietuvių ąčęėįšųūž, Ģ ņ", "Lietuvi\xD6 \xD0\xD1\xD2\xD3\xD4\xD5\xD6\xD7\xD8, \x95 \xEC"},
+    };
+    for (const Case& c : cases) {
+        const host::CodePage* page = host::find_code_page(c.page);
+        ASSERT_NE(page, nullptr) << c.page;
+        std::string out;
+        std::string error;
+        EXPECT_TRUE(host::utf8_to_code_page(c.utf8, *page, out, error)) << c.page << ": " << error;
+        EXPECT_EQ(out, c.bytes) << c.page;
+        EXPECT_EQ(host::code_page_to_utf8(c.bytes, *page), c.utf8) << c.page;
+    }
+    // a letter of another page's languages is refused by name
+    struct Refused {
+        int page;
+        const char* utf8;
+        const char* error;
+    };
+    const Refused refused[] = {
+        {866, "\u0456", "'\u0456' (U+0456) has no code page 866 form"},  // Ukrainian i
+        {852, "\u0219", "'\u0219' (U+0219) has no code page 852 form"},  // Romanian s with comma
+        {737, "\u00e9", "'\u00e9' (U+00E9) has no code page 737 form"},
+        {869, "\u0411", "'\u0411' (U+0411) has no code page 869 form"},
+    };
+    for (const Refused& r : refused) {
+        std::string out;
+        std::string error;
+        EXPECT_FALSE(host::utf8_to_code_page(r.utf8, *host::find_code_page(r.page), out, error)) << r.page;
+        EXPECT_EQ(error, r.error);
+    }
+}
+
+// Every byte of every page's upper half is a glyph of its own that comes
+// back as that byte; a byte the page leaves undefined shows as the
+// replacement character, which is no byte's form.
+TEST(CodePage, EveryPagesUpperHalfComesBackFromItsGlyphs) {
+    const std::set<int> numbers = {437, 850, 852, 857, 866, 737, 869, 775};
+    std::set<int> found;
+    for (const host::CodePage* page : host::code_pages) {
+        found.insert(page->number);
+        EXPECT_EQ(host::find_code_page(page->number), page);
+        std::set<char32_t> seen;
+        int undefined = 0;
+        for (unsigned byte = 0x80; byte < 256; ++byte) {
+            const char32_t c = host::from_code_page(static_cast<uint8_t>(byte), *page);
+            uint8_t back = 0;
+            if (c == U'\uFFFD') {
+                ++undefined;
+                EXPECT_FALSE(host::to_code_page(c, *page, back)) << page->number;
+                continue;
+            }
+            EXPECT_TRUE(seen.insert(c).second) << page->number << " " << byte;
+            ASSERT_TRUE(host::to_code_page(c, *page, back)) << page->number << " " << byte;
+            EXPECT_EQ(back, byte) << page->number;
+        }
+        // 869 leaves nine bytes undefined, 857 three
+        EXPECT_EQ(undefined, page->number == 869 ? 9 : page->number == 857 ? 3 : 0) << page->number;
+    }
+    EXPECT_EQ(found, numbers);
+}
+
 TEST(CodePage, CapitalsFoldToTheirSmallLettersWithinTheCodePage) {
     const auto fold437 = host::fold_table(host::code_page_437());
     const auto fold850 = host::fold_table(host::code_page_850());
@@ -124,6 +203,55 @@ TEST(CodePage, CapitalsFoldToTheirSmallLettersWithinTheCodePage) {
     EXPECT_EQ(fold850[0xE8], 0xE7);  // Þ
     EXPECT_EQ(fold850[0x9E], 0x9E);  // the multiplication sign is no letter
     EXPECT_EQ(fold850[0xD5], 0xD5);  // the dotless i stays itself
+}
+
+// Each page folds the capitals of its own script, and only where the small
+// letter is on the page too; folding once is folding for good, and keeps
+// the letter.
+TEST(CodePage, EveryPageFoldsTheCapitalsOfItsScript) {
+    struct Case {
+        int page;
+        uint8_t capital;
+        uint8_t small;
+    };
+    const Case cases[] = {
+        {852, 0x9D, 0x88},  // Ł ł
+        {852, 0xB8, 0xAD},  // Ş ş
+        {857, 0x98, 'i'},   // İ i
+        {857, 0x8D, 0x8D},  // the dotless i has no capital of its own
+        {866, 0x9F, 0xEF},  // Я я
+        {866, 0xF0, 0xF1},  // Ё ё
+        {737, 0x91, 0xA9},  // Σ σ
+        {737, 0xEA, 0xE1},  // Ά ά
+        {737, 0xAA, 0xAA},  // the final sigma stays
+        {869, 0x91, 0xA0},  // Ϊ ϊ
+        {869, 0x86, 0x9B},  // Ά ά
+        {775, 0xB5, 0xD0},  // Ą ą
+        {775, 0xAD, 0x88},  // Ł ł
+        {437, 0xE4, 0xE4},  // code page 437's Sigma is a sign
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host::fold_table(*host::find_code_page(c.page))[c.capital], c.small)
+            << c.page << " " << static_cast<int>(c.capital);
+    }
+    for (const host::CodePage* page : host::code_pages) {
+        const auto fold = host::fold_table(*page);
+        int folded = 0;
+        for (unsigned byte = 1; byte < 256; ++byte) {
+            const uint8_t small = fold[byte];
+            EXPECT_EQ(fold[small], small) << page->number << " " << byte;
+            if (small != byte) {
+                ++folded;
+                // the capital of the small letter is the letter folded (the
+                // dotted capital I folds to i, whose capital is I)
+                const char32_t capital = host::text_character(*page, static_cast<uint8_t>(byte));
+                EXPECT_EQ(host::upper_case(host::text_character(*page, small)),
+                          capital == U'\u0130' ? U'I' : capital)
+                    << page->number << " " << byte;
+            }
+        }
+        EXPECT_GE(folded, 26) << page->number;
+    }
 }
 
 }  // namespace

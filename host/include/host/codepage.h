@@ -1,9 +1,9 @@
 // Text between the host and the PC: UTF-8 (what Linux programs, terminals
 // and files use) to and from the bytes of a PC code page. A code page is
-// its table of 256 glyphs (code page 437 in host/cp437.h, 850 for Western
-// Europe here); the conversion takes the table, so every code page goes the
-// same way. Also the case of the letters a code page holds, for looking
-// words up. Host code only.
+// its table of 256 glyphs (host/code_pages.h); the conversion takes the
+// table, so every code page goes the same way. Also the case of the
+// letters the code pages hold (Latin, Greek, Cyrillic), for looking words
+// up. Host code only.
 #pragma once
 
 #include <array>
@@ -13,78 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "host/cp437.h"
+#include "host/code_pages.h"
 
 namespace host {
-
-// The character each byte shows as.
-using CodePageTable = std::array<char32_t, 256>;
-
-struct CodePage {
-    const char* name;  // "code page 437"
-    const CodePageTable* glyphs;
-    uint16_t number;  // 437
-};
-
-namespace detail {
-// The upper half of code page 850; the lower half is code page 437's.
-// clang-format off
-inline constexpr std::array<char32_t, 128> cp850_upper_half = {
-    // 0x80
-    U'\u00C7', U'\u00FC', U'\u00E9', U'\u00E2', U'\u00E4', U'\u00E0', U'\u00E5', U'\u00E7',
-    U'\u00EA', U'\u00EB', U'\u00E8', U'\u00EF', U'\u00EE', U'\u00EC', U'\u00C4', U'\u00C5',
-    // 0x90
-    U'\u00C9', U'\u00E6', U'\u00C6', U'\u00F4', U'\u00F6', U'\u00F2', U'\u00FB', U'\u00F9',
-    U'\u00FF', U'\u00D6', U'\u00DC', U'\u00F8', U'\u00A3', U'\u00D8', U'\u00D7', U'\u0192',
-    // 0xA0
-    U'\u00E1', U'\u00ED', U'\u00F3', U'\u00FA', U'\u00F1', U'\u00D1', U'\u00AA', U'\u00BA',
-    U'\u00BF', U'\u00AE', U'\u00AC', U'\u00BD', U'\u00BC', U'\u00A1', U'\u00AB', U'\u00BB',
-    // 0xB0
-    U'\u2591', U'\u2592', U'\u2593', U'\u2502', U'\u2524', U'\u00C1', U'\u00C2', U'\u00C0',
-    U'\u00A9', U'\u2563', U'\u2551', U'\u2557', U'\u255D', U'\u00A2', U'\u00A5', U'\u2510',
-    // 0xC0
-    U'\u2514', U'\u2534', U'\u252C', U'\u251C', U'\u2500', U'\u253C', U'\u00E3', U'\u00C3',
-    U'\u255A', U'\u2554', U'\u2569', U'\u2566', U'\u2560', U'\u2550', U'\u256C', U'\u00A4',
-    // 0xD0
-    U'\u00F0', U'\u00D0', U'\u00CA', U'\u00CB', U'\u00C8', U'\u0131', U'\u00CD', U'\u00CE',
-    U'\u00CF', U'\u2518', U'\u250C', U'\u2588', U'\u2584', U'\u00A6', U'\u00CC', U'\u2580',
-    // 0xE0
-    U'\u00D3', U'\u00DF', U'\u00D4', U'\u00D2', U'\u00F5', U'\u00D5', U'\u00B5', U'\u00FE',
-    U'\u00DE', U'\u00DA', U'\u00DB', U'\u00D9', U'\u00FD', U'\u00DD', U'\u00AF', U'\u00B4',
-    // 0xF0
-    U'\u00AD', U'\u00B1', U'\u2017', U'\u00BE', U'\u00B6', U'\u00A7', U'\u00F7', U'\u00B8',
-    U'\u00B0', U'\u00A8', U'\u00B7', U'\u00B9', U'\u00B3', U'\u00B2', U'\u25A0', U'\u00A0',
-};
-// clang-format on
-
-inline constexpr std::array<char32_t, 256> cp850_glyphs = [] {
-    std::array<char32_t, 256> glyphs{};
-    for (unsigned code = 0; code < 0x80; ++code) {
-        glyphs[code] = cp437_glyphs[code];
-    }
-    for (unsigned code = 0x80; code < 0x100; ++code) {
-        glyphs[code] = cp850_upper_half[code - 0x80];
-    }
-    return glyphs;
-}();
-
-inline constexpr CodePage cp437_page{"code page 437", &cp437_glyphs, 437};
-inline constexpr CodePage cp850_page{"code page 850", &cp850_glyphs, 850};
-}  // namespace detail
-
-inline const CodePage& code_page_437() { return detail::cp437_page; }
-inline const CodePage& code_page_850() { return detail::cp850_page; }
-
-// The code page of that number; null when it is neither 437 nor 850.
-inline const CodePage* find_code_page(int number) {
-    if (number == detail::cp437_page.number) {
-        return &detail::cp437_page;
-    }
-    if (number == detail::cp850_page.number) {
-        return &detail::cp850_page;
-    }
-    return nullptr;
-}
 
 namespace detail {
 constexpr unsigned char continuation_mask = 0xC0;
@@ -167,6 +98,9 @@ inline bool to_code_page(char32_t character, const CodePage& code_page, uint8_t&
         byte = static_cast<uint8_t>(character);
         return true;
     }
+    if (character == detail::no_glyph) {
+        return false;  // what an undefined byte shows stands for none
+    }
     // the upper half, then the glyphs of 0x7F and the control codes (in
     // code page 850 the pilcrow and the section sign are both)
     const CodePageTable& glyphs = *code_page.glyphs;
@@ -247,37 +181,188 @@ inline char32_t text_character(const CodePage& page, uint8_t byte) {
     return byte < detail::ascii_end ? byte : from_code_page(byte, page);
 }
 
-// The lower-case form of a letter of the Latin alphabets that the code
-// pages hold (A-Z, Latin-1's capitals); any other character unchanged.
-inline char32_t lower_case(char32_t c) {
-    if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
-        return c + 0x20;
+namespace detail {
+// The blocks whose letters come in pairs of capital and small letter.
+constexpr char32_t latin1_capitals = 0xC0;  // to 0xDE, but the multiplication sign
+constexpr char32_t latin1_capitals_end = 0xDE;
+constexpr char32_t latin1_smalls_end = 0xFE;
+constexpr char32_t latin1_case_offset = 0x20;
+constexpr char32_t multiplication_sign = 0xD7;
+constexpr char32_t division_sign = 0xF7;
+constexpr char32_t y_diaeresis = 0xFF;
+constexpr char32_t capital_y_diaeresis = 0x178;
+constexpr char32_t extended_a_start = 0x100;
+constexpr char32_t extended_a_end = 0x17F;
+constexpr char32_t capital_i_dot = 0x130;
+constexpr char32_t dotless_i = 0x131;
+constexpr char32_t kra = 0x138;
+constexpr char32_t n_apostrophe = 0x149;
+constexpr char32_t long_s = 0x17F;
+constexpr char32_t comma_letters_start = 0x218;  // Romanian: Ș ș Ț ț
+constexpr char32_t comma_letters_end = 0x21B;
+constexpr char32_t greek_start = 0x370;
+constexpr char32_t greek_alpha_tonos = 0x386;
+constexpr char32_t greek_small_alpha_tonos = 0x3AC;
+constexpr char32_t greek_epsilon_tonos = 0x388;  // to iota with tonos, 0x38A
+constexpr char32_t greek_iota_tonos = 0x38A;
+constexpr char32_t greek_epsilon_tonos_offset = 0x25;
+constexpr char32_t greek_omicron_tonos = 0x38C;
+constexpr char32_t greek_small_omicron_tonos = 0x3CC;
+constexpr char32_t greek_upsilon_tonos = 0x38E;  // and omega with tonos
+constexpr char32_t greek_omega_tonos = 0x38F;
+constexpr char32_t greek_upsilon_tonos_offset = 0x3F;
+constexpr char32_t greek_iota_dialytika_tonos = 0x390;
+constexpr char32_t greek_alpha = 0x391;  // to upsilon with dialytika, 0x3AB
+constexpr char32_t greek_capitals_end = 0x3AB;
+constexpr char32_t greek_no_capital = 0x3A2;  // the final sigma has none of its own
+constexpr char32_t greek_upsilon_dialytika_tonos = 0x3B0;
+constexpr char32_t greek_final_sigma = 0x3C2;
+constexpr char32_t greek_capital_sigma = 0x3A3;
+constexpr char32_t greek_case_offset = 0x20;
+constexpr char32_t cyrillic_start = 0x400;
+constexpr char32_t cyrillic_io_end = 0x40F;  // 0x400-0x40F: Ѐ to Џ, small 0x450-0x45F
+constexpr char32_t cyrillic_io_offset = 0x50;
+constexpr char32_t cyrillic_a = 0x410;  // to Я, 0x42F
+constexpr char32_t cyrillic_capitals_end = 0x42F;
+constexpr char32_t cyrillic_case_offset = 0x20;
+constexpr char32_t cyrillic_pairs_start = 0x490;  // Ґ ґ and the pairs after it
+constexpr char32_t cyrillic_pairs_end = 0x4BF;
+constexpr char32_t cyrillic_end = 0x530;
+
+// In pairs with the capital at an even code: where the capital is odd.
+constexpr bool odd_capital_run(char32_t c) {
+    return (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+}
+// Latin Extended-A's letters without a case of their own.
+constexpr bool caseless_extended_a(char32_t c) {
+    return c == dotless_i || c == kra || c == n_apostrophe || c == long_s;
+}
+}  // namespace detail
+
+// The lower-case form of a letter of the alphabets the code pages hold:
+// Latin (A-Z, Latin-1, Latin Extended-A, Romanian's comma letters), Greek,
+// Cyrillic; any other character unchanged.
+constexpr char32_t lower_case(char32_t c) {
+    using namespace detail;
+    if ((c >= U'A' && c <= U'Z') ||
+        (c >= latin1_capitals && c <= latin1_capitals_end && c != multiplication_sign)) {
+        return c + latin1_case_offset;
+    }
+    if (c == capital_i_dot) {
+        return U'i';
+    }
+    if (c == capital_y_diaeresis) {
+        return y_diaeresis;
+    }
+    if ((c >= extended_a_start && c <= extended_a_end && !caseless_extended_a(c)) ||
+        (c >= comma_letters_start && c <= comma_letters_end)) {
+        const bool capital = odd_capital_run(c) ? c % 2 == 1 : c % 2 == 0;
+        return capital ? c + 1 : c;
+    }
+    if (c == greek_alpha_tonos) {
+        return greek_small_alpha_tonos;
+    }
+    if (c >= greek_epsilon_tonos && c <= greek_iota_tonos) {
+        return c + greek_epsilon_tonos_offset;
+    }
+    if (c == greek_omicron_tonos) {
+        return greek_small_omicron_tonos;
+    }
+    if (c >= greek_upsilon_tonos && c <= greek_omega_tonos) {
+        return c + greek_upsilon_tonos_offset;
+    }
+    if (c >= greek_alpha && c <= greek_capitals_end && c != greek_no_capital) {
+        return c + greek_case_offset;
+    }
+    if (c >= cyrillic_start && c <= cyrillic_io_end) {
+        return c + cyrillic_io_offset;
+    }
+    if (c >= cyrillic_a && c <= cyrillic_capitals_end) {
+        return c + cyrillic_case_offset;
+    }
+    if (c >= cyrillic_pairs_start && c <= cyrillic_pairs_end && c % 2 == 0) {
+        return c + 1;
     }
     return c;
 }
 
-// The upper-case form, the other way; the sharp s and the dotless i have
-// none of their own.
-inline char32_t upper_case(char32_t c) {
-    if ((c >= U'a' && c <= U'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) {
-        return c - 0x20;
+// The upper-case form, the other way; the sharp s, the dotless i and the
+// Greek i and u with dialytika and tonos have none of their own, the final
+// sigma's is the sigma's.
+constexpr char32_t upper_case(char32_t c) {
+    using namespace detail;
+    if ((c >= U'a' && c <= U'z') ||
+        (c >= latin1_capitals + latin1_case_offset && c <= latin1_smalls_end && c != division_sign)) {
+        return c - latin1_case_offset;
     }
-    if (c == 0xFF) {
-        return 0x178;
+    if (c == y_diaeresis) {
+        return capital_y_diaeresis;
+    }
+    if ((c >= extended_a_start && c <= extended_a_end && !caseless_extended_a(c) && c != capital_i_dot) ||
+        (c >= comma_letters_start && c <= comma_letters_end)) {
+        const bool small = odd_capital_run(c) ? c % 2 == 0 : c % 2 == 1;
+        return small ? c - 1 : c;
+    }
+    if (c == greek_small_alpha_tonos) {
+        return greek_alpha_tonos;
+    }
+    if (c >= greek_epsilon_tonos + greek_epsilon_tonos_offset &&
+        c <= greek_iota_tonos + greek_epsilon_tonos_offset) {
+        return c - greek_epsilon_tonos_offset;
+    }
+    if (c == greek_small_omicron_tonos) {
+        return greek_omicron_tonos;
+    }
+    if (c >= greek_upsilon_tonos + greek_upsilon_tonos_offset &&
+        c <= greek_omega_tonos + greek_upsilon_tonos_offset) {
+        return c - greek_upsilon_tonos_offset;
+    }
+    if (c == greek_final_sigma) {
+        return greek_capital_sigma;
+    }
+    if (c >= greek_alpha + greek_case_offset && c <= greek_capitals_end + greek_case_offset) {
+        return c - greek_case_offset;
+    }
+    if (c >= cyrillic_a + cyrillic_case_offset && c <= cyrillic_capitals_end + cyrillic_case_offset) {
+        return c - cyrillic_case_offset;
+    }
+    if (c >= cyrillic_start + cyrillic_io_offset && c <= cyrillic_io_end + cyrillic_io_offset) {
+        return c - cyrillic_io_offset;
+    }
+    if (c >= cyrillic_pairs_start && c <= cyrillic_pairs_end && c % 2 == 1) {
+        return c - 1;
     }
     return c;
 }
 
 // A letter: a character with a case, or one of the letters without one.
-inline bool is_letter(char32_t c) {
-    return lower_case(c) != upper_case(c) || c == 0xDF || c == 0x131 || c == 0xAA || c == 0xBA;
+constexpr bool is_letter(char32_t c) {
+    using namespace detail;
+    return lower_case(c) != upper_case(c) || c == 0xDF || c == 0xAA || c == 0xBA || caseless_extended_a(c) ||
+           c == greek_iota_dialytika_tonos || c == greek_upsilon_dialytika_tonos;
+}
+
+// Whether page folds the case of c: a page folds the Latin letters and
+// those of the script it is for (code page 437's Greek capitals are signs,
+// its sigma no small sigma's capital).
+constexpr bool folds_case_of(const CodePage& page, char32_t c) {
+    using namespace detail;
+    if (c < greek_start) {
+        return true;
+    }
+    if (c < cyrillic_start) {
+        return page.script == Script::greek;
+    }
+    return c < cyrillic_end && page.script == Script::cyrillic;
 }
 
 // The byte of page that the lower-case form of byte has (byte itself when
 // the code page lacks it, or it is no capital).
 inline uint8_t fold_byte(const CodePage& page, uint8_t byte) {
+    const char32_t character = text_character(page, byte);
     uint8_t folded = byte;
-    return to_code_page(lower_case(text_character(page, byte)), page, folded) ? folded : byte;
+    return folds_case_of(page, character) && to_code_page(lower_case(character), page, folded) ? folded
+                                                                                               : byte;
 }
 
 // The 256-byte case-folding table of page.
