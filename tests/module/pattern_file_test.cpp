@@ -206,6 +206,8 @@ TEST(PatternFile, ShapeOfEverySystemDictionaryAndOfBadOnes) {
                                         "1b\r\n",
                                         why))
         << why;
+    // a comment of any length, as libhyphen skips it whole
+    EXPECT_TRUE(components::check_pattern_shape("UTF-8\n%" + std::string(200, 'c') + "\n1a\n", why)) << why;
     // NOHYPHEN lists that give no empty string: a first comma is a
     // character, a carriage return stays on the last string
     for (const char* good :
