@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "host/dos_languages.h"
 #include "host/paths.h"
 
 namespace launcher {
@@ -114,6 +115,13 @@ const host::CodePage* code_page_for(const LanguageFacts& facts, int chosen, std:
             return nullptr;
         }
         return page;
+    }
+    // a language of the DOS package takes its page there, when it shows them
+    if (const host::DosLanguage* listed = host::find_dos_language(facts.code); listed != nullptr) {
+        const host::CodePage* page = host::find_code_page(listed->code_page);
+        if (page != nullptr && missing_letters(facts.letters, *page).empty()) {
+            return page;
+        }
     }
     // the first page that shows them all; else the one that lacks fewest is named
     const host::CodePage* closest = nullptr;
