@@ -69,6 +69,8 @@ constexpr LanguageName language_names[] = {
     {"hu", "Hungarian", "Magyar"},
     {"hr", "Croatian", "Hrvatski"},
     {"sl", "Slovenian", "Slovenščina"},
+    {"sr-Latn-RS", "Serbian (Latin)", "Srpski (latinica)"},
+    {"sr", "Serbian", "Српски"},
     {"ru", "Russian", "Русский"},
     {"uk", "Ukrainian", "Українська"},
     {"bg", "Bulgarian", "Български"},
@@ -285,8 +287,11 @@ bool read_language(const std::string& path, LanguageFacts& facts, std::string& e
         }
     }
     facts.letters.assign(letters.begin(), letters.end());
+    facts.latin = latin;
     if (latin) {
         facts.alphabet = latin_alphabet(facts.code);
+    } else {
+        facts.alphabet = other_alphabet(facts.code);
     }
     return true;
 }
@@ -311,7 +316,7 @@ LanguageSettings language_settings(const LanguageFacts& facts, const CodePage& p
             }
         }
     }
-    if (!facts.alphabet.empty()) {
+    if (facts.latin && !facts.alphabet.empty()) {
         for (unsigned code = 1; code < 256; ++code) {
             if (is_latin_letter(from_code_page(static_cast<uint8_t>(code), page))) {
                 bytes.insert(static_cast<uint8_t>(code));

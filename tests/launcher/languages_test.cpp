@@ -90,6 +90,7 @@ const LanguageCase language_cases[] = {
     {"--language lv", 775, "ģeogrāfija", "ģeog-rā-fi-ja"},
     {"--language ru", 866, "электростанция", "элек-тро-станци~я"},
     {"--language ru", 866, "ОБЪЕДИНЕНИЕ", "ОБЪЕДИ-НЕ-НИЕ"},
+    {"--language ru", 866, "ЁЛОЧКА", "Ё~ЛОЧ-КА"},  // ё is a letter of Russian, not of its patterns
     {"--language bg", 866, "България", "Бъл-га-рия"},
     {"--language el", 869, "πανεπιστήμιο", "πα-νε-πι-στή-μιο"},
     {"--language el", 869, "ΑΘΗΝΑ", "Α~ΘΗ-ΝΑ"},
