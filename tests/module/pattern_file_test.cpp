@@ -234,4 +234,16 @@ TEST(PatternFile, ShapeOfEverySystemDictionaryAndOfBadOnes) {
     }
 }
 
+// A comment longer than libhyphen reads a line is taken, and handed on as
+// its mark alone: the rest of it would be read as a pattern line.
+TEST(PatternFile, ALongCommentIsHandedOnCut) {
+    Drive drive;
+    const fs::path path = drive.root / "LONG.DIC";
+    std::ofstream(path, std::ios::binary) << "UTF-8\n% " << std::string(120, 'x') << " 1y\n1ba\n% short\n";
+    std::string bytes;
+    std::string why;
+    ASSERT_TRUE(components::read_chosen_pattern_file(path.string(), bytes, why)) << why;
+    EXPECT_EQ(bytes, "UTF-8\n%\n1ba\n% short\n");
+}
+
 }  // namespace
