@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
 
 #include "components/module/word_points.h"
@@ -22,9 +21,9 @@ namespace {
 namespace exchange = contracts::module;
 
 constexpr std::size_t encoding_name_limit = 19;  // libhyphen keeps 20 bytes with the terminator
-constexpr char comment_mark = '%';
-constexpr std::size_t line_limit = 98;  // and reads lines in pieces of 100 with the newline
+constexpr std::size_t line_limit = 98;           // and reads lines in pieces of 100 with the newline
 constexpr char slash = '/';
+constexpr char comment_mark = '%';
 constexpr uint8_t first_printable = 0x20;
 constexpr uint8_t tab = '\t';
 constexpr uint8_t carriage_return = '\r';
@@ -130,24 +129,6 @@ bool refuse(uint16_t* stands, uint16_t state) {
     return false;
 }
 
-// Cuts each comment line longer than libhyphen reads a line to its mark
-// alone: libhyphen would take the rest of it for a pattern line.
-void cut_long_comments(std::string& bytes) {
-    std::string cut;
-    std::size_t kept = 0;
-    for (std::size_t start = 0; start < bytes.size();) {
-        const std::size_t end = std::min(bytes.find('\n', start), bytes.size());
-        if (bytes[start] == comment_mark && end - start > line_limit) {
-            cut.append(bytes, kept, start + 1 - kept);
-            kept = end;
-        }
-        start = end + 1;
-    }
-    if (kept != 0) {
-        bytes = cut + bytes.substr(kept);
-    }
-}
-
 // The regular file open on fd, at most the cap, read whole, then its
 // shape. A file too large or of the wrong shape is damaged, as on DOS.
 bool read_checked(int fd, std::string& bytes, std::string& why, uint16_t* stands) {
@@ -177,7 +158,6 @@ bool read_checked(int fd, std::string& bytes, std::string& why, uint16_t* stands
     if (!check_pattern_shape(bytes, why)) {
         return refuse(stands, exchange::patterns_damaged);
     }
-    cut_long_comments(bytes);
     declared_limits(bytes, &why);  // a limit past any word's length
     return why.empty() || refuse(stands, exchange::patterns_damaged);
 }
@@ -219,7 +199,7 @@ bool check_pattern_shape(const std::string& bytes, std::string& why) {
         if (content_end > line_start && bytes[content_end - 1] == '\r') {
             --content_end;
         }
-        // a comment may be as long as it likes: libhyphen is handed it cut
+        // libhyphen skips a long comment whole, as any comment
         if (content_end - line_start <= line_limit || bytes[line_start] == comment_mark) {
             return false;
         }

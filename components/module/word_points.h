@@ -17,6 +17,7 @@
 #include "components/module/exception_table.h"
 #include "contracts/exceptions.h"
 #include "host/codepage.h"
+#include "host/replacement.h"
 
 namespace components {
 
@@ -52,6 +53,9 @@ struct WordHyphenator {
     // the file declares no levels of its own: libhyphen's first level is its
     // default one, which only breaks at hyphens and apostrophes
     bool default_first_level = false;
+    // the non-standard points of the word word_points found last, in the
+    // word's case (a replaced run of capitals gets capitals)
+    std::vector<host::Replacement> replacements;
     // scratch space, kept from word to word
     std::string encoded;
     std::vector<char> hyphens;
@@ -88,6 +92,8 @@ PatternEncoding pattern_encoding(const std::string& name);
 // keep the points away from them; a part that is one of the user's
 // exceptions takes its points. False when the word cannot be hyphenated (a
 // character the patterns' encoding lacks, no patterns and no exception).
+// The points where the patterns put other letters in place go to
+// hyphenator.replacements.
 bool word_points(WordHyphenator& hyphenator, const uint8_t* word, std::size_t length, int before, int after,
                  bool* points);
 

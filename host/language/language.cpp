@@ -466,7 +466,9 @@ LanguageSettings language_settings(const LanguageFacts& facts, const CodePage& p
     LanguageSettings settings;
     // the file behind a link names the dictionary: hyph_de_DE for hyph_de
     std::string real;
-    const std::string file = file_stem(real_path(facts.path, real) ? real : facts.path);
+    const std::string file = file_stem(!facts.opened.empty()         ? facts.opened
+                                       : real_path(facts.path, real) ? real
+                                                                     : facts.path);
     // a file whose name gives no language (one the user built) is named by its file alone
     const std::string name = facts.code.empty() ? std::string() : language_name(facts.code);
     settings.description =

@@ -206,6 +206,8 @@ TEST(PatternFile, ShapeOfEverySystemDictionaryAndOfBadOnes) {
                                         "1b\r\n",
                                         why))
         << why;
+    // a comment of any length, as libhyphen skips it whole
+    EXPECT_TRUE(components::check_pattern_shape("UTF-8\n%" + std::string(200, 'c') + "\n1a\n", why)) << why;
 
     const std::pair<std::string, const char*> bad[] = {
         {"", "no patterns"},
@@ -232,18 +234,6 @@ TEST(PatternFile, ShapeOfEverySystemDictionaryAndOfBadOnes) {
         EXPECT_FALSE(components::check_pattern_shape(bytes, why));
         EXPECT_NE(why.find(says), std::string::npos) << why;
     }
-}
-
-// A comment longer than libhyphen reads a line is taken, and handed on as
-// its mark alone: the rest of it would be read as a pattern line.
-TEST(PatternFile, ALongCommentIsHandedOnCut) {
-    Drive drive;
-    const fs::path path = drive.root / "LONG.DIC";
-    std::ofstream(path, std::ios::binary) << "UTF-8\n% " << std::string(120, 'x') << " 1y\n1ba\n% short\n";
-    std::string bytes;
-    std::string why;
-    ASSERT_TRUE(components::read_chosen_pattern_file(path.string(), bytes, why)) << why;
-    EXPECT_EQ(bytes, "UTF-8\n%\n1ba\n% short\n");
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ struct LanguageLimits {
 struct LanguageFacts {
     std::string code;  // from the file name, e.g. "de-DE"
     std::string path;
+    std::string opened;  // the file behind path's links as it was opened, when the reader knows it
     std::string encoding;
     LanguageLimits limits;
     std::u32string letters;   // every letter of the patterns and its capital, ascending
