@@ -97,6 +97,9 @@ done
 # target leaves it out, as it does a repeated pattern)
 { byte 3; printf 'FUZZ.DIC'; byte 0; printf 'UTF-8\nNOHYPHEN a\nNOHYPHEN b\n1a1\nNEXTLEVEL\nNOHYPHEN c\nh1y\n'; } |
   seed module_image no-hyphen-twice
+# (libhyphen reads 19 bytes of the first line as the encoding's name and
+# the rest as a pattern line of its own)
+{ byte 3; printf 'FUZZ.DIC'; byte 0; printf 'ISO-8859-15:2001-08\n3\n1a1\n'; } | seed module_image long-encoding
 # (an empty NOHYPHEN string is refused: libhyphen would find it everywhere)
 { byte 3; printf 'FUZZ.DIC'; byte 0; printf 'UTF-8\nNOHYPHEN a,\nh1y\n'; } | seed module_image no-hyphen-empty
 if [ -f /usr/share/hyphen/hyph_en_US.dic ]; then
@@ -175,7 +178,7 @@ for target in "${targets[@]}"; do
   echo "== $target"
   # (inputs grow up to the largest seed, libFuzzer's own rule: real files
   # set the sizes that matter)
-  if ! "$build/${target}_fuzz" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  if ! "$build/${target}_fuzz" "${limit[@]}" -timeout=10 -reload=0 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$build/$target-" "$corpus" "$seeds/$target" 2>"$build/$target.log"; then
     status=1
   fi
