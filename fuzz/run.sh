@@ -130,12 +130,18 @@ fi
   seed exceptions shapes
 { byte 1; printf '\x84-\x94-\x81\n-edge\nedge-\ndou--ble\ntwo words\nctrl\x01\n'; } | seed exceptions refused
 
-# a pattern file's language: the start of real files (its header and first
-# patterns), under each name
+# a pattern file's language: the start of real files (the encoding, the
+# keyword lines and the first patterns: 80 lines; German's keywords follow
+# 30 lines of comments, of which the last few are kept), under each name and
+# with each code page
 n=0
-for f in fuzz/seeds/small.dic /usr/share/hyphen/hyph_{de_DE,en_US,it_IT,sv_SE,es_ES,nl_NL}.dic; do
+for f in fuzz/seeds/small.dic /usr/share/hyphen/hyph_{de_DE,en_US,it_IT,sv_SE,es_ES,nl_NL,ru_RU,el_GR,pl_PL,lt_LT}.dic; do
   if [ -f "$f" ]; then
-    { byte $((n % 6 | (n & 1) << 3)); head -c 1500 "$f"; } | seed language "$(basename "$f")"
+    case "$f" in
+      *de_DE*) start() { head -n 1 "$1"; sed -n '29,90p' "$1"; } ;;
+      *) start() { head -n 80 "$1"; } ;;
+    esac
+    { byte $((n % 6 | (n % 8) << 3)); start "$f"; } | seed language "$(basename "$f")"
     n=$((n + 1))
   fi
 done
