@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "host/iconv_text.h"
+
 namespace components {
 
 namespace {
@@ -164,8 +166,15 @@ void prepare_hyphenator(WordHyphenator& h, HyphenDict* patterns, const host::Cod
     h.default_first_level = !own_levels && patterns != nullptr && patterns->nextlevel != nullptr &&
                             patterns->nextlevel->nextlevel == nullptr;
     h.encoding = patterns != nullptr ? pattern_encoding(patterns->cset) : PatternEncoding::other;
+    if (h.encoding == PatternEncoding::other && patterns != nullptr &&
+        single_byte_table(page, patterns->cset, h.single_bytes)) {
+        h.encoding = PatternEncoding::single_byte;
+    }
     h.page = &page;
-    h.fold = host::fold_table(page);
+    if (h.folded_for != &page) {
+        h.fold = host::fold_table(page);
+        h.folded_for = &page;
+    }
     h.own = declared;
 }
 
@@ -240,10 +249,46 @@ DictionaryLimits declared_limits(const std::string& text, std::string* why) {
     return limits;
 }
 
+bool single_byte_table(const host::CodePage& page, const std::string& encoding, PatternBytes& table) {
+    // ASCII must come over as it is: the patterns' dots, digits and the
+    // words' apostrophes and hyphens are read as ASCII
+    constexpr const char* ascii_sample = ".0123456789'-abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::string converted;
+    if (!host::iconv_text(encoding, "UTF-8", ascii_sample, converted) || converted != ascii_sample) {
+        return false;
+    }
+    for (unsigned code = 0; code < table.size(); ++code) {
+        if (code < ascii_end) {
+            table[code] = static_cast<int16_t>(code);
+            continue;
+        }
+        std::string utf8;
+        host::append_utf8(utf8, host::from_code_page(static_cast<uint8_t>(code), page));
+        const bool held = host::iconv_text(encoding, "UTF-8", utf8, converted) && converted.size() == 1;
+        table[code] = held ? static_cast<int16_t>(static_cast<uint8_t>(converted[0])) : int16_t{-1};
+    }
+    return true;
+}
+
+bool encode_for_patterns(const WordHyphenator& h, const uint8_t* text, std::size_t length, std::string& out) {
+    if (h.encoding != PatternEncoding::single_byte) {
+        return encode_for_patterns(*h.page, h.encoding, text, length, out);
+    }
+    out.clear();
+    for (std::size_t i = 0; i < length; ++i) {
+        const int16_t byte = h.single_bytes[text[i]];
+        if (byte < 0) {
+            return false;
+        }
+        out.push_back(static_cast<char>(byte));
+    }
+    return true;
+}
+
 bool encode_for_patterns(const host::CodePage& page, PatternEncoding encoding, const uint8_t* text,
                          std::size_t length, std::string& out) {
-    if (encoding == PatternEncoding::other) {
-        return false;
+    if (encoding == PatternEncoding::other || encoding == PatternEncoding::single_byte) {
+        return false;  // the table is the hyphenator's
     }
     // below 0x80 a byte is its own character, and every encoding writes it
     // as that one byte: a word of such bytes goes over as it is
@@ -292,7 +337,7 @@ bool pattern_points(WordHyphenator& h, const uint8_t* word, const uint8_t* folde
                     int before, int after, bool* points) {
     HyphenDict* dict = h.patterns;
     std::string& encoded = h.encoded;
-    if (!encode_for_patterns(*h.page, h.encoding, folded, length, encoded)) {
+    if (!encode_for_patterns(h, folded, length, encoded)) {
         return false;
     }
     // libhyphen takes the larger of each limit and the file's own: the

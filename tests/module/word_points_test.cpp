@@ -329,6 +329,15 @@ TEST(WordPoints, WordsThePatternsEncodingCannotHoldGetNoAnswer) {
     EXPECT_EQ(latin, "\xE9");
     EXPECT_EQ(components::pattern_encoding("iso8859-15"), PatternEncoding::latin9);
     EXPECT_EQ(components::pattern_encoding("KOI8-R"), PatternEncoding::other);
+    // any other single-byte encoding goes by a table for the code page
+    const host::CodePage& central = *host::find_code_page(852);
+    components::PatternBytes table{};
+    ASSERT_TRUE(components::single_byte_table(central, "ISO8859-2", table));
+    EXPECT_EQ(table['a'], 'a');
+    EXPECT_EQ(table[0x9D], 0xA3);  // Ł
+    EXPECT_EQ(table[0xB0], -1);    // a shade block has no ISO 8859-2 form
+    EXPECT_FALSE(components::single_byte_table(central, "UTF-16", table));  // not ASCII as it is
+    EXPECT_FALSE(components::single_byte_table(central, "NO-SUCH-ENCODING", table));
 }
 
 }  // namespace
