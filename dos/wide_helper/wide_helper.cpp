@@ -22,11 +22,13 @@
 
 #include <cstdint>
 
+#include "common/crc_run.h"
 #include "common/dos_read.h"
 #include "common/far_entry.h"
 #include "common/real_mode.h"
 #include "contracts/module.h"
 #include "engine/liang.h"
+#include "wide_helper/line_cache.h"
 
 namespace {
 
@@ -51,10 +53,9 @@ constexpr uint8_t xms_free = 0x0A;
 constexpr uint8_t xms_move = 0x0B;
 constexpr uint16_t kilobyte_shift = 10;
 
-// the cache: lines of line_size bytes, a block of the file in each
-constexpr uint16_t line_shift = 7;
-constexpr uint16_t line_size = 1 << line_shift;
-constexpr uint16_t line_count = 16;
+using line_cache::line_count;
+using line_cache::line_shift;
+using line_cache::line_size;
 
 // XMS function 0Bh's parameter block
 struct Move {
@@ -82,6 +83,7 @@ struct Levels {
 
 extern "C" {
 Levels state;
+line_cache::Recent line_cache_recent;
 Move xms_block;
 uint16_t xms_far[2];  // offset, segment
 uint16_t xms_ax;      // in: AH the function; out: AX
@@ -144,7 +146,11 @@ bool move(bool to_extended, uint16_t segment, uint16_t offset, uint32_t at, uint
     return xms(xms_move, 0);
 }
 
-uint8_t fetch_cached(const liang::Patterns&, uint32_t offset) {
+}  // namespace
+
+// The byte at offset of the file (line_cache.h: the engine looks at the
+// line read last itself).
+uint8_t line_cache_fetch(uint32_t offset) {
     const uint32_t block = offset >> line_shift;
     const auto line = static_cast<uint16_t>(block % line_count);
     if (state.tags[line] != block + 1) {
@@ -156,28 +162,48 @@ uint8_t fetch_cached(const liang::Patterns&, uint32_t offset) {
         }
         state.tags[line] = block + 1;
     }
+    line_cache_recent = line_cache::Recent{block + 1, state.lines[line]};
     return state.lines[line][offset & (line_size - 1)];
 }
 
+namespace {
+
+uint8_t fetch_cached(const liang::Patterns&, uint32_t offset) { return liang::fetch_direct(offset); }
+
 // Copies the file at handle (size bytes) into the extended block, through
-// a buffer of conventional memory; false when a read or a move fails.
-bool copy_file(uint16_t handle, uint32_t size, uint16_t& state_code) {
+// a buffer of conventional memory, and takes its checksum (every byte but
+// the checksum's own four) on the way into sum; false when a read or a
+// move fails.
+bool copy_file(uint16_t handle, uint32_t size, uint16_t& state_code, uint32_t& sum) {
     bool carry = false;
-    const uint16_t buffer = real_mode::dos(dos_allocate, chunk_paragraphs, 0, 0, carry);
+    // the checksum's tables, then the buffer
+    const uint16_t tables =
+        real_mode::dos(dos_allocate, crc_run::crc_tables_paragraphs + chunk_paragraphs, 0, 0, carry);
     if (carry) {
         state_code = exchange::patterns_no_memory;
         return false;
     }
+    crc_run::make_tables(tables);
+    const auto buffer = static_cast<uint16_t>(tables + crc_run::crc_tables_paragraphs);
+    uint32_t crc = liang::crc_start;
     bool good = true;
     for (uint32_t done = 0; good && done < size; done += dos_chunk) {
         const uint32_t left = size - done;
         const uint16_t count = left < dos_chunk ? static_cast<uint16_t>(left) : dos_chunk;
         good = dos_read_far(handle, buffer, count) == count &&
                move(true, buffer, 0, done, (uint32_t{count} + 1) & ~uint32_t{1});
+        // the first read holds the header, and the checksum's place in it
+        uint16_t from = 0;
+        if (done == 0) {
+            crc = crc_run::update(crc, tables, buffer, 0, liang::header_checksum);
+            from = liang::header_checksum + liang::checksum_size;
+        }
+        crc = crc_run::update(crc, tables, buffer, from, static_cast<uint16_t>(count - from));
     }
+    sum = liang::crc_finish(crc);
     asm volatile("pushw %%es\n\tmovw %w0, %%es\n\tmovb $0x49, %%ah\n\tint $0x21\n\tpopw %%es"
                  :
-                 : "r"(buffer)
+                 : "r"(tables)
                  : "ax", "cc", "memory");
     state_code = good ? exchange::patterns_loaded : exchange::patterns_unreadable;
     return good;
@@ -204,9 +230,10 @@ uint16_t load(uint16_t rs, uint16_t ro) {
         code = exchange::patterns_damaged;
     } else if (find_xms() && xms(xms_allocate, kilobytes)) {
         state.handle = xms_dx;
-        if (copy_file(handle, size, code)) {
+        uint32_t sum = 0;
+        if (copy_file(handle, size, code, sum)) {
             state.patterns = liang::Patterns{fetch_cached, nullptr, 0, 0};
-            if (liang::open_patterns(state.patterns, size)) {
+            if (liang::open_patterns(state.patterns, size, &sum)) {
                 liang::read_fold(state.patterns, state.fold);
                 state.patterns.fold = state.fold;
                 state.loaded = true;
@@ -258,6 +285,7 @@ uint16_t serve(uint16_t function) {
     case wide_helper::function_load:
         // loaded over whatever the memory held: start from nothing
         state = Levels{};
+        line_cache_recent = line_cache::Recent{};
         return load(rs, ro);
     case wide_helper::function_points: return points(rs, ro);
     case wide_helper::function_finish:

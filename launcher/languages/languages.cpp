@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "host/dos_languages.h"
 #include "host/paths.h"
 
 namespace launcher {
@@ -91,7 +92,7 @@ std::u32string missing_letters(const std::u32string& letters, const host::CodePa
     std::u32string missing;
     for (char32_t c : letters) {
         uint8_t byte = 0;
-        // the sharp s has no capital of its own, so neither code page has one
+        // the sharp s has no capital of its own, so no code page has one
         if (!host::to_code_page(c, page, byte) && c != U'\u1E9E') {
             missing.push_back(c);
         }
@@ -115,13 +116,37 @@ const host::CodePage* code_page_for(const LanguageFacts& facts, int chosen, std:
         }
         return page;
     }
-    for (const host::CodePage* page : {&host::code_page_437(), &host::code_page_850()}) {
-        if (missing_letters(facts.letters, *page).empty()) {
+    // a language of the DOS package takes its page there; a letter of its
+    // patterns that the page lacks is no word character (Greek's ΐ and ΰ in
+    // 737: in 869 the program would take Σ, Φ, φ and χ, whose codes are
+    // those of its editing keys, for Home, End, Ins and the like)
+    if (const host::DosLanguage* listed = host::find_dos_language(facts.code); listed != nullptr) {
+        if (const host::CodePage* page = host::find_code_page(listed->code_page); page != nullptr) {
             return page;
         }
     }
-    error = "neither code page 437 nor 850 can show every letter of " + named(facts) + ": " +
-            spaced(missing_letters(facts.letters, host::code_page_850()));
+    // the first page that shows them all; else the first that shows the
+    // language's alphabet (Hungarian's loan words' à or ñ aside); else the
+    // one that lacks fewest is named
+    const host::CodePage* closest = nullptr;
+    std::u32string fewest;
+    for (const host::CodePage* page : host::code_pages) {
+        const std::u32string missing = missing_letters(facts.letters, *page);
+        if (missing.empty()) {
+            return page;
+        }
+        if (closest == nullptr || missing.size() < fewest.size()) {
+            closest = page;
+            fewest = missing;
+        }
+    }
+    for (const host::CodePage* page : host::code_pages) {
+        if (!facts.alphabet.empty() && missing_letters(facts.alphabet, *page).empty()) {
+            return page;
+        }
+    }
+    error = "no code page shows every letter of " + named(facts) + ": code page " +
+            std::to_string(closest->number) + " lacks only " + spaced(fewest);
     return nullptr;
 }
 
@@ -165,12 +190,21 @@ std::string language_list(const std::string& directory, int chosen) {
         if (!found->second.first) {
             shows = "unreadable: " + error;
         } else if (const host::CodePage* page = code_page_for(facts, chosen, error); page != nullptr) {
-            // its alphabet's letters the page lacks are no word characters
+            // the letters the page lacks are no word characters
             const std::u32string left_out = missing_letters(facts.alphabet, *page);
-            shows = "code page " + std::to_string(page->number) +
-                    (left_out.empty() ? " shows all its letters"
-                                      : " shows its patterns' letters, not " + spaced(left_out) +
-                                            " of its alphabet (no word characters)");
+            const std::u32string unshown = missing_letters(facts.letters, *page);
+            std::set<char32_t> lacking(left_out.begin(), left_out.end());
+            lacking.insert(unshown.begin(), unshown.end());
+            shows = "code page " + std::to_string(page->number);
+            if (lacking.empty()) {
+                shows += " shows all its letters";
+            } else if (unshown.empty()) {
+                shows += " shows its patterns' letters, not " + spaced(left_out) +
+                         " of its alphabet (no word characters)";
+            } else {
+                shows += " shows all its letters but " +
+                         spaced(std::u32string(lacking.begin(), lacking.end())) + " (no word characters)";
+            }
         } else {
             shows = error;
         }
