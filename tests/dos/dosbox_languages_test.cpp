@@ -106,6 +106,37 @@ TEST(DosBox, GermanCompoundsFromExtendedMemory) {
     EXPECT_NE(r.screen.find("Donaudampfschiff     Do-nau-dampf-schiff\n"), std::string::npos) << r.screen;
 }
 
+// German's helper is called at offset 0 of its segment whatever the
+// module's memory held before: RESIDENT /T answers and the session
+// hyphenates after KEYB has run, and after a program has left old bytes in
+// every free paragraph (DIRTYMEM) before each of them.
+TEST(DosBox, GermanLoadsInMemoryHoldingOldBytes) {
+    SKIP_WITHOUT_DOSBOX();
+    struct Case {
+        std::string first;  // before RESIDENT is loaded
+        std::string each;   // before each program that loads the module
+    };
+    const Case cases[] = {{"KEYB GR 850 > NUL", "REM"}, {"REM", "DIRTYMEM"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first + " / " + c.each);
+        if (machine == dos_machine::Machine::dosbox_x && c.first.starts_with("KEYB")) {
+            continue;  // KEYB does not return in DOSBox-X's WebAssembly build
+        }
+        Scratch scratch;
+        DosRun run;
+        run.resident = false;
+        run.before = {c.first, "RESIDENT patterns=\\QUILMAR\\DE.PAT > NUL", c.each, "RESIDENT /T > CHECK.TXT",
+                      c.each};
+        run.outputs = {"CHECK.TXT"};
+        run.languages = {"DE.PAT"};
+        run.keys = enter("Kindergarten") + key_escape;
+        const Result r = run_in_dosbox(scratch, run);
+        EXPECT_EQ(r.status, exit_ok);
+        EXPECT_EQ(r.files.at("CHECK.TXT"), "RESIDENT: the module's patterns load.\r\n");
+        EXPECT_NE(r.screen.find("Kindergarten     Kin-der-gar-ten\n"), std::string::npos) << r.screen;
+    }
+}
+
 // The words on which a plain reading of German's patterns and libhyphen's
 // parted (Fla-t-rates, s~ter-nen-för-mig) get libhyphen's points on DOS.
 TEST(DosBox, GermanGetsLibhyphensPoints) {

@@ -20,6 +20,12 @@ dos_program(eatmem OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/testing/EATMEM.COM
   INCLUDES ${PROJECT_SOURCE_DIR}/dos
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/eat_memory.cpp)
 
+# a program that leaves old bytes in the memory that is free, for the tests only
+dos_program(dirtymem OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/testing/DIRTYMEM.COM
+  SCRIPT ${PROJECT_SOURCE_DIR}/dos/com.ld
+  INCLUDES ${PROJECT_SOURCE_DIR}/dos
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/dirty_memory.cpp)
+
 # the settings grammar over the host test's table of cases, for the tests only
 dos_program(setcheck OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/testing/SETCHECK.COM
   SCRIPT ${PROJECT_SOURCE_DIR}/dos/com.ld
@@ -41,4 +47,4 @@ dos_program(foreign OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/testing/FOREIGN.COM SCRIP
 
 set(dos_test_programs ${CMAKE_CURRENT_BINARY_DIR}/testing/HOSTILE.DH1 ${CMAKE_CURRENT_BINARY_DIR}/testing/RESPROBE.COM
     ${CMAKE_CURRENT_BINARY_DIR}/testing/EATMEM.COM ${CMAKE_CURRENT_BINARY_DIR}/testing/SETCHECK.COM
-    ${CMAKE_CURRENT_BINARY_DIR}/testing/FOREIGN.COM)
+    ${CMAKE_CURRENT_BINARY_DIR}/testing/FOREIGN.COM ${CMAKE_CURRENT_BINARY_DIR}/testing/DIRTYMEM.COM)
