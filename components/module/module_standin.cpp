@@ -140,7 +140,8 @@ bool load_patterns(Machine& machine, InstalledModule& state, uint16_t segment) {
     state.patterns_state = exchange::patterns_loaded;
     const host::CodePage* page = host::find_code_page(state.settings.code_page);
     prepare_hyphenator(state.hyphenator, state.patterns.get(),
-                       page != nullptr ? *page : host::code_page_437(), declared_limits(bytes));
+                       page != nullptr ? *page : host::code_page_437(), declared_limits(bytes),
+                       declares_levels(bytes));
     state.hyphenator.exceptions = state.settings.exceptions;
     return true;
 }

@@ -161,7 +161,7 @@ inline Result run_in_dosbox(const Scratch& scratch, const DosRun& run) {
         fs::copy_file(package / "SILBORA.MSG", drive / run.message_dir / "SILBORA.MSG");
     }
     write_file(drive / "KEYS.BIN", run.keys);
-    for (const char* tool : {"EATMEM.COM", "RESPROBE.COM", "FOREIGN.COM", "DIRTYMEM.COM"}) {
+    for (const char* tool : {"EATMEM.COM", "RESPROBE.COM", "FOREIGN.COM", "DIRTYMEM.COM", "CLOCK.COM"}) {
         fs::copy_file(package.parent_path() / "testing" / tool, drive / tool);
     }
     write_file(drive / "CLEAR.COM", dos_machine::clear_program());
