@@ -86,7 +86,8 @@ struct InstalledModule {
     WordHyphenator hyphenator;
     int min_before = default_min_before;
     int min_after = default_min_after;
-    std::string patterns_problem;                          // why the last load failed; empty when it did not
+    std::string hyphenated;        // the word it hyphenated last, whose replacements the hyphenator holds
+    std::string patterns_problem;  // why the last load failed; empty when it did not
     uint16_t patterns_state = exchange::patterns_missing;  // how they stand: function 3's answer
 };
 
@@ -104,21 +105,23 @@ bool load_patterns(Machine& machine, InstalledModule& state, uint16_t segment) {
         return true;
     }
     // the file the launcher chose for the language is the user's own
-    // choice, anywhere; the image's must pass every check
-    const bool chosen = !state.settings.patterns.empty();
+    // choice, anywhere, read and checked once there: its bytes are taken
+    // as they are, never read again by name; the image's must pass every check
+    const std::shared_ptr<const std::string>& chosen = state.settings.pattern_bytes;
     const std::string path = chosen
                                  ? state.settings.patterns
                                  : machine.memory.read_text(segment, image_pattern_path, pattern_path_limit);
-    std::string bytes;
+    std::string own_bytes;
+    const std::string& bytes = chosen ? *chosen : own_bytes;
     std::string why;
     uint16_t stands = exchange::patterns_damaged;  // read, but libhyphen cannot take it
-    if (chosen ? read_chosen_pattern_file(path, bytes, why, &stands)
-               : read_pattern_file(machine, path, bytes, why, &stands)) {
+    if (chosen || read_pattern_file(machine, path, own_bytes, why, &stands)) {
         // the compiled form from the cache, else libhyphen's own load,
         // then kept for the next start (silently skipped when it cannot be)
         const std::string cache = pattern_cache_folder();
         state.patterns = {cached_patterns(cache, bytes), Dictionary{true}};
-        FILE* in = state.patterns ? nullptr : fmemopen(bytes.data(), bytes.size(), "r");
+        // fmemopen only reads in mode "r"; it takes a char* all the same
+        FILE* in = state.patterns ? nullptr : fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "r");
         if (in != nullptr) {
             state.patterns = {hnj_hyphen_load_file(in), Dictionary{false}};
             std::fclose(in);
@@ -194,6 +197,7 @@ bool read_limits(Machine& machine, InstalledModule& state, uint16_t segment) {
 }
 
 uint16_t hyphenate(Machine& machine, InstalledModule& state, const Registers& regs, uint16_t word_length) {
+    state.hyphenated.clear();
     if (!state.patterns || word_length == 0 || word_length > longest_word) {
         return ax_none;
     }
@@ -233,6 +237,7 @@ uint16_t hyphenate(Machine& machine, InstalledModule& state, const Registers& re
         return ax_none;
     }
     machine.memory.write_block(result_segment, result_offset, marked, marked_length);
+    state.hyphenated.assign(reinterpret_cast<const char*>(word), word_length);
     return ax_done;
 }
 
@@ -273,6 +278,13 @@ void module_entry(Machine& machine, InstalledModule& state, Registers& regs, Far
 }  // namespace
 
 std::string patterns_problem(const InstalledModule& module) { return module.patterns_problem; }
+
+std::vector<host::Replacement> word_replacements(const InstalledModule& module, std::string_view word) {
+    if (word.empty() || word != module.hyphenated) {
+        return {};
+    }
+    return module.hyphenator.replacements;
+}
 
 std::shared_ptr<const InstalledModule> install_hyphen_module(vpc::Machine& machine,
                                                              const ModuleSettings& settings) {

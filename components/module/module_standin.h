@@ -5,17 +5,21 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "components/module/exception_table.h"
+#include "host/replacement.h"
 #include "vpc/machine.h"
 
 namespace components {
 
 // What the launcher tells the module beyond its image.
 struct ModuleSettings {
-    std::string patterns;      // host path of the pattern file; empty: the one the image names
-    uint16_t code_page = 437;  // of the words typed (437 or 850)
+    std::string patterns;  // the pattern file's name as the user gave it, for messages
+    // its bytes, read once and checked by the launcher; null: the file the image names
+    std::shared_ptr<const std::string> pattern_bytes;
+    uint16_t code_page = 437;                          // of the words typed (437 or 850)
     std::shared_ptr<const ExceptionTable> exceptions;  // consulted first; may be null
 };
 
@@ -32,5 +36,9 @@ std::shared_ptr<const InstalledModule> install_hyphen_module(vpc::Machine& machi
 // Why the module's patterns did not load when it last tried (every word
 // then gets no result); empty when they loaded or it never tried.
 std::string patterns_problem(const InstalledModule& module);
+
+// The non-standard points of word (code page bytes, as the program handed
+// it over) when the module hyphenated it last; none otherwise.
+std::vector<host::Replacement> word_replacements(const InstalledModule& module, std::string_view word);
 
 }  // namespace components

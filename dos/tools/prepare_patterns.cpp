@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "pattern_builder.h"
 
@@ -24,7 +25,12 @@ int main(int argc, char** argv) {
     const char* output = argv[first + 1];
     std::string out;
     std::string report;
-    if (!pattern_builder::prepare(input, out, report, code_page)) {
+    std::vector<std::string> notes;
+    const bool prepared = pattern_builder::prepare(input, out, report, code_page, &notes);
+    for (const std::string& note : notes) {
+        std::fprintf(stderr, "%s: %s: %s\n", argv[0], input, note.c_str());
+    }
+    if (!prepared) {
         std::fprintf(stderr, "%s: %s\n", argv[0], report.c_str());
         return 1;
     }

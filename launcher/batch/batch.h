@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "launcher/batch/results.h"
+#include "launcher/named_files.h"
 #include "launcher/shared/key_chain.h"
 
 namespace launcher {
@@ -22,10 +24,11 @@ struct BatchOptions {
     std::vector<std::string> words;  // from the command line, first
     std::string words_file;          // then these, "-" for standard input; empty: none
     OutputFormat format = OutputFormat::text;
-    std::string hyphen_text;   // OutputFormat::hyphen: put at each usable point
-    uint16_t min_word_length;  // the resident's, as the program compares it
-    int output_descriptor;     // where the lines go
-    int jobs = 1;              // virtual PCs the words are split across (jobs.h)
+    std::string hyphen_text;      // OutputFormat::hyphen: put at each usable point
+    uint16_t min_word_length;     // the resident's, as the program compares it
+    int output_descriptor;        // where the lines go
+    int jobs = 1;                 // virtual PCs the words are split across (jobs.h)
+    ReplacementsOf replacements;  // the module's non-standard points; may be empty
 };
 
 class BatchRun final : public KeySource {
@@ -35,8 +38,9 @@ public:
     BatchRun(const BatchRun&) = delete;
     BatchRun& operator=(const BatchRun&) = delete;
 
-    // Opens the word list. False with error set when it cannot be read.
-    bool open(std::string& error);
+    // Opens the word list and adds it to read_files. False with error set
+    // when it cannot be read.
+    bool open(std::string& error, std::vector<ReadFile>& read_files);
     // The next word's keys whenever the program waits for a key, after
     // writing the line of the word before.
     bool wait_for_key(vpc::Machine& machine) override;

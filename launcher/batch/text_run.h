@@ -13,8 +13,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "launcher/batch/results.h"
 #include "launcher/batch/text_words.h"
+#include "launcher/named_files.h"
 #include "launcher/shared/key_chain.h"
 
 namespace launcher {
@@ -27,6 +30,7 @@ struct TextOptions {
     uint16_t min_word_length = 0;  // the resident's, as the program compares it
     bool keep_results = true;      // false: every word through the program
     int output_descriptor = 1;
+    ReplacementsOf replacements;  // the module's non-standard points; may be empty
 };
 
 class TextRun final : public KeySource {
@@ -36,8 +40,9 @@ public:
     TextRun(const TextRun&) = delete;
     TextRun& operator=(const TextRun&) = delete;
 
-    // Opens the text. False with error set when it cannot be read.
-    bool open(std::string& error);
+    // Opens the text and adds it to read_files. False with error set when
+    // it cannot be read.
+    bool open(std::string& error, std::vector<ReadFile>& read_files);
     // The characters the program takes into a word, once the resident runs.
     void set_word_characters(const WordCharacters& characters);
     // The next word's keys whenever the program waits for a key, writing

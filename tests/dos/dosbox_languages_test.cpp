@@ -4,8 +4,11 @@
 // names, and damaged prepared files.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "engine/liang.h"
 #include "support/dosbox_rig_support.h"
+#include "tools/pattern_builder.h"
 
 namespace {
 
@@ -85,6 +88,54 @@ TEST(DosBox, ResidentTakesTheLettersOfTheLanguagesAlphabet) {
     }
 }
 
+// A pattern file with non-standard points (PATTERN/TEXT,START,COUNT, the
+// letters put in place when the word is divided there), prepared for DOS:
+// each point stands at its place on the program's row, which holds the
+// word as typed, as on Linux, where the launcher reads the same file.
+TEST(DosBox, NonStandardPointsStandAtTheirPlaceAsOnLinux) {
+    SKIP_WITHOUT_DOSBOX();
+    const std::string dictionary = std::string(SILBORA_TESTS_SOURCE) + "/module/data/nonstandard.dic";
+    std::string prepared;
+    std::string report;
+    ASSERT_TRUE(pattern_builder::prepare(dictionary, prepared, report)) << report;
+    struct Case {
+        std::string utf8;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"asszony", "as-szo-ny"},                           // asz-szony where divided
+        {"Schiffahrt", "Schif-fahrt"},                      // Schiff-fahrt
+        {"col\u00b7lecci\u00f3", "col\u00b7-lecci\u00f3"},  // col-lecció
+    };
+    for (const Case& c : cases) {
+        std::string typed;
+        std::string why;
+        ASSERT_TRUE(host::utf8_to_code_page(c.utf8, host::code_page_437(), typed, why)) << why;
+        Scratch scratch;
+        DosRun run;
+        run.patterns = prepared;
+        run.resident_settings = "min_before_hyphen=2 min_after_hyphen=2 characters=A-Za-z\xA2\xFA";
+        run.keys = enter(typed) + key_escape;
+        const Result r = run_in_dosbox(scratch, run);
+        EXPECT_EQ(r.status, exit_ok);
+        EXPECT_NE(r.screen.find(c.utf8 + "     " + c.shown + "\n"), std::string::npos) << c.utf8 << "\n"
+                                                                                       << r.screen;
+        // the launcher with the same file
+        const std::string command = std::string(SILBORA_BINARY) + " --patterns " + dictionary +
+                                    " --resident min_before_hyphen=2 --resident min_after_hyphen=2 '" +
+                                    c.utf8 + "' 2>&1";
+        FILE* host_run = popen(command.c_str(), "r");
+        ASSERT_NE(host_run, nullptr);
+        std::string line;
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, host_run) != nullptr) {
+            line += buffer;
+        }
+        EXPECT_EQ(pclose(host_run), 0) << line;
+        EXPECT_EQ(line, c.utf8 + "\t" + c.shown + "\n");
+    }
+}
+
 // German's patterns come in two levels and do not fit conventional
 // memory: the module's helper keeps them in extended memory.
 TEST(DosBox, GermanCompoundsFromExtendedMemory) {
@@ -134,6 +185,32 @@ TEST(DosBox, GermanLoadsInMemoryHoldingOldBytes) {
         EXPECT_EQ(r.status, exit_ok);
         EXPECT_EQ(r.files.at("CHECK.TXT"), "RESIDENT: the module's patterns load.\r\n");
         EXPECT_NE(r.screen.find("Kindergarten     Kin-der-gar-ten\n"), std::string::npos) << r.screen;
+    }
+}
+
+// The helper takes the checksum of German's patterns as it copies them into
+// extended memory: a file damaged after RESIDENT accepted it is refused
+// when SILBORA starts, wherever the damage lies (the header before the
+// checksum's place, the bulk read four bytes a step, the last bytes).
+TEST(DosBox, GermanPatternsDamagedSinceTheResidentTookThemAreRefused) {
+    SKIP_WITHOUT_DOSBOX();
+    const std::string good = read_file(package / "QUILMAR/DE.PAT");
+    ASSERT_GT(good.size(), liang::wide_first_level);
+    for (const std::size_t at : {std::size_t{liang::header_right_min}, good.size() / 2, good.size() - 1}) {
+        Scratch scratch;
+        std::string damaged = good;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x01);
+        write_file(scratch.dir / "c/BAD.PAT", damaged);
+        DosRun run;
+        run.resident = false;
+        run.before = {"RESIDENT patterns=\\QUILMAR\\DE.PAT > NUL", "COPY BAD.PAT QUILMAR\\DE.PAT > NUL"};
+        run.languages = {"DE.PAT"};
+        run.keys = enter("Kindergarten") + key_escape;
+        const Result r = run_in_dosbox(scratch, run);
+        EXPECT_EQ(r.status, exit_ok) << "byte " << at;
+        EXPECT_NE(r.screen.find("Kindergarten     No hyphenation found.\n"), std::string::npos)
+            << "byte " << at << "\n"
+            << r.screen;
     }
 }
 

@@ -1,6 +1,6 @@
 // The launcher's inputs and outputs against what could hold a run up or
-// make it grow: the drive's exception file behind links (also while they
-// change), FIFOs and devices named as inputs, a signal while a read or a
+// make it grow: the drive's exception file and the pattern file behind
+// links (also while they change), FIFOs and devices named as inputs, a signal while a read or a
 // write waits, and one endless word.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -121,6 +121,46 @@ TEST(BoundedInputs, TheDrivesExceptionFileIsReadThroughTheWalk) {
     done = true;
     folder_flipper.join();
     EXPECT_EQ(escaped, 0);
+}
+
+// --patterns names a link flipped between two pattern files: every run
+// takes the dictionary's name, its limits and its points from one of them,
+// the file it opened once, never a part from each.
+TEST(BoundedInputs, ThePatternFileIsReadOnceWhileItsLinkChanges) {
+    ScratchDirectory scratch;
+    write_file(scratch.path / "a.dic", "ISO8859-1\nLEFTHYPHENMIN 1\nRIGHTHYPHENMIN 1\n1b1\n");
+    write_file(scratch.path / "b.dic", "ISO8859-1\nLEFTHYPHENMIN 3\nRIGHTHYPHENMIN 3\n1c1\n");
+    write_file(scratch.path / "keys", "abcabc\r\x1b");
+    const fs::path link = scratch.path / "patterns.dic";
+    const fs::path next = scratch.path / "next.dic";
+    fs::create_symlink("a.dic", link);
+    const std::string run = silbora + " --patterns " + quoted(link.string()) + " --keys " +
+                            quoted((scratch.path / "keys").string()) + " --screen -";
+    const auto holds = [](const std::string& screen, const char* name, const char* limit, const char* shown) {
+        return screen.find(std::string("Hyphenation dictionary (") + name + ")") != std::string::npos &&
+               screen.find(std::string("Letters before a hyphen: ") + limit) != std::string::npos &&
+               screen.find(std::string("abcabc     ") + shown + "\n") != std::string::npos;
+    };
+    const auto one_file = [&](const launcher_test::Outcome& o) {
+        return o.status == 0 && (holds(o.out, "a", "1", "a-b-ca-b-c") || holds(o.out, "b", "3", "ab~c-ab~c"));
+    };
+    ASSERT_TRUE(holds(run_shell(run).out, "a", "1", "a-b-ca-b-c"));
+    std::atomic<bool> done{false};
+    std::thread flipper([&] {
+        for (bool b = true; !done; b = !b) {
+            std::error_code ignored;
+            fs::remove(next, ignored);
+            fs::create_symlink(b ? "b.dic" : "a.dic", next, ignored);
+            fs::rename(next, link, ignored);
+        }
+    });
+    int mixed = 0;
+    for (int i = 0; i < 80; ++i) {
+        mixed += one_file(run_shell(run)) ? 0 : 1;
+    }
+    done = true;
+    flipper.join();
+    EXPECT_EQ(mixed, 0);
 }
 
 // Inputs that are no file, or one without end: refused at once with 66 and

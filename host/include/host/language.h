@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/codepage.h"
@@ -28,11 +29,14 @@ struct LanguageLimits {
 struct LanguageFacts {
     std::string code;  // from the file name, e.g. "de-DE"
     std::string path;
+    std::string opened;  // the file behind path's links as it was opened, when the reader knows it
     std::string encoding;
     LanguageLimits limits;
     std::u32string letters;   // every letter of the patterns and its capital, ascending
     std::u32string alphabet;  // the language's letters and capitals, ascending: latin_alphabet's
-                              // when the patterns are in the Latin alphabet, else none
+                              // when the patterns are in the Latin alphabet, else
+                              // other_alphabet's
+    bool latin = true;        // the patterns are in the Latin alphabet
     bool apostrophe = false;  // the language's words hold apostrophes
     bool hyphen = true;       // and hyphens
 };
@@ -56,6 +60,11 @@ std::string own_language_name(const std::string& code);
 // capitals, ascending; a-z and A-Z for a language the table does not know.
 std::u32string latin_alphabet(const std::string& code);
 
+// The letters of a language written in another script (Cyrillic, Greek),
+// with their capitals, ascending: by its code ("ru-RU"), none for a
+// language the table does not know.
+std::u32string other_alphabet(const std::string& code);
+
 // A form some pattern files add patterns for, in place of what a word
 // holds: the Latin ligatures (U+FB00-FB06: fi, fl, ...) and the l with a
 // middle dot (U+013F, U+0140, for l·l). No letter of the language.
@@ -73,6 +82,11 @@ bool in_other_script(char32_t c);
 
 // Reads what the pattern file at path tells; false with error.
 bool read_language(const std::string& path, LanguageFacts& facts, std::string& error);
+
+// The same from text, the pattern file's bytes as read once by the caller
+// (path names it: its code, and in messages).
+bool read_language_text(const std::string& path, std::string_view text, LanguageFacts& facts,
+                        std::string& error);
 
 // The resident dictionary's settings for a language in a code page: its
 // word characters are the letters of its alphabet and of its patterns
