@@ -351,6 +351,30 @@ TEST(DosBox, ResidentFollowsTheLanguageOfThePatternsItNames) {
     }
 }
 
+// With too little memory for its reads of 32 KiB, RESIDENT checks the
+// patterns it names byte by byte, with the same verdict: a damaged file
+// refused, a good one taken.
+TEST(DosBox, ResidentChecksThePatternsInLittleMemoryToo) {
+    SKIP_WITHOUT_DOSBOX();
+    std::string damaged = read_file(package / "QUILMAR/SV.PAT");
+    damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x01);
+    Scratch scratch;
+    DosRun run;
+    run.resident = false;
+    run.before = {"EATMEM 0C00", "RESIDENT patterns=\\QUILMAR\\BAD.PAT > BAD.TXT",
+                  "RESIDENT patterns=\\QUILMAR\\SV.PAT > GOOD.TXT"};
+    run.outputs = {"BAD.TXT", "GOOD.TXT"};
+    run.languages = {"SV.PAT"};
+    write_file(scratch.dir / "c/QUILMAR/BAD.PAT", damaged);
+    run.keys = std::string(1, key_escape);
+    const Result r = run_in_dosbox(scratch, run);
+    EXPECT_EQ(r.files.at("BAD.TXT"),
+              "RESIDENT: the patterns named are damaged or not prepared ones; nothing changed\r\n");
+    EXPECT_NE(r.files.at("GOOD.TXT").find("Language: Swedish hyphenation dictionary (hyph_sv_SE)\r\n"),
+              std::string::npos)
+        << r.files.at("GOOD.TXT");
+}
+
 // A damaged prepared file is refused as a missing one is: no word gets
 // marks that the patterns did not give.
 TEST(DosBox, DamagedPatternsAreRefusedAsMissingOnes) {

@@ -43,7 +43,8 @@ dos_program(foreign OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/testing/FOREIGN.COM SCRIP
   DEFINES RESIDENT_OF_ANOTHER_KIND
   SOURCES ${dos_dir}/tsr/resident.cpp ${dos_dir}/tsr/command_line.cpp ${dos_dir}/tsr/installed.cpp
           ${dos_dir}/tsr/pattern_check.cpp ${dos_dir}/tsr/language_record.cpp ${dos_dir}/engine/liang.cpp
-          ${dos_dir}/common/overlay_load.cpp ${dos_dir}/common/far_entry.cpp
+          ${dos_dir}/common/overlay_load.cpp ${dos_dir}/common/far_entry.cpp ${dos_dir}/common/crc_run.cpp
+          ${dos_dir}/common/dos_read.cpp
           ${PROJECT_SOURCE_DIR}/contracts/settings/resident_settings.cpp ${dos_dir}/core/support.cpp)
 
 # the DOS clock read inside a session, for the tests and the benchmark
