@@ -356,6 +356,9 @@ TEST(DosBox, ResidentFollowsTheLanguageOfThePatternsItNames) {
 // refused, a good one taken.
 TEST(DosBox, ResidentChecksThePatternsInLittleMemoryToo) {
     SKIP_WITHOUT_DOSBOX();
+    if (machine == dos_machine::Machine::dosbox_x) {
+        GTEST_SKIP() << "DOSBox-X's WebAssembly build traps in this run, as in the refusals above";
+    }
     std::string damaged = read_file(package / "QUILMAR/SV.PAT");
     damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x01);
     Scratch scratch;
