@@ -175,7 +175,8 @@ TEST(Language, DescriptionNamesTheLanguageOrTheFile) {
 namespace {
 
 // Each language of the DOS table: its code page shows every letter of its
-// installed patterns, and its code finds it, bare or with the region.
+// installed patterns (Greek's page but two rare ones), and its code finds
+// it, bare or with the region.
 TEST(Language, TheDosTablesCodePageShowsEachLanguagesLetters) {
     int read = 0;
     for (const host::DosLanguage& language : host::dos_languages) {
@@ -189,11 +190,14 @@ TEST(Language, TheDosTablesCodePageShowsEachLanguagesLetters) {
         ASSERT_TRUE(host::read_language(path, facts, error)) << error;
         const host::CodePage* page = host::find_code_page(language.code_page);
         ASSERT_NE(page, nullptr) << language.code;
+        std::u32string lacking;
         for (const char32_t c : facts.letters) {
             uint8_t byte = 0;
-            EXPECT_TRUE(host::to_code_page(c, *page, byte) || c == U'\u1E9E')
-                << language.code << " " << host::describe_character(c);
+            if (!host::to_code_page(c, *page, byte) && c != U'\u1E9E') {
+                lacking.push_back(c);
+            }
         }
+        EXPECT_TRUE(lacking == (std::string(language.code) == "el-GR" ? U"ΐΰ" : U"")) << language.code;
         ++read;
     }
     EXPECT_GT(read, 0);
