@@ -1,6 +1,6 @@
 // Builds the prepared pattern file of the real-mode module from a .dic
 // file of Liang patterns in any encoding (its first line names it):
-// patterns in the words' code page (437 or 850) in a sorted trie, in the
+// patterns in the words' code page (any of host/codepage.h's) in a sorted trie, in the
 // layout that dos/engine/liang.h describes. Patterns with a character that
 // the code page lacks (the ligatures, letters of other alphabets) can never
 // match a word typed in it and are left out, but the letters before that
@@ -244,6 +244,14 @@ bool prepare_levels(const Trie* tries, std::size_t count, int left_min, int righ
 
 }  // namespace
 
+std::string code_page_numbers() {
+    std::string numbers;
+    for (const host::CodePage* page : host::code_pages) {
+        numbers += (numbers.empty() ? "" : "|") + std::to_string(page->number);
+    }
+    return numbers;
+}
+
 bool line_to_utf8(const std::string& encoding, std::string_view line, std::string& utf8) {
     const std::string name = upper_ascii(encoding);
     if (name == "UTF-8" || name == "UTF8") {
@@ -263,7 +271,7 @@ bool line_to_utf8(const std::string& encoding, std::string_view line, std::strin
 bool prepare(const std::string& input, std::string& out, std::string& report, int code_page) {
     const host::CodePage* page = host::find_code_page(code_page);
     if (page == nullptr) {
-        report = "code page " + std::to_string(code_page) + " is neither 437 nor 850";
+        report = "there is no code page " + std::to_string(code_page) + " (" + code_page_numbers() + ")";
         return false;
     }
     std::ifstream in(input);

@@ -82,15 +82,42 @@ struct Reference {
     }
 };
 
+// A hunspell dictionary (.dic, a word list where Debian has none of its
+// own): its first line counts the words, each word's flags follow a '/',
+// and its encoding is the SET line of the .aff beside it.
+bool is_hunspell(const std::string& path) {
+    return path.size() > 4 && path.substr(path.size() - 4) == ".dic";
+}
+
+std::string hunspell_encoding(const std::string& path) {
+    std::ifstream aff(path.substr(0, path.size() - 4) + ".aff");
+    for (std::string line; std::getline(aff, line);) {
+        if (line.compare(0, 4, "SET ") == 0) {
+            const std::size_t end = line.find_first_of(" \t\r", 4);
+            return line.substr(4, end == std::string::npos ? std::string::npos : end - 4);
+        }
+    }
+    return "UTF-8";
+}
+
 // The words of the list that the code page holds, as its bytes.
 std::vector<std::string> read_words(const Language& l, const host::CodePage& page, bool full) {
     std::ifstream in(l.word_list, std::ios::binary);
+    const bool hunspell = is_hunspell(l.word_list);
+    const std::string encoding = hunspell ? hunspell_encoding(l.word_list) : l.list_encoding;
     std::vector<std::string> all;
+    std::string count;
+    if (hunspell) {
+        std::getline(in, count);
+    }
     for (std::string line; std::getline(in, line);) {
+        if (hunspell) {
+            line = line.substr(0, line.find_first_of("/\t "));
+        }
         std::string utf8;
         std::string bytes;
         std::string why;
-        if (pattern_builder::line_to_utf8(l.list_encoding, line, utf8) &&
+        if (pattern_builder::line_to_utf8(encoding, line, utf8) &&
             host::utf8_to_code_page(utf8, page, bytes, why) && !bytes.empty() &&
             bytes.size() <= liang::longest_word) {
             all.push_back(bytes);
@@ -188,8 +215,9 @@ INSTANTIATE_TEST_SUITE_P(LanguageAgreement, EachLanguage, ::testing::ValuesIn(la
 // x, and "*X*" then breaks before its capital X.
 TEST(LanguageAgreement, CapitalsFoldByThePreparedFilesTable) {
     const std::string path = ::testing::TempDir() + "capitals_" + std::to_string(getpid()) + ".dic";
-    for (const int number : {437, 850}) {
-        const host::CodePage& page = *host::find_code_page(number);
+    for (const host::CodePage* each : host::code_pages) {
+        const host::CodePage& page = *each;
+        const int number = page.number;
         const std::array<uint8_t, 256> fold = host::fold_table(page);
         std::string patterns = "UTF-8\nLEFTHYPHENMIN 1\nRIGHTHYPHENMIN 1\n";
         std::vector<uint8_t> capitals;
