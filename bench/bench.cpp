@@ -13,9 +13,16 @@
 // a test.
 //
 //   silbora_bench [--runs N] [--words N] [--big N] [--german-runs N] [--exceptions N]
-//                 [--text-words N]
-//                 (11, 100000, 1000000, 3, 2000000, 1000000; --big, --german-runs
-//                 or --exceptions 0 leaves those rows out)
+//                 [--text-words N] [--dos-rounds N] [--web-rounds N] [--dos-only]
+//                 (11, 100000, 1000000, 3, 2000000, 1000000, 3, 3; --big,
+//                 --german-runs, --exceptions, --dos-rounds or --web-rounds 0
+//                 leaves those rows out; --dos-only measures the DOS rows alone)
+//
+// The DOS rows (dos_timing.cpp) time sessions of the DOS package in DOSBox
+// by the DOS clock, read inside the session, and the web page in headless
+// Chromium from navigation; their ratio is the figure over its aim, their
+// baseline a figure of the same run: US English beside German, the
+// program's own share of a word (no module call) beside the whole word.
 //
 // --exceptions N: the batch run again with an exception list of N lines
 // (words of nine letters, none of them in the batch), for the cost per word
@@ -42,6 +49,7 @@
 #include <utility>
 #include <vector>
 
+#include "dos_timing.h"
 #include "terminal_bytes.h"
 
 namespace {
@@ -305,6 +313,66 @@ void terminal_rows(const char* size, const bench::TerminalBytes& t) {
     std::printf("  (exit status %d)\n", t.status);
 }
 
+constexpr std::size_t dos_word_count = 300;
+
+// Section 4: each figure over its aim, beside its baseline from the same run.
+void dos_rows(const bench::DosTimings& dos, const bench::WebTimings& web) {
+    std::printf("4. DOS (the DOS clock, read inside the session; ratio: the figure over its aim)\n");
+    const auto ms = [](double v) { return fixed(v, "ms", v < 10 ? 3 : 0); };
+    const auto over = [](double v, double aim) { return fixed(v / aim, "x"); };
+    if (!dos.missing.empty()) {
+        row("  DOSBox sessions", dos.missing, "", "", "");
+    } else {
+        std::printf("  (%d rounds in one boot, medians; the clock's own reading %.3f ms)\n", dos.rounds,
+                    dos.clock);
+        row("  RESIDENT patterns=DE.PAT (against USDICT.PAT)", ms(dos.de_resident), ms(dos.us_resident),
+            over(dos.de_resident, 500), "<= 500 ms");
+        row("  German session to the title (against US)", ms(dos.de_title), ms(dos.us_title),
+            over(dos.de_title, 400), "<= 400 ms");
+        row("  per word, US English (against no module call)", ms(dos.us_word), ms(dos.us_own_word),
+            over(dos.us_word, 0.5), "<= 0.5 ms");
+        row("  per word, German (against no module call)", ms(dos.de_word), ms(dos.de_own_word),
+            over(dos.de_word, 1), "<= 1 ms");
+    }
+    if (!web.missing.empty()) {
+        row("  web page's title", web.missing, "", "", "");
+    } else {
+        row("  web page's German title (against US)", ms(web.de_title), ms(web.us_title),
+            over(web.de_title, 2500), "<= 2500 ms");
+    }
+}
+
+bench::DosTimings dos_timings(const std::string& dir, int rounds) {
+    if (rounds == 0) {
+        bench::DosTimings none;
+        none.missing = "--dos-rounds 0: not measured";
+        return none;
+    }
+    const std::vector<std::string> us = pick_words(SILBORA_WORDS, dos_word_count);
+    std::vector<std::string> de =
+        bench::code_page_437_words(pick_words(SILBORA_GERMAN_WORDS, dos_word_count * 4, true));
+    std::vector<std::string> spread;
+    for (std::size_t i = 0; i < dos_word_count && !de.empty(); ++i) {
+        spread.push_back(de[i * de.size() / dos_word_count]);
+    }
+    if (us.size() != dos_word_count || spread.size() != dos_word_count) {
+        bench::DosTimings none;
+        none.missing = "too few words in the lists";
+        return none;
+    }
+    return bench::measure_dos(SILBORA_DOS_PACKAGE_DIR, SILBORA_DOS_TESTING_DIR, dir, us, spread, rounds);
+}
+
+bench::WebTimings web_timings(int rounds) {
+    if (rounds == 0) {
+        bench::WebTimings none;
+        none.missing = "--web-rounds 0: not measured";
+        return none;
+    }
+    return bench::measure_web(SILBORA_NODE_BINARY, SILBORA_WEB_TITLE_SCRIPT, SILBORA_NODE_MODULES_DIR,
+                              SILBORA_BINARY, rounds);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -319,7 +387,19 @@ int main(int argc, char** argv) {
     std::size_t big_count = 1000000;
     std::size_t text_words = 1000000;
     std::size_t exception_count = 2000000;
+    int dos_rounds = 3;
+    int web_rounds = 3;
+    bool dos_only = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--dos-only") == 0) {
+            dos_only = true;
+        }
+    }
     for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--dos-only") == 0) {
+            --i;
+            continue;
+        }
         if (std::strcmp(argv[i], "--runs") == 0) {
             runs = std::max(1, std::atoi(argv[i + 1]));
         } else if (std::strcmp(argv[i], "--words") == 0) {
@@ -332,6 +412,10 @@ int main(int argc, char** argv) {
             german_runs = std::max(0, std::atoi(argv[i + 1]));
         } else if (std::strcmp(argv[i], "--exceptions") == 0) {
             exception_count = static_cast<std::size_t>(std::max(0, std::atoi(argv[i + 1])));
+        } else if (std::strcmp(argv[i], "--dos-rounds") == 0) {
+            dos_rounds = std::max(0, std::atoi(argv[i + 1]));
+        } else if (std::strcmp(argv[i], "--web-rounds") == 0) {
+            web_rounds = std::max(0, std::atoi(argv[i + 1]));
         }
     }
     const std::string binary = SILBORA_BINARY;
@@ -345,6 +429,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string load_at_start = load_average();
+    if (dos_only) {
+        const bench::DosTimings dos = dos_timings(dir, dos_rounds);
+        const bench::WebTimings web = web_timings(web_rounds);
+        std::printf("silbora benchmark, the DOS rows; load average at the start %s, at the end %s\n\n",
+                    load_at_start.c_str(), load_average().c_str());
+        row("", "silbora", "baseline", "ratio", "aim");
+        dos_rows(dos, web);
+        std::system(("rm -rf '" + dir + "'").c_str());
+        return 0;
+    }
 
     const std::vector<std::string> words = pick_words(SILBORA_WORDS, word_count);
     if (words.size() != word_count) {
@@ -529,6 +623,10 @@ int main(int argc, char** argv) {
         }
     }
 
+    // the DOS sessions and the web page, after the host's rows
+    const bench::DosTimings dos = dos_timings(dir, dos_rounds);
+    const bench::WebTimings web = web_timings(web_rounds);
+
     // instructions: deterministic, so once each
     const double ir_batch_one = instructions({binary, "--jobs", "1", "--words", one_file});
     const double ir_batch = instructions({binary, "--jobs", "1", "--words", list_file});
@@ -673,11 +771,7 @@ int main(int argc, char** argv) {
         row("  --language de", "no German patterns or words, or --german-runs 0", "", "", "");
     }
 
-    std::printf("4. DOS (the DOS clock, read inside the session)\n");
-    row("  RESIDENT patterns=DE.PAT", "(to fill: DOS)", "", "", "<= 0.5 s");
-    row("  German session to the title", "(to fill: DOS)", "", "", "<= 0.4 s");
-    row("  per word, US English / German", "(to fill: DOS)", "", "", "<= 0.5 / 1 ms");
-    row("  web page's German title", "(to fill: DOS)", "", "", "<= 2.5 s");
+    dos_rows(dos, web);
 
     std::printf("5. peak resident memory (baseline: a minimal C program on libhyphen)\n");
     row("  one-word batch (--words)", mib(batch_one.median_peak_kib()), mib(minimal_once.median_peak_kib()),

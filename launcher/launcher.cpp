@@ -148,13 +148,13 @@ bool boot(Run& run) {
 // Pattern files from this size on take libhyphen more than about half a
 // second to load (German's megabyte takes seconds; a tenth of that, a few
 // hundredths), while the terminal would show nothing.
-constexpr std::uintmax_t slow_pattern_file = std::uintmax_t{512} * 1024;
+constexpr std::size_t slow_pattern_file = std::size_t{512} * 1024;
 
 // Says on the terminal that the patterns are loading, when that takes long.
 void notice_a_long_load(Run& run) {
     const std::string& patterns = run.language.module.patterns;
-    std::uintmax_t size = 0;
-    if (patterns.empty() || !host::file_size(patterns, size) || size < slow_pattern_file) {
+    const std::shared_ptr<const std::string>& bytes = run.language.module.pattern_bytes;
+    if (bytes == nullptr || bytes->size() < slow_pattern_file) {
         return;
     }
     const std::string code = host::language_code_of(host::file_name(patterns));
@@ -257,7 +257,7 @@ bool start_batch(Run& run) {
     batch.jobs = o.jobs != 0 ? o.jobs : o.screen_file.empty() && o.trace_file.empty() ? available_cores() : 1;
     run.batch = std::make_unique<BatchRun>(std::move(batch));
     std::string error;
-    if (!run.batch->open(error)) {
+    if (!run.batch->open(error, run.language.read_files)) {
         complain(error);
         return false;
     }
@@ -266,8 +266,10 @@ bool start_batch(Run& run) {
     return true;
 }
 
-// Two outputs that are one file would overwrite each other: refused, the
-// file left as it was. Standard output counts where the run writes to it.
+// Two outputs that are one file would overwrite each other, and an output
+// that is one of the files the run reads would empty it (or grow it while
+// it is read): refused, every file left as it was. Standard output counts
+// where the run writes to it.
 int refuse_shared_outputs(const Run& run) {
     const Options& o = run.options;
     OutputFile standard_output;
@@ -293,6 +295,13 @@ int refuse_shared_outputs(const Run& run) {
                 return status::usage;
             }
         }
+        for (const ReadFile& input : run.language.read_files) {
+            if (outputs[i].file.is_open() && outputs[i].file.overwrites(input)) {
+                complain(input.named + " and " + outputs[i].named + " are one file; the output would " +
+                         "overwrite what is read");
+                return status::usage;
+            }
+        }
     }
     return 0;
 }
@@ -309,7 +318,7 @@ bool start_text(Run& run) {
     text.output_descriptor = STDOUT_FILENO;
     run.text = std::make_unique<TextRun>(std::move(text));
     std::string error;
-    if (!run.text->open(error)) {
+    if (!run.text->open(error, run.language.read_files)) {
         complain(error);
         return false;
     }
@@ -400,6 +409,8 @@ int run(int argc, char** argv) {
             complain("cannot read the keys from " + keys_file + ": " + why);
             return status::no_input;
         }
+        note_read_file(input.fd, keys_file == standard_stream ? "standard input" : "--keys " + keys_file,
+                       run.language.read_files);
         run.headless->set_keys(std::move(keys));
     }
     // without --keys and --screen, a headless run's screen goes to standard output

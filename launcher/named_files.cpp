@@ -61,6 +61,13 @@ bool check_kind(int fd, Kind kind, std::string& why) {
     return false;
 }
 
+void note_read_file(int fd, const std::string& named, std::vector<ReadFile>& files) {
+    struct stat info {};
+    if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        files.push_back(ReadFile{named, info.st_dev, info.st_ino});
+    }
+}
+
 bool open_named_input(const std::string& name, Kind kind, NamedInput& input, std::string& why) {
     if (kind == Kind::stream && name == standard_stream) {
         input.fd = STDIN_FILENO;

@@ -6,6 +6,8 @@
 // which is empty: /dev/zero would never end), and read through that descriptor with a cap.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -27,6 +29,17 @@ struct NamedInput {
     vpc::HostFd opened;  // empty for standard input, which is not ours
     int fd = -1;
 };
+
+// A regular file the run reads, known by its device and inode, so that no
+// output of the run may empty it first (a stream or a device cannot be).
+struct ReadFile {
+    std::string named;  // as the command line gave it: "--words list.txt"
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+// Adds the file open on fd to files, when it is a regular file.
+void note_read_file(int fd, const std::string& named, std::vector<ReadFile>& files);
 
 // Opens name ("-": standard input, as a stream) for reading. False with why
 // set (the system's reason, "is a directory", "is not a regular file").

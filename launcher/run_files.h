@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "launcher/named_files.h"
+
 namespace launcher {
 
 // An output named on the command line. Text is kept until whole lines have
@@ -37,6 +39,11 @@ public:
     // names, links or spellings of it, or a name and standard output), so
     // that each would overwrite the other.
     bool clashes_with(const OutputFile& other) const;
+    // Whether this is the regular file input, which writing it would empty
+    // or grow while it is read.
+    bool overwrites(const ReadFile& input) const {
+        return regular_ && device_ == input.device && inode_ == input.inode;
+    }
     // Empties a regular file opened by name, before the first write.
     void empty();
     // Adds text; written out once complete lines amount to enough.

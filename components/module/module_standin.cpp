@@ -104,21 +104,23 @@ bool load_patterns(Machine& machine, InstalledModule& state, uint16_t segment) {
         return true;
     }
     // the file the launcher chose for the language is the user's own
-    // choice, anywhere; the image's must pass every check
-    const bool chosen = !state.settings.patterns.empty();
+    // choice, anywhere, read and checked once there: its bytes are taken
+    // as they are, never read again by name; the image's must pass every check
+    const std::shared_ptr<const std::string>& chosen = state.settings.pattern_bytes;
     const std::string path = chosen
                                  ? state.settings.patterns
                                  : machine.memory.read_text(segment, image_pattern_path, pattern_path_limit);
-    std::string bytes;
+    std::string own_bytes;
+    const std::string& bytes = chosen ? *chosen : own_bytes;
     std::string why;
     uint16_t stands = exchange::patterns_damaged;  // read, but libhyphen cannot take it
-    if (chosen ? read_chosen_pattern_file(path, bytes, why, &stands)
-               : read_pattern_file(machine, path, bytes, why, &stands)) {
+    if (chosen || read_pattern_file(machine, path, own_bytes, why, &stands)) {
         // the compiled form from the cache, else libhyphen's own load,
         // then kept for the next start (silently skipped when it cannot be)
         const std::string cache = pattern_cache_folder();
         state.patterns = {cached_patterns(cache, bytes), Dictionary{true}};
-        FILE* in = state.patterns ? nullptr : fmemopen(bytes.data(), bytes.size(), "r");
+        // fmemopen only reads in mode "r"; it takes a char* all the same
+        FILE* in = state.patterns ? nullptr : fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "r");
         if (in != nullptr) {
             state.patterns = {hnj_hyphen_load_file(in), Dictionary{false}};
             std::fclose(in);
@@ -140,7 +142,8 @@ bool load_patterns(Machine& machine, InstalledModule& state, uint16_t segment) {
     state.patterns_state = exchange::patterns_loaded;
     const host::CodePage* page = host::find_code_page(state.settings.code_page);
     prepare_hyphenator(state.hyphenator, state.patterns.get(),
-                       page != nullptr ? *page : host::code_page_437(), declared_limits(bytes));
+                       page != nullptr ? *page : host::code_page_437(), declared_limits(bytes),
+                       declares_levels(bytes));
     state.hyphenator.exceptions = state.settings.exceptions;
     return true;
 }

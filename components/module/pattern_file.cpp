@@ -289,4 +289,8 @@ bool read_chosen_pattern_file(const std::string& path, std::string& bytes, std::
     return read_checked(opened.get(), bytes, why, stands);
 }
 
+bool read_pattern_descriptor(int fd, std::string& bytes, std::string& why, uint16_t* stands) {
+    return read_checked(fd, bytes, why, stands);
+}
+
 }  // namespace components

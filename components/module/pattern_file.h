@@ -32,6 +32,10 @@ bool read_pattern_file(const vpc::Machine& machine, const std::string& name, std
 bool read_chosen_pattern_file(const std::string& path, std::string& bytes, std::string& why,
                               uint16_t* stands = nullptr);
 
+// The same for the file already open on fd (its caller opened it once, by
+// name, and hands its checked bytes to every reader after it).
+bool read_pattern_descriptor(int fd, std::string& bytes, std::string& why, uint16_t* stands = nullptr);
+
 // Whether bytes have a pattern file's shape: a first line naming the
 // encoding (up to 19 letters, digits and -_.:), then lines of at most 98
 // bytes with no control codes but tabs and carriage returns, valid UTF-8

@@ -12,7 +12,8 @@ namespace {
 
 constexpr uint8_t apostrophe = '\'';
 constexpr uint8_t hyphen = '-';
-constexpr uint8_t ascii_end = 0x80;  // the first byte that is not ASCII
+constexpr uint8_t ascii_end = 0x80;              // the first byte that is not ASCII
+constexpr uint8_t utf8_punctuation_lead = 0xE2;  // U+2000 to U+2FFF in UTF-8
 
 bool separates_parts(uint8_t c) { return c == apostrophe || c == hyphen; }
 
@@ -89,13 +90,19 @@ PatternEncoding pattern_encoding(const std::string& name) {
 }
 
 void prepare_hyphenator(WordHyphenator& h, HyphenDict* patterns, const host::CodePage& page,
-                        const DictionaryLimits& declared) {
+                        const DictionaryLimits& declared, bool own_levels) {
     h.patterns = patterns;
+    // libhyphen puts a level of its own before a file's patterns that name
+    // no levels: two levels, the second the file's
+    h.default_first_level = !own_levels && patterns != nullptr && patterns->nextlevel != nullptr &&
+                            patterns->nextlevel->nextlevel == nullptr;
     h.encoding = patterns != nullptr ? pattern_encoding(patterns->cset) : PatternEncoding::other;
     h.page = &page;
     h.fold = host::fold_table(page);
     h.own = declared;
 }
+
+bool declares_levels(const std::string& text) { return text.find("NEXTLEVEL") != std::string::npos; }
 
 DictionaryLimits declared_limits(const std::string& text, std::string* why) {
     // read by hand: a stream for each of the file's thousands of lines
@@ -199,6 +206,19 @@ bool encode_for_patterns(const host::CodePage& page, PatternEncoding encoding, c
 
 namespace {
 
+// Whether libhyphen's default first level could act on the encoded word:
+// it breaks at hyphens and apostrophes (in UTF-8 also the en dash and the
+// right single quotation mark, both led by E2h) and keeps them from points.
+bool reaches_first_level(const std::string& encoded) {
+    for (const char c : encoded) {
+        const auto byte = static_cast<uint8_t>(c);
+        if (byte == hyphen || byte == apostrophe || byte == utf8_punctuation_lead) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The points libhyphen gives for the folded word, with these limits.
 bool pattern_points(WordHyphenator& h, const uint8_t* folded, std::size_t length, int before, int after,
                     bool* points) {
@@ -223,8 +243,12 @@ bool pattern_points(WordHyphenator& h, const uint8_t* folded, std::size_t length
     char** rep = nullptr;
     int* pos = nullptr;
     int* cut = nullptr;
+    // a word libhyphen's default first level leaves whole goes to the
+    // file's patterns alone: the same digits, without a pass that finds
+    // nothing (held to the two levels over the word lists by the tests)
+    HyphenDict* const first = h.default_first_level && !reaches_first_level(encoded) ? dict->nextlevel : dict;
     const int failed =
-        hnj_hyphen_hyphenate3(dict, encoded.c_str(), static_cast<int>(encoded.size()), h.hyphens.data(),
+        hnj_hyphen_hyphenate3(first, encoded.c_str(), static_cast<int>(encoded.size()), h.hyphens.data(),
                               nullptr, &rep, &pos, &cut, before, after, compound_left, compound_right);
     free_replacements(rep, pos, cut, encoded.size());
     if (failed != 0) {

@@ -41,15 +41,24 @@ struct WordHyphenator {
     const host::CodePage* page = &host::code_page_437();
     std::array<uint8_t, 256> fold{};
     std::shared_ptr<const ExceptionTable> exceptions;  // may be null
+    // the file declares no levels of its own: libhyphen's first level is its
+    // default one, which only breaks at hyphens and apostrophes
+    bool default_first_level = false;
     // scratch space, kept from word to word
     std::string encoded;
     std::vector<char> hyphens;
 };
 
 // Sets up hyphenator for patterns (may be null), page and the limits the
-// pattern file declares.
+// pattern file declares. own_levels: the file may declare levels of its
+// own (see declares_levels); only without them does a word that holds no
+// hyphen or apostrophe go straight to the file's patterns.
 void prepare_hyphenator(WordHyphenator& hyphenator, HyphenDict* patterns, const host::CodePage& page,
-                        const DictionaryLimits& declared = {});
+                        const DictionaryLimits& declared = {}, bool own_levels = true);
+
+// Whether a pattern file (its text) may declare levels of its own: it holds
+// the keyword NEXTLEVEL anywhere.
+bool declares_levels(const std::string& text);
 
 // The most a pattern file may declare as a limit: a longer one than the
 // longest word would keep every point away.

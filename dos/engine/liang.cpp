@@ -59,13 +59,16 @@ uint32_t fetch_index(const Patterns& p, const Trie& t, uint32_t offset) {
     return wide_layout && t.wide ? low | (uint32_t{p.fetch(p, offset + 2)} << 16) : low;
 }
 
-// The child of node for character c, or 0 (the root is nobody's child).
+// The child of node for character c, or 0 (the root is nobody's child):
+// halving the children, which are sorted by character (the root of a
+// language has some thirty, looked at from every letter of every word).
 uint32_t child(const Patterns& p, const Trie& t, uint32_t node, uint8_t c) {
     const uint32_t at = trie_node(t, node);
-    const uint8_t count = p.fetch(p, at + 1);
-    const uint32_t first = fetch_index(p, t, at + 2);
-    for (uint16_t i = 0; i < count; ++i) {
-        const uint32_t candidate = first + i;
+    uint16_t count = p.fetch(p, at + 1);
+    uint32_t first = fetch_index(p, t, at + 2);
+    while (count > 0) {
+        const uint16_t half = count / 2;
+        const uint32_t candidate = first + half;
         if (candidate >= t.level.node_count) {
             return 0;
         }
@@ -73,8 +76,11 @@ uint32_t child(const Patterns& p, const Trie& t, uint32_t node, uint8_t c) {
         if (k == c) {
             return candidate;
         }
-        if (k > c) {
-            return 0;
+        if (k < c) {
+            first = candidate + 1;
+            count = static_cast<uint16_t>(count - half - 1);
+        } else {
+            count = half;
         }
     }
     return 0;
@@ -303,7 +309,7 @@ uint32_t read_levels(Patterns& p, uint32_t file_size) {
 
 }  // namespace
 
-Check check_patterns(Patterns& p, uint32_t file_size) {
+Check check_patterns(Patterns& p, uint32_t file_size, const uint32_t* sum) {
     if (file_size < header_size) {
         return Check::not_prepared;
     }
@@ -331,15 +337,18 @@ Check check_patterns(Patterns& p, uint32_t file_size) {
         return Check::wrong_size;
     }
     uint32_t crc = crc_start;
-    for (uint32_t at = 0; at < file_size; ++at) {
+    for (uint32_t at = 0; sum == nullptr && at < file_size; ++at) {
         if (at - header_checksum >= checksum_size) {  // all but the checksum itself
             crc = crc_update(crc, p.fetch(p, at));
         }
     }
-    return crc_finish(crc) == fetch_long(p, header_checksum) ? Check::good : Check::damaged;
+    return (sum != nullptr ? *sum : crc_finish(crc)) == fetch_long(p, header_checksum) ? Check::good
+                                                                                       : Check::damaged;
 }
 
-bool open_patterns(Patterns& p, uint32_t file_size) { return check_patterns(p, file_size) == Check::good; }
+bool open_patterns(Patterns& p, uint32_t file_size, const uint32_t* sum) {
+    return check_patterns(p, file_size, sum) == Check::good;
+}
 
 uint32_t fold_offset(const Patterns& p) {
     return wide_layout && p.level_count != 0 ? wide_header_size : header_size;

@@ -119,11 +119,13 @@ enum class Check : uint8_t {
 };
 
 // Reads the header and checks the sizes and the checksum against the
-// file's file_size bytes.
-Check check_patterns(Patterns& patterns, uint32_t file_size);
+// file's file_size bytes. sum: the checksum of those bytes (finished) that
+// the caller took as it read them, compared instead of reading them all
+// again through fetch.
+Check check_patterns(Patterns& patterns, uint32_t file_size, const uint32_t* sum = nullptr);
 
 // check_patterns found the file good.
-bool open_patterns(Patterns& patterns, uint32_t file_size);
+bool open_patterns(Patterns& patterns, uint32_t file_size, const uint32_t* sum = nullptr);
 
 // The CRC-32 of the header's checksum: crc_start, one crc_update for each
 // byte in turn, then crc_finish.

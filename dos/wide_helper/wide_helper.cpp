@@ -22,6 +22,7 @@
 
 #include <cstdint>
 
+#include "common/crc_run.h"
 #include "common/dos_read.h"
 #include "common/far_entry.h"
 #include "common/real_mode.h"
@@ -71,6 +72,8 @@ struct Levels {
     bool loaded;
     uint16_t handle;            // the extended memory block
     uint32_t tags[line_count];  // 1 + the block in each line, 0 for none
+    uint32_t recent_tag;        // the tag of the line read last, and the line
+    const uint8_t* recent;
     uint8_t lines[line_count][line_size];
     uint8_t fold[liang::fold_table_size];
     uint8_t word[liang::longest_word];
@@ -144,40 +147,61 @@ bool move(bool to_extended, uint16_t segment, uint16_t offset, uint32_t at, uint
     return xms(xms_move, 0);
 }
 
+// The byte at offset of the file; most follow one in the same block, which
+// is looked up first.
 uint8_t fetch_cached(const liang::Patterns&, uint32_t offset) {
     const uint32_t block = offset >> line_shift;
-    const auto line = static_cast<uint16_t>(block % line_count);
-    if (state.tags[line] != block + 1) {
-        // a block that runs past the file stays inside the block of whole
-        // kilobytes that holds it
-        if (!move(false, real_mode::code_segment(), real_mode::near_offset(state.lines[line]),
-                  block << line_shift, line_size)) {
-            return 0;
+    if (state.recent_tag != block + 1) {
+        const auto line = static_cast<uint16_t>(block % line_count);
+        if (state.tags[line] != block + 1) {
+            // a block that runs past the file stays inside the block of
+            // whole kilobytes that holds it
+            if (!move(false, real_mode::code_segment(), real_mode::near_offset(state.lines[line]),
+                      block << line_shift, line_size)) {
+                return 0;
+            }
+            state.tags[line] = block + 1;
         }
-        state.tags[line] = block + 1;
+        state.recent_tag = block + 1;
+        state.recent = state.lines[line];
     }
-    return state.lines[line][offset & (line_size - 1)];
+    return state.recent[offset & (line_size - 1)];
 }
 
 // Copies the file at handle (size bytes) into the extended block, through
-// a buffer of conventional memory; false when a read or a move fails.
-bool copy_file(uint16_t handle, uint32_t size, uint16_t& state_code) {
+// a buffer of conventional memory, and takes its checksum (every byte but
+// the checksum's own four) on the way into sum; false when a read or a
+// move fails.
+bool copy_file(uint16_t handle, uint32_t size, uint16_t& state_code, uint32_t& sum) {
     bool carry = false;
-    const uint16_t buffer = real_mode::dos(dos_allocate, chunk_paragraphs, 0, 0, carry);
+    // the checksum's tables, then the buffer
+    const uint16_t tables =
+        real_mode::dos(dos_allocate, crc_run::crc_tables_paragraphs + chunk_paragraphs, 0, 0, carry);
     if (carry) {
         state_code = exchange::patterns_no_memory;
         return false;
     }
+    crc_run::make_tables(tables);
+    const auto buffer = static_cast<uint16_t>(tables + crc_run::crc_tables_paragraphs);
+    uint32_t crc = liang::crc_start;
     bool good = true;
     for (uint32_t done = 0; good && done < size; done += dos_chunk) {
         const uint32_t left = size - done;
         const uint16_t count = left < dos_chunk ? static_cast<uint16_t>(left) : dos_chunk;
         good = dos_read_far(handle, buffer, count) == count &&
                move(true, buffer, 0, done, (uint32_t{count} + 1) & ~uint32_t{1});
+        // the first read holds the header, and the checksum's place in it
+        uint16_t from = 0;
+        if (done == 0) {
+            crc = crc_run::update(crc, tables, buffer, 0, liang::header_checksum);
+            from = liang::header_checksum + liang::checksum_size;
+        }
+        crc = crc_run::update(crc, tables, buffer, from, static_cast<uint16_t>(count - from));
     }
+    sum = liang::crc_finish(crc);
     asm volatile("pushw %%es\n\tmovw %w0, %%es\n\tmovb $0x49, %%ah\n\tint $0x21\n\tpopw %%es"
                  :
-                 : "r"(buffer)
+                 : "r"(tables)
                  : "ax", "cc", "memory");
     state_code = good ? exchange::patterns_loaded : exchange::patterns_unreadable;
     return good;
@@ -204,9 +228,10 @@ uint16_t load(uint16_t rs, uint16_t ro) {
         code = exchange::patterns_damaged;
     } else if (find_xms() && xms(xms_allocate, kilobytes)) {
         state.handle = xms_dx;
-        if (copy_file(handle, size, code)) {
+        uint32_t sum = 0;
+        if (copy_file(handle, size, code, sum)) {
             state.patterns = liang::Patterns{fetch_cached, nullptr, 0, 0};
-            if (liang::open_patterns(state.patterns, size)) {
+            if (liang::open_patterns(state.patterns, size, &sum)) {
                 liang::read_fold(state.patterns, state.fold);
                 state.patterns.fold = state.fold;
                 state.loaded = true;

@@ -3,12 +3,22 @@
 // encoding their first line names.
 #include "host/language.h"
 
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <set>
+#include <string_view>
+#include <vector>
 
 #include "host/iconv_text.h"
 #include "host/paths.h"
@@ -22,7 +32,7 @@ constexpr const char* file_suffix = ".dic";
 constexpr int default_limit = 2;
 constexpr uint8_t first_shown_code = 0x20;  // below it the control codes
 constexpr uint8_t delete_code = 0x7F;
-constexpr std::uintmax_t largest_pattern_file = 16u << 20;
+constexpr std::size_t largest_pattern_file = std::size_t{16} << 20;
 
 // Languages whose words hold apostrophes (l'amico, don't, 's avonds).
 constexpr const char* apostrophe_languages[] = {"af", "ca", "de", "en", "fr", "ga", "it", "nl", "oc"};
@@ -79,38 +89,160 @@ constexpr LanguageName language_names[] = {
 
 std::string primary(const std::string& code) { return folded_language_code(code.substr(0, code.find('-'))); }
 
-// text in encoding as Unicode; false when iconv does not know it or the
-// text is not in it.
-bool decode(const std::string& encoding, const std::string& text, std::u32string& out) {
-    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        out.assign(text.begin(), text.end());
-        return true;
+// The characters a file's patterns hold, each once: a bit a code point, in
+// planes of 65,536 made as they are first needed, so that a megabyte of
+// patterns costs a bit set a character, and each character is looked at
+// once, at the end.
+class CharacterSet {
+public:
+    void add(char32_t c) {
+        if (c > last_code_point) {
+            return;
+        }
+        std::unique_ptr<Plane>& plane = planes_[c / plane_size];
+        if (plane == nullptr) {
+            plane = std::make_unique<Plane>();
+        }
+        (*plane)[c % plane_size / word_bits] |= std::uint64_t{1} << (c % word_bits);
     }
-    std::string buffer;
-    if (!iconv_text("UTF-32LE", encoding, text, buffer)) {
+    // Every character added, ascending.
+    template <typename Visit>
+    void each(Visit visit) const {
+        for (std::size_t p = 0; p < planes_.size(); ++p) {
+            if (planes_[p] == nullptr) {
+                continue;
+            }
+            for (std::size_t w = 0; w < planes_[p]->size(); ++w) {
+                for (std::uint64_t word = (*planes_[p])[w]; word != 0; word &= word - 1) {
+                    const auto bit = static_cast<std::size_t>(__builtin_ctzll(word));
+                    visit(static_cast<char32_t>(p * plane_size + w * word_bits + bit));
+                }
+            }
+        }
+    }
+
+private:
+    static constexpr char32_t last_code_point = 0x10FFFF;
+    static constexpr std::size_t plane_size = 0x10000;
+    static constexpr std::size_t word_bits = 64;
+    using Plane = std::array<std::uint64_t, plane_size / word_bits>;
+    std::array<std::unique_ptr<Plane>, (last_code_point + 1) / plane_size> planes_;
+};
+
+// Decodes patterns from the encoding a file's first line names: ASCII as
+// it stands, UTF-8 here, an encoding of one byte a character through a
+// table iconv fills once, any other through iconv a pattern at a time.
+class PatternDecoder {
+public:
+    explicit PatternDecoder(std::string encoding) : encoding_(std::move(encoding)) {
+        const std::string name = folded_language_code(encoding_);
+        if (name == "utf-8" || name == "utf8") {
+            way_ = Way::utf8;
+            return;
+        }
+        iconv_t cd = iconv_open("UTF-32LE", encoding_.c_str());
+        // iconv's failure value is (iconv_t)-1
+        if (cd == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
+            way_ = Way::unknown;
+            return;
+        }
+        way_ = Way::table;
+        for (unsigned byte = high_byte; byte < byte_values && way_ == Way::table; ++byte) {
+            char in = static_cast<char>(byte);
+            unsigned char out[utf32_bytes * 2] = {};
+            char* src = &in;
+            std::size_t src_left = 1;
+            char* dst = reinterpret_cast<char*>(out);
+            std::size_t dst_left = sizeof out;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            const std::size_t done = iconv(cd, &src, &src_left, &dst, &dst_left);
+            if (done != static_cast<std::size_t>(-1) && sizeof out - dst_left == utf32_bytes) {
+                table_[byte - high_byte] =
+                    static_cast<char32_t>(out[0] | (out[1] << 8) | (out[2] << 16) | (out[3] << 24));
+            } else if (done == static_cast<std::size_t>(-1) && errno == EILSEQ) {
+                table_[byte - high_byte] = no_character;
+            } else {
+                way_ = Way::iconv;  // a byte that begins a longer sequence
+            }
+        }
+        iconv_close(cd);
+    }
+
+    // Adds the characters of text to seen; false when text is not in the
+    // encoding (or the encoding is none iconv knows).
+    bool decode(std::string_view text, CharacterSet& seen) const {
+        std::size_t at = 0;
+        while (at < text.size() && static_cast<unsigned char>(text[at]) < high_byte) {
+            seen.add(static_cast<char32_t>(text[at++]));
+        }
+        if (at == text.size()) {
+            return true;
+        }
+        switch (way_) {
+        case Way::utf8:
+            while (at < text.size()) {
+                char32_t c = 0;
+                const std::size_t length = decode_utf8(text, at, c);
+                if (length == 0) {
+                    return false;
+                }
+                seen.add(c);
+                at += length;
+            }
+            return true;
+        case Way::table:
+            for (; at < text.size(); ++at) {
+                const auto byte = static_cast<unsigned char>(text[at]);
+                const char32_t c = byte < high_byte ? byte : table_[byte - high_byte];
+                if (c == no_character) {
+                    return false;
+                }
+                seen.add(c);
+            }
+            return true;
+        case Way::iconv: return decode_by_iconv(text, seen);
+        case Way::unknown: break;
+        }
         return false;
     }
-    out.clear();
-    for (std::size_t at = 0; at + 4 <= buffer.size(); at += 4) {
-        const auto* b = reinterpret_cast<const unsigned char*>(buffer.data() + at);
-        out.push_back(static_cast<char32_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (b[3] << 24)));
-    }
-    return true;
-}
 
-bool is_keyword(const std::string& word) {
+private:
+    enum class Way { utf8, table, iconv, unknown };
+    static constexpr unsigned high_byte = 0x80;
+    static constexpr unsigned byte_values = 256;
+    static constexpr std::size_t utf32_bytes = 4;
+    static constexpr char32_t no_character = 0xFFFFFFFF;
+
+    bool decode_by_iconv(std::string_view text, CharacterSet& seen) const {
+        std::string buffer;
+        if (!iconv_text("UTF-32LE", encoding_, std::string(text), buffer)) {
+            return false;
+        }
+        for (std::size_t at = 0; at + utf32_bytes <= buffer.size(); at += utf32_bytes) {
+            const auto* b = reinterpret_cast<const unsigned char*>(buffer.data() + at);
+            seen.add(static_cast<char32_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (b[3] << 24)));
+        }
+        return true;
+    }
+
+    std::string encoding_;
+    Way way_ = Way::unknown;
+    char32_t table_[byte_values - high_byte] = {};
+};
+
+bool is_keyword(std::string_view word) {
     return !word.empty() &&
            std::all_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
 // The next line of text from at, without its line feed, as std::getline
 // takes it; false at the end.
-bool next_line(const std::string& text, std::size_t& at, std::string& line) {
+bool next_line(std::string_view text, std::size_t& at, std::string_view& line) {
     if (at >= text.size()) {
         return false;
     }
     const std::size_t end = std::min(text.find('\n', at), text.size());
-    line.assign(text, at, end - at);
+    line = text.substr(at, end - at);
     at = end + 1;
     return true;
 }
@@ -118,7 +250,7 @@ bool next_line(const std::string& text, std::size_t& at, std::string& line) {
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // The next word of line from at, past the blanks before it ("" when none).
-std::string next_word(const std::string& line, std::size_t& at) {
+std::string_view next_word(std::string_view line, std::size_t& at) {
     while (at < line.size() && is_space(line[at])) {
         ++at;
     }
@@ -132,8 +264,9 @@ std::string next_word(const std::string& line, std::size_t& at) {
 // The decimal number that follows in line from at (blanks and a sign
 // before it), as a stream reads an int; false when none does or it lies
 // beyond an int.
-bool next_number(const std::string& line, std::size_t at, int& value) {
-    const char* start = line.c_str() + at;
+bool next_number(std::string_view line, std::size_t at, int& value) {
+    const std::string rest(line.substr(at));
+    const char* start = rest.c_str();
     char* end = nullptr;
     errno = 0;
     const long number = std::strtol(start, &end, 10);
@@ -144,20 +277,47 @@ bool next_number(const std::string& line, std::size_t at, int& value) {
     return true;
 }
 
-// The whole of the file at path, at most limit bytes; false when it
-// cannot be opened or read.
-bool read_text(const std::string& path, std::uintmax_t limit, std::string& text) {
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (in == nullptr) {
+// The whole of the regular file at path, at most limit bytes, opened once
+// and read through that descriptor; false with error.
+bool read_text(const std::string& path, std::size_t limit, std::string& text, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        error = path + ": not a readable pattern file";
+        return false;
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > limit) {
+        ::close(fd);
+        error = path + ": larger than 16 MiB, not a pattern file";
         return false;
     }
     text.clear();
+    text.reserve(static_cast<std::size_t>(info.st_size));
     char block[1 << 14];
-    for (std::size_t got = 0; text.size() <= limit && (got = std::fread(block, 1, sizeof block, in)) > 0;) {
-        text.append(block, got);
+    bool failed = false;
+    for (;;) {
+        const ssize_t got = ::read(fd, block, sizeof block);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            failed = got < 0;
+            break;
+        }
+        text.append(block, static_cast<std::size_t>(got));
+        if (text.size() > limit) {
+            ::close(fd);
+            error = path + ": larger than 16 MiB, not a pattern file";
+            return false;
+        }
     }
-    const bool failed = std::ferror(in) != 0;
-    std::fclose(in);
+    ::close(fd);
+    if (failed) {
+        error = path + ": cannot be read";
+    }
     return !failed;
 }
 
@@ -213,38 +373,41 @@ std::string own_language_name(const std::string& code) {
 }
 
 bool read_language(const std::string& path, LanguageFacts& facts, std::string& error) {
+    std::string text;
+    if (!read_text(path, largest_pattern_file, text, error)) {
+        facts = LanguageFacts{};
+        facts.path = path;
+        facts.code = language_code_of(file_name(path));
+        return false;
+    }
+    return read_language_text(path, text, facts, error);
+}
+
+bool read_language_text(const std::string& path, std::string_view text, LanguageFacts& facts,
+                        std::string& error) {
     facts = LanguageFacts{};
     facts.path = path;
     facts.code = language_code_of(file_name(path));
-    std::uintmax_t size = 0;
-    if (!is_regular_file(path)) {
-        error = path + ": not a readable pattern file";
-        return false;
-    }
-    if (!file_size(path, size) || size > largest_pattern_file) {
-        error = path + ": larger than 16 MiB, not a pattern file";
-        return false;
-    }
-    std::string text;
     std::size_t at = 0;
-    std::string line;
-    if (!read_text(path, largest_pattern_file, text) || !next_line(text, at, line)) {
+    std::string_view line;
+    if (!next_line(text, at, line)) {
         error = path + ": cannot be read";
         return false;
     }
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
-        line.pop_back();
+        line.remove_suffix(1);
     }
-    facts.encoding = line;
-    const std::set<std::string> apostrophes(std::begin(apostrophe_languages), std::end(apostrophe_languages));
-    facts.apostrophe = apostrophes.count(primary(facts.code)) != 0;
-    std::set<char32_t> letters;
-    bool latin = true;
+    facts.encoding = std::string(line);
+    const std::string language = primary(facts.code);
+    facts.apostrophe = std::any_of(std::begin(apostrophe_languages), std::end(apostrophe_languages),
+                                   [&](const char* code) { return language == code; });
+    const PatternDecoder decoder(facts.encoding);
+    CharacterSet seen;
     std::size_t number = 1;
     while (next_line(text, at, line)) {
         ++number;
         std::size_t word_at = 0;
-        const std::string first = next_word(line, word_at);
+        const std::string_view first = next_word(line, word_at);
         if (first.empty() || first[0] == '%' || first[0] == '#') {
             continue;
         }
@@ -259,32 +422,35 @@ bool read_language(const std::string& path, LanguageFacts& facts, std::string& e
             } else if (first == "COMPOUNDRIGHTHYPHENMIN" && next_number(line, word_at, value)) {
                 facts.limits.compound_right = value;
             } else if (first == "NOHYPHEN") {
-                const std::string list = next_word(line, word_at);
-                facts.apostrophe = facts.apostrophe || list.find('\'') != std::string::npos;
+                const std::string_view list = next_word(line, word_at);
+                facts.apostrophe = facts.apostrophe || list.find('\'') != std::string_view::npos;
             }
             continue;
         }
-        std::u32string pattern;
-        if (!decode(facts.encoding, first.substr(0, first.find('/')), pattern)) {
+        if (!decoder.decode(first.substr(0, first.find('/')), seen)) {
             error = path + ":" + std::to_string(number) + ": not in the encoding its first line names (" +
                     facts.encoding + ")";
             return false;
         }
-        for (char32_t c : pattern) {
-            if (c == U'\'' || c == U'\u2019') {
-                facts.apostrophe = true;
-            } else if (is_letter(c) && !is_typed_form(c)) {
-                letters.insert(lower_case(c));
-                letters.insert(upper_case(c));
-            } else if (c > U'\x7F' && !is_typed_form(c)) {
-                // a letter of another alphabet, a combining mark, Catalan's
-                // middle dot: the language's words hold it all the same
-                letters.insert(c);
-            }
-            latin = latin && !in_other_script(c);
-        }
     }
-    facts.letters.assign(letters.begin(), letters.end());
+    // what each character the patterns hold makes of the language, once a
+    // character: its letters and their capitals, ascending
+    CharacterSet letters;
+    bool latin = true;
+    seen.each([&](char32_t c) {
+        if (c == U'\'' || c == U'\u2019') {
+            facts.apostrophe = true;
+        } else if (is_letter(c) && !is_typed_form(c)) {
+            letters.add(lower_case(c));
+            letters.add(upper_case(c));
+        } else if (c > U'\x7F' && !is_typed_form(c)) {
+            // a letter of another alphabet, a combining mark, Catalan's
+            // middle dot: the language's words hold it all the same
+            letters.add(c);
+        }
+        latin = latin && !in_other_script(c);
+    });
+    letters.each([&](char32_t c) { facts.letters.push_back(c); });
     if (latin) {
         facts.alphabet = latin_alphabet(facts.code);
     }

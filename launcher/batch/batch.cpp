@@ -387,7 +387,7 @@ BatchRun::~BatchRun() {
     }
 }
 
-bool BatchRun::open(std::string& error) {
+bool BatchRun::open(std::string& error, std::vector<ReadFile>& read_files) {
     State& s = *state_;
     const std::string& name = s.options.words_file;
     if (name.empty()) {
@@ -402,6 +402,7 @@ bool BatchRun::open(std::string& error) {
     }
     s.owns_input = input.opened.valid();
     s.input = s.owns_input ? input.opened.release() : input.fd;
+    note_read_file(s.input, name == standard_stream ? s.input_name : "--words " + name, read_files);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/named_files.h"
 #include "launcher/shared/key_chain.h"
 
 namespace launcher {
@@ -35,8 +36,9 @@ public:
     BatchRun(const BatchRun&) = delete;
     BatchRun& operator=(const BatchRun&) = delete;
 
-    // Opens the word list. False with error set when it cannot be read.
-    bool open(std::string& error);
+    // Opens the word list and adds it to read_files. False with error set
+    // when it cannot be read.
+    bool open(std::string& error, std::vector<ReadFile>& read_files);
     // The next word's keys whenever the program waits for a key, after
     // writing the line of the word before.
     bool wait_for_key(vpc::Machine& machine) override;

@@ -249,7 +249,7 @@ TextRun::~TextRun() {
     }
 }
 
-bool TextRun::open(std::string& error) {
+bool TextRun::open(std::string& error, std::vector<ReadFile>& read_files) {
     State& s = *state_;
     const std::string& name = s.options.file;
     s.input_name = name == standard_stream ? "standard input" : name;
@@ -261,6 +261,7 @@ bool TextRun::open(std::string& error) {
     }
     s.owns_input = input.opened.valid();
     s.input = s.owns_input ? input.opened.release() : input.fd;
+    note_read_file(s.input, name == standard_stream ? s.input_name : "--text " + name, read_files);
     return true;
 }
 

@@ -13,8 +13,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "launcher/batch/text_words.h"
+#include "launcher/named_files.h"
 #include "launcher/shared/key_chain.h"
 
 namespace launcher {
@@ -36,8 +38,9 @@ public:
     TextRun(const TextRun&) = delete;
     TextRun& operator=(const TextRun&) = delete;
 
-    // Opens the text. False with error set when it cannot be read.
-    bool open(std::string& error);
+    // Opens the text and adds it to read_files. False with error set when
+    // it cannot be read.
+    bool open(std::string& error, std::vector<ReadFile>& read_files);
     // The characters the program takes into a word, once the resident runs.
     void set_word_characters(const WordCharacters& characters);
     // The next word's keys whenever the program waits for a key, writing

@@ -171,30 +171,33 @@ int prepare_language(const Options& o, LanguageSetup& setup, std::string& error,
     if (!path.empty()) {
         const std::string option =
             o.language.empty() ? "--patterns " + o.patterns : "--language " + o.language;
-        // patterns the module could not use end the run here, before any word
-        const int opened = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (opened < 0) {
+        // patterns the module could not use end the run here, before any
+        // word. The file is opened once, by name, and only its checked bytes
+        // are read after that: by the language reader here, by the module
+        // and by the workbench, so that all of them see one and the same file.
+        const vpc::HostFd opened(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        if (!opened.valid()) {
             error = option + ": cannot be opened: " + std::strerror(errno);
             return status::no_input;
         }
         struct stat info {};
-        const bool regular = fstat(opened, &info) == 0 && S_ISREG(info.st_mode);
-        ::close(opened);
-        if (!regular) {
+        if (fstat(opened.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
             error = option + ": not a regular file";
             return status::no_input;
         }
-        std::string bytes;
+        note_read_file(opened.get(), option, setup.read_files);
+        auto bytes = std::make_shared<std::string>();
         std::string why;
-        if (!components::read_chosen_pattern_file(path, bytes, why)) {
+        if (!components::read_pattern_descriptor(opened.get(), *bytes, why)) {
             error = option + ": not usable as hyphenation patterns: " + why;
             return status::bad_patterns;
         }
         LanguageFacts facts;
-        if (!read_language(path, facts, error)) {
+        if (!host::read_language_text(path, *bytes, facts, error)) {
             error = option + ": not usable as hyphenation patterns: " + error;
             return status::bad_patterns;
         }
+        setup.module.pattern_bytes = std::move(bytes);
         const host::CodePage* page = code_page_for(facts, o.code_page, error);
         if (page == nullptr) {
             error =
@@ -230,6 +233,7 @@ int prepare_language(const Options& o, LanguageSetup& setup, std::string& error,
             error.insert(0, "--exceptions " + file + ": cannot be opened: ");
             return status::no_input;
         }
+        note_read_file(input.fd, "--exceptions " + file, setup.read_files);
         if (const int failed = read_exception_file(input.fd, file, true, *setup.page, setup.word_characters,
                                                    *setup.exceptions, error,
                                                    setup.with_origins ? &setup.exception_origins : nullptr)) {

@@ -12,6 +12,7 @@
 #include "components/resident/resident_standin.h"
 #include "contracts/exceptions.h"
 #include "host/codepage.h"
+#include "launcher/named_files.h"
 #include "launcher/options.h"
 #include "vpc/machine.h"
 
@@ -33,6 +34,7 @@ struct LanguageSetup {
     std::shared_ptr<components::ExceptionTable> exceptions;  // filled here; module.exceptions names it
     bool with_origins = false;                               // exception_origins kept
     std::vector<ExceptionOrigin> exception_origins;          // one for each word of exceptions
+    std::vector<ReadFile> read_files;                        // the pattern and exception files read
     components::ResidentSettings resident;
     WordCharacterTable word_characters{};  // those resident gives
     const host::CodePage* page = &host::code_page_437();

@@ -121,10 +121,14 @@ int open_workbench(const Options& o, LanguageSetup setup, const std::string& pat
     if (const int failed = read_drive_exceptions(machine, setup, error); failed != 0) {
         return failed;
     }
+    // the language's file as the launcher read it, once; another to compare
+    // with is read here, once too
     std::string path = setup.module.patterns;
-    bool chosen = !path.empty();
+    const std::string* read = setup.module.pattern_bytes.get();
+    bool chosen = read != nullptr;
     if (!patterns.empty()) {
         chosen = true;
+        read = nullptr;
         path = patterns;
         if (!names_a_file(patterns) && !find_language(installed_patterns, patterns, path, error)) {
             error = "--compare " + patterns + ": " + error;
@@ -135,8 +139,10 @@ int open_workbench(const Options& o, LanguageSetup setup, const std::string& pat
         return status::no_input;
     }
     std::string why;
-    if (chosen ? !components::read_chosen_pattern_file(path, bench.bytes, why)
-               : !components::read_pattern_file(machine, path, bench.bytes, why)) {
+    if (read != nullptr) {
+        bench.bytes = *read;
+    } else if (chosen ? !components::read_chosen_pattern_file(path, bench.bytes, why)
+                      : !components::read_pattern_file(machine, path, bench.bytes, why)) {
         error = path + ": " + why;
         return status::no_input;
     }

@@ -110,6 +110,32 @@ TEST(DosBox, GermanCompoundsFromExtendedMemory) {
     EXPECT_NE(r.screen.find("Donaudampfschiff     Do-nau-dampf-schiff\n"), std::string::npos) << r.screen;
 }
 
+// The helper takes the checksum of German's patterns as it copies them into
+// extended memory: a file damaged after RESIDENT accepted it is refused
+// when SILBORA starts, wherever the damage lies (the header before the
+// checksum's place, the bulk read four bytes a step, the last bytes).
+TEST(DosBox, GermanPatternsDamagedSinceTheResidentTookThemAreRefused) {
+    SKIP_WITHOUT_DOSBOX();
+    const std::string good = read_file(package / "QUILMAR/DE.PAT");
+    ASSERT_GT(good.size(), liang::wide_first_level);
+    for (const std::size_t at : {std::size_t{liang::header_right_min}, good.size() / 2, good.size() - 1}) {
+        Scratch scratch;
+        std::string damaged = good;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x01);
+        write_file(scratch.dir / "c/BAD.PAT", damaged);
+        DosRun run;
+        run.resident = false;
+        run.before = {"RESIDENT patterns=\\QUILMAR\\DE.PAT > NUL", "COPY BAD.PAT QUILMAR\\DE.PAT > NUL"};
+        run.languages = {"DE.PAT"};
+        run.keys = enter("Kindergarten") + key_escape;
+        const Result r = run_in_dosbox(scratch, run);
+        EXPECT_EQ(r.status, exit_ok) << "byte " << at;
+        EXPECT_NE(r.screen.find("Kindergarten     No hyphenation found.\n"), std::string::npos)
+            << "byte " << at << "\n"
+            << r.screen;
+    }
+}
+
 // The words on which a plain reading of German's patterns and libhyphen's
 // parted (Fla-t-rates, s~ter-nen-för-mig) get libhyphen's points on DOS.
 TEST(DosBox, GermanGetsLibhyphensPoints) {

@@ -189,4 +189,48 @@ TEST(DosBox, CtrlCWhileTypingIsHarmless) {
     expect_host_screen("break_and_esc", r.screen);
 }
 
+// The DOS clock (CLOCK.COM) read between runs of one and the same session:
+// each run executes the same instructions, so every interval comes out the
+// same to well within a tick, over some thirty of the BIOS's ticks. A tick
+// that ended while the clock was read and went uncounted, or a count read
+// in the wrong half of the BIOS's square wave, is a jump of a whole or
+// half a tick (65,536 or 32,768 of the timer's steps).
+TEST(DosBox, ClockTimesEqualRunsEqually) {
+    SKIP_WITHOUT_DOSBOX();
+    constexpr int sessions = 30;
+    constexpr double tolerance = 0.05;  // of the median interval
+    Scratch scratch;
+    DosRun run;
+    run.keys = std::string(1, key_escape);
+    run.before = {"CLOCK > T.TXT"};
+    for (int i = 0; i < sessions; ++i) {
+        run.before.emplace_back("SILBORA < KEYS.BIN");
+        run.before.push_back("CLOCK run" + std::to_string(i) + " >> T.TXT");
+    }
+    run.outputs = {"T.TXT"};
+    const Result r = run_in_dosbox(scratch, run);
+    const std::vector<std::string> lines = rows(r.files.at("T.TXT"));
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(sessions + 1)) << r.files.at("T.TXT");
+    std::vector<double> steps;
+    steps.reserve(lines.size());
+    for (const std::string& line : lines) {
+        steps.push_back(std::strtod(line.c_str() + line.rfind(' ') + 1, nullptr));
+    }
+    std::vector<double> intervals;
+    for (std::size_t i = 1; i < steps.size(); ++i) {
+        intervals.push_back(steps[i] - steps[i - 1]);
+    }
+    std::vector<double> sorted = intervals;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    // a session to the title and out is some tens of milliseconds
+    constexpr double steps_a_second = 1193182;
+    EXPECT_GT(median, steps_a_second / 1000);
+    EXPECT_LT(median, steps_a_second / 2);
+    for (std::size_t i = 0; i < intervals.size(); ++i) {
+        EXPECT_NEAR(intervals[i], median, median * tolerance)
+            << "interval " << i << " of " << r.files.at("T.TXT");
+    }
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
 // The launcher's inputs and outputs against what could hold a run up or
-// make it grow: the drive's exception file behind links (also while they
-// change), FIFOs and devices named as inputs, a signal while a read or a
+// make it grow: the drive's exception file and the pattern file behind
+// links (also while they change), FIFOs and devices named as inputs, a signal while a read or a
 // write waits, and one endless word.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -121,6 +121,39 @@ TEST(BoundedInputs, TheDrivesExceptionFileIsReadThroughTheWalk) {
     done = true;
     folder_flipper.join();
     EXPECT_EQ(escaped, 0);
+}
+
+// --patterns names a link flipped between two pattern files: every run
+// takes its limits and its points from one of them, as the file it opened
+// once gives them, never the limits of one and the points of the other.
+TEST(BoundedInputs, ThePatternFileIsReadOnceWhileItsLinkChanges) {
+    ScratchDirectory scratch;
+    write_file(scratch.path / "a.dic", "ISO8859-1\nLEFTHYPHENMIN 1\nRIGHTHYPHENMIN 1\n1b1\n");
+    write_file(scratch.path / "b.dic", "ISO8859-1\nLEFTHYPHENMIN 3\nRIGHTHYPHENMIN 3\n1c1\n");
+    const fs::path link = scratch.path / "patterns.dic";
+    const fs::path next = scratch.path / "next.dic";
+    fs::create_symlink("a.dic", link);
+    const std::string run = silbora + " --patterns " + quoted(link.string()) + " abcabc";
+    const std::string by_a = "abcabc\ta-b-ca-b-c\n";
+    const std::string by_b = "abcabc\tab~c-ab~c\n";
+    ASSERT_EQ(run_shell(run).out, by_a);
+    std::atomic<bool> done{false};
+    std::thread flipper([&] {
+        for (bool b = true; !done; b = !b) {
+            std::error_code ignored;
+            fs::remove(next, ignored);
+            fs::create_symlink(b ? "b.dic" : "a.dic", next, ignored);
+            fs::rename(next, link, ignored);
+        }
+    });
+    int mixed = 0;
+    for (int i = 0; i < 80; ++i) {
+        const launcher_test::Outcome o = run_shell(run);
+        mixed += o.status == 0 && (o.out == by_a || o.out == by_b) ? 0 : 1;
+    }
+    done = true;
+    flipper.join();
+    EXPECT_EQ(mixed, 0);
 }
 
 // Inputs that are no file, or one without end: refused at once with 66 and

@@ -120,6 +120,50 @@ TEST(HostileRuns, TwoOutputsThatAreOneFileAreRefused) {
     EXPECT_EQ(both.status, 65) << both.err;
 }
 
+// An input that is one of the outputs, however named: refused before any
+// output is emptied, the input as it was (by names), or the run refused
+// all the same where the shell's redirection got to the file first.
+TEST(HostileRuns, AnInputThatIsAnOutputIsRefused) {
+    ScratchDirectory scratch;
+    const std::string file = (scratch.path / "in").string();
+    const std::string link = (scratch.path / "link").string();
+    fs::create_symlink("in", link);
+    const std::string patterns = "ISO8859-1\nLEFTHYPHENMIN 1\nRIGHTHYPHENMIN 1\n1b1\n";
+    const std::string words = "abab\n";
+    const std::string f = quoted(file);
+    const std::string l = quoted(link);
+    struct Case {
+        std::string arguments;
+        std::string content;  // what the input holds
+        std::string says;     // the input as named
+    };
+    const Case cases[] = {
+        {"--words " + f + " --screen " + l, words, "--words " + file},
+        {"--words " + f + " --jobs 1 --trace " + f, words, "--words " + file},
+        {"--words - --trace " + l + " <" + f, words, "standard input"},
+        {"--words " + l + " >>" + f, words, "--words " + link},
+        {"--text " + f + " --trace " + l + " >/dev/null", words, "--text " + file},
+        {"--text " + f + " >>" + f, words, "--text " + file},
+        {"--keys " + f + " --trace " + l + " --screen /dev/null", "abab\r\x1b", "--keys " + file},
+        {"--keys " + l + " --screen " + f, "abab\r\x1b", "--keys " + link},
+        {"--exceptions " + f + " --screen " + l + " abab", "a-b-ab\n", "--exceptions " + file},
+        {"--patterns " + l + " --trace " + f + " abab", patterns, "--patterns " + link},
+    };
+    for (const Case& c : cases) {
+        write_file(file, c.content);
+        const auto o = run_shell(silbora + " " + c.arguments);
+        EXPECT_EQ(o.status, 64) << c.arguments;
+        EXPECT_NE(o.err.find(c.says + " and "), std::string::npos) << c.arguments << ": " << o.err;
+        EXPECT_NE(o.err.find("are one file"), std::string::npos) << c.arguments << ": " << o.err;
+        EXPECT_EQ(read_file(file), c.content) << c.arguments;
+    }
+    // a file read twice is no clash
+    write_file(file, words);
+    const auto twice = run_shell(silbora + " --words " + f + " --exceptions " + l);
+    EXPECT_EQ(twice.status, 0) << twice.err;
+    EXPECT_EQ(twice.out, "abab\tThe word is too short.\n");
+}
+
 TEST(HostileRuns, ATraceIntoAClosedPipeEndsTheRunByThatSignal) {
     ScratchDirectory scratch;
     write_file(scratch.path / "keys", many_words(3000));

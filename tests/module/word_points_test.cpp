@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -112,6 +114,79 @@ TEST_P(EachLanguage, WordPointsFollowThePatterns) {
 INSTANTIATE_TEST_SUITE_P(WordPoints, EachLanguage, ::testing::ValuesIn(language_cases),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              return case_name(info.index, info.param.word);
+                         });
+
+// A file that names no levels of its own gets libhyphen's default first
+// level; a word it leaves whole goes to the file's patterns alone. Over each
+// word list, at the program's limits and at the patterns' own, the points
+// are the two levels' points (most lists hold apostrophes and hyphens too).
+struct LevelsCase {
+    const char* dictionary;
+    int code_page;
+    const char* word_list;
+    bool with_apostrophes;  // the list holds words with apostrophes or hyphens
+};
+const LevelsCase levels_cases[] = {
+    {"hyph_en_US.dic", 437, "/usr/share/dict/american-english", true},
+    {"hyph_it_IT.dic", 850, "/usr/share/dict/italian", true},
+    {"hyph_nl_NL.dic", 850, "/usr/share/dict/dutch", true},
+    {"hyph_es_ES.dic", 850, "/usr/share/dict/spanish", false},
+};
+
+class EachWordList : public ::testing::TestWithParam<LevelsCase> {};
+
+TEST_P(EachWordList, TheFilesPatternsAloneGiveTheTwoLevelsPoints) {
+    const LevelsCase& c = GetParam();
+    const std::string path = std::string("/usr/share/hyphen/") + c.dictionary;
+    std::ifstream list(c.word_list);
+    if (!list) {
+        GTEST_SKIP() << c.word_list << " is not installed";
+    }
+    Dictionary dict(hnj_hyphen_load(path.c_str()));
+    ASSERT_NE(dict, nullptr) << c.dictionary;
+    const std::string text = text_of(path);
+    ASSERT_FALSE(components::declares_levels(text));
+    const host::CodePage& page = *host::find_code_page(c.code_page);
+    WordHyphenator direct;
+    components::prepare_hyphenator(direct, dict.get(), page, components::declared_limits(text), false);
+    ASSERT_TRUE(direct.default_first_level);
+    WordHyphenator both;
+    components::prepare_hyphenator(both, dict.get(), page, components::declared_limits(text), true);
+    ASSERT_FALSE(both.default_first_level);
+    std::size_t compared = 0;
+    std::size_t first_level_words = 0;
+    std::size_t differ = 0;
+    for (std::string w; std::getline(list, w);) {
+        std::string typed;
+        std::string why;
+        if (!host::utf8_to_code_page(w, page, typed, why) || typed.empty() ||
+            typed.size() > components::longest_word_points) {
+            continue;
+        }
+        const auto* word = reinterpret_cast<const uint8_t*>(typed.data());
+        first_level_words += typed.find_first_of("'-") != std::string::npos ? 1 : 0;
+        for (const auto& [before, after] : {std::pair{1, 1}, std::pair{2, 3}}) {
+            bool p1[components::longest_word_points] = {};
+            bool p2[components::longest_word_points] = {};
+            const bool r1 = components::word_points(direct, word, typed.size(), before, after, p1);
+            const bool r2 = components::word_points(both, word, typed.size(), before, after, p2);
+            ++compared;
+            if (r1 != r2 || !std::equal(p1, p1 + typed.size(), p2)) {
+                ADD_FAILURE_AT(__FILE__, __LINE__)
+                    << c.dictionary << " " << w << " at " << before << "/" << after;
+                if (++differ > 10) {
+                    return;
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 50000u) << c.word_list;
+    EXPECT_EQ(first_level_words > 0, c.with_apostrophes) << c.word_list;
+}
+
+INSTANTIATE_TEST_SUITE_P(WordPoints, EachWordList, ::testing::ValuesIn(levels_cases),
+                         [](const ::testing::TestParamInfo<LevelsCase>& info) {
+                             return case_name(info.index, info.param.dictionary);
                          });
 
 TEST(WordPoints, TakeTheUsersExceptionsFirstWhateverTheCase) {

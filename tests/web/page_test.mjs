@@ -28,6 +28,12 @@ const key_delay_ms = 20;
 
 const [silbora, node_modules] = process.argv.slice(2);
 
+// the launcher's compiled patterns go to a cache folder of this run's own,
+// never into the runner's home; it goes when the process ends
+const own_cache = fs.mkdtempSync(path.join(os.tmpdir(), "silbora-page-cache-"));
+process.env.XDG_CACHE_HOME = own_cache;
+process.on("exit", () => fs.rmSync(own_cache, { recursive: true, force: true }));
+
 function skip(why) {
   console.log("SKIPPED: " + why);
   process.exit(exit_skipped);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/codepage.h"
@@ -73,6 +74,11 @@ bool in_other_script(char32_t c);
 
 // Reads what the pattern file at path tells; false with error.
 bool read_language(const std::string& path, LanguageFacts& facts, std::string& error);
+
+// The same from text, the pattern file's bytes as read once by the caller
+// (path names it: its code, and in messages).
+bool read_language_text(const std::string& path, std::string_view text, LanguageFacts& facts,
+                        std::string& error);
 
 // The resident dictionary's settings for a language in a code page: its
 // word characters are the letters of its alphabet and of its patterns

@@ -1,7 +1,8 @@
-# The DOS programs only the DOS tests use, built by the DOS package's
-# toolchain (dos/CMakeLists.txt includes this file after dos_program) into
-# testing/ of the DOS build folder: dos_test_programs lists them. To add
-# one: a dos_program() here, its output appended to dos_test_programs.
+# The DOS programs only the DOS tests and the benchmark use, built by the
+# DOS package's toolchain (dos/CMakeLists.txt includes this file after
+# dos_program) into testing/ of the DOS build folder: dos_test_programs
+# lists them. To add one: a dos_program() here, its output appended to
+# dos_test_programs.
 
 # a module for the tests only, kept out of the package
 dos_program(hostile OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/testing/HOSTILE.DH1
@@ -39,6 +40,13 @@ dos_program(foreign OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/testing/FOREIGN.COM SCRIP
           ${dos_dir}/common/overlay_load.cpp ${dos_dir}/common/far_entry.cpp
           ${PROJECT_SOURCE_DIR}/contracts/settings/resident_settings.cpp ${dos_dir}/core/support.cpp)
 
+# the DOS clock read inside a session, for the tests and the benchmark
+dos_program(clock OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/testing/CLOCK.COM
+  SCRIPT ${PROJECT_SOURCE_DIR}/dos/com.ld
+  INCLUDES ${PROJECT_SOURCE_DIR}/dos
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/dos_clock.cpp)
+
 set(dos_test_programs ${CMAKE_CURRENT_BINARY_DIR}/testing/HOSTILE.DH1 ${CMAKE_CURRENT_BINARY_DIR}/testing/RESPROBE.COM
     ${CMAKE_CURRENT_BINARY_DIR}/testing/EATMEM.COM ${CMAKE_CURRENT_BINARY_DIR}/testing/SETCHECK.COM
-    ${CMAKE_CURRENT_BINARY_DIR}/testing/FOREIGN.COM)
+    ${CMAKE_CURRENT_BINARY_DIR}/testing/FOREIGN.COM
+    ${CMAKE_CURRENT_BINARY_DIR}/testing/CLOCK.COM)
