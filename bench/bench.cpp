@@ -28,6 +28,13 @@
 // (words of nine letters, none of them in the batch), for the cost per word
 // and the memory the list takes against its file's size.
 //
+// The runs keep their compiled patterns in a cache folder of the
+// benchmark's own, filled by a first start of each language before any
+// figure is taken: the pattern rows are a second start's (the module's load
+// alone from the cache by silbora_pattern_load, the title, a batch), beside
+// a first start that can neither read nor write a cache, all against
+// libhyphen's own load of the same file in the same rounds.
+//
 // The text runs (--text) read a real English text of the machine's own:
 // its licences and manual pages, up to the words asked for; libhyphen's
 // tight loop runs over the same words, as cut from it.
@@ -421,6 +428,7 @@ int main(int argc, char** argv) {
     const std::string binary = SILBORA_BINARY;
     const std::string baseline = SILBORA_BASELINE;
     const std::string minimal = SILBORA_MINIMAL;
+    const std::string pattern_load = SILBORA_PATTERN_LOAD;
     const std::string patterns = SILBORA_PATTERNS;
     const std::string dir = std::string(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") +
                             "/silbora-bench-" + std::to_string(getpid());
@@ -428,6 +436,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "silbora_bench: cannot make %s\n", dir.c_str());
         return 1;
     }
+    // the compiled patterns in a cache folder of this run's own (gone with
+    // the run's folder), filled by a first run of each language below: the
+    // figures are a second start's, and the runner's own cache is left alone
+    setenv("XDG_CACHE_HOME", (dir + "/cache").c_str(), 1);
     const std::string load_at_start = load_average();
     if (dos_only) {
         const bench::DosTimings dos = dos_timings(dir, dos_rounds);
@@ -459,6 +471,14 @@ int main(int argc, char** argv) {
     write_file(esc_file, std::string(1, static_cast<char>(key_escape)));
     write_file(words_file, word_keys);
     write_file(list_file, word_lines);
+    const std::string german_patterns = SILBORA_GERMAN_PATTERNS;
+    const bool german = german_runs > 0 && access(german_patterns.c_str(), R_OK) == 0 &&
+                        access(SILBORA_GERMAN_WORDS, R_OK) == 0;
+    // the first start of each language, which fills the cache
+    run_process({binary, "--keys", esc_file, "--screen", "/dev/null"});
+    if (german) {
+        run_process({binary, "--language", "de", "--keys", esc_file, "--screen", "/dev/null"});
+    }
     const std::string one_file = dir + "/one.txt";
     write_file(one_file, words.front() + "\n");
     const std::string big_file = dir + "/big.txt";
@@ -599,11 +619,13 @@ int main(int argc, char** argv) {
 
     // German: start to the title and out, and a batch of words, against
     // libhyphen's own load of the same patterns and its loop over the words
-    const std::string german_patterns = SILBORA_GERMAN_PATTERNS;
-    const bool german = german_runs > 0 && access(german_patterns.c_str(), R_OK) == 0 &&
-                        access(SILBORA_GERMAN_WORDS, R_OK) == 0;
     Series german_esc({binary, "--language", "de", "--keys", esc_file, "--screen", "/dev/null"});
     Series german_load({minimal, german_patterns, "Silbentrennung"});
+    // the module's load alone from the cache, and a first start (no cache
+    // can be read or written under /proc)
+    Series german_cached_load({pattern_load, german_patterns, "Silbentrennung"});
+    Series german_first_esc({"/usr/bin/env", "XDG_CACHE_HOME=/proc/silbora-bench-no-cache", binary,
+                             "--language", "de", "--keys", esc_file, "--screen", "/dev/null"});
     Series german_batch({binary, "--jobs", "1", "--language", "de", "--words", dir + "/german.txt"});
     std::vector<double> german_loop_ns;
     std::size_t german_count = 0;
@@ -618,7 +640,7 @@ int main(int argc, char** argv) {
         const std::string german_loop_command =
             quoted({baseline, "loop", german_patterns, dir + "/german.txt"}) + "1";
         for (int i = 0; i < german_runs; ++i) {
-            measure({&german_esc, &german_load, &german_batch}, 1);
+            measure({&german_esc, &german_load, &german_cached_load, &german_first_esc, &german_batch}, 1);
             loop_ns(german_loop_command, german_loop_ns);
         }
     }
@@ -756,6 +778,12 @@ int main(int argc, char** argv) {
 
     std::printf("3. pattern loading (baseline: libhyphen's own load, its loop)\n");
     if (german) {
+        row("  German patterns' load, second start (cache)", fixed(german_cached_load.median(), "s"),
+            fixed(german_load.median(), "s"), ratio(german_cached_load.median(), german_load.median()),
+            "<= 0.15 s");
+        row("  --language de, first start (no cache)", fixed(german_first_esc.median(), "s"),
+            fixed(german_load.median(), "s"), ratio(german_first_esc.median(), german_load.median()),
+            "(information)");
         row("  --language de, start to the title and out", fixed(german_esc.median(), "s"),
             fixed(german_load.median(), "s"), ratio(german_esc.median(), german_load.median()),
             "title <= 0.2 s");
@@ -766,7 +794,6 @@ int main(int argc, char** argv) {
             ratio(german_batch.median(),
                   german_load.median() + german_ns * static_cast<double>(german_count) / 1e9),
             "<= 1.5 s");
-        row("  second start's pattern load", "(to fill: cache)", "", "", "<= 0.15 s");
     } else {
         row("  --language de", "no German patterns or words, or --german-runs 0", "", "", "");
     }
@@ -814,8 +841,9 @@ int main(int argc, char** argv) {
         jobs_4.status, jobs_8.status, text_run.status, text_fresh.status, text_small.status, base_once.status,
         minimal_once.status);
     if (german) {
-        std::printf("German: Esc run %d, batch %d, libhyphen load %d\n", german_esc.status,
-                    german_batch.status, german_load.status);
+        std::printf("German: Esc run %d, first start %d, batch %d, libhyphen load %d, cached load %d\n",
+                    german_esc.status, german_first_esc.status, german_batch.status, german_load.status,
+                    german_cached_load.status);
     }
     std::system(("rm -rf '" + dir + "'").c_str());
     return 0;

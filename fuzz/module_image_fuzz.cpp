@@ -18,7 +18,8 @@
 // or in the system's folder, a refusal without its reason, a word that
 // gets no result from loaded patterns in an encoding the module gives
 // words in, a result that is not the word with
-// marks in at most 50 bytes.
+// marks in at most 50 bytes, a non-standard point that is none of the
+// result's points or reaches past the word.
 // libhyphen keeps the last of two patterns with the same letters and drops
 // the earlier one's digits without freeing them: the file written leaves
 // out a pattern line whose letters a later line repeats (what libhyphen
@@ -249,6 +250,21 @@ bool hyphenate(vpc::Machine& m, uint16_t segment, const std::string& word) {
     }
     if (unmarked != word) {
         fail("a result that is not the word");
+    }
+    // a non-standard point is a point of the result, its letters within the word
+    for (const host::Replacement& r : components::word_replacements(*bench().module, word)) {
+        std::size_t characters = 0;
+        bool marked = false;
+        for (char c : result) {
+            if (c == static_cast<char>(exchange::mark_hyphen)) {
+                marked = marked || characters == r.at + 1;
+            } else {
+                ++characters;
+            }
+        }
+        if (!marked || r.from > r.at + 1 || r.from + r.count < r.at + 1 || r.from + r.count > word.size()) {
+            fail("a replacement beside no point of the word, or beyond the word");
+        }
     }
     return true;
 }

@@ -86,6 +86,8 @@ fi
 { byte 1; printf 'PAT\FUZZ.DIC'; byte 0; cat fuzz/seeds/small.dic; } | seed module_image on-drive
 { byte 0; printf '/usr/share/hyphen/hyph_en_US.dic'; byte 0; } | seed module_image system-folder
 { byte 0; printf '../outside.dic'; byte 0; } | seed module_image outside
+{ byte 1; printf 'PAT\FUZZ.DIC'; byte 0; printf 'UTF-8\ny1p/yp=p,1,2\ne1n/n=n,2,1\ns1e/se=,1,2\nt1a\nt1i/x\n'; } |
+  seed module_image non-standard
 for lang in it_IT es_ES; do
   if [ -f "/usr/share/hyphen/hyph_$lang.dic" ]; then
     { byte 3; printf 'FUZZ.DIC'; byte 0; cat "/usr/share/hyphen/hyph_$lang.dic"; } | seed module_image "$lang"

@@ -241,6 +241,15 @@ int execute(Run& run) {
     return lost ? status::output_lost : status;
 }
 
+// The module's non-standard points for a word it hyphenated, once it is
+// installed.
+ReplacementsOf module_replacements(const Run& run) {
+    return [&run](const std::string& received) {
+        return run.module != nullptr ? components::word_replacements(*run.module, received)
+                                     : std::vector<host::Replacement>{};
+    };
+}
+
 // A batch run: the word list opened, the final screen only with --screen.
 bool start_batch(Run& run) {
     const Options& o = run.options;
@@ -255,6 +264,7 @@ bool start_batch(Run& run) {
     batch.output_descriptor = STDOUT_FILENO;
     // the screen and the trace are one PC's
     batch.jobs = o.jobs != 0 ? o.jobs : o.screen_file.empty() && o.trace_file.empty() ? available_cores() : 1;
+    batch.replacements = module_replacements(run);
     run.batch = std::make_unique<BatchRun>(std::move(batch));
     std::string error;
     if (!run.batch->open(error, run.language.read_files)) {
@@ -316,6 +326,7 @@ bool start_text(Run& run) {
     text.min_word_length = static_cast<uint16_t>(run.language.resident.min_word_length);
     text.keep_results = o.keep_results;
     text.output_descriptor = STDOUT_FILENO;
+    text.replacements = module_replacements(run);
     run.text = std::make_unique<TextRun>(std::move(text));
     std::string error;
     if (!run.text->open(error, run.language.read_files)) {

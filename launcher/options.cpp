@@ -65,8 +65,10 @@ bool apply_language_option(Options& o, const std::string& name, const std::strin
     } else if (name == "--patterns") {
         o.patterns = value;
     } else if (name == "--code-page") {
-        if (value != "437" && value != "850") {
-            error = "--code-page is 437 or 850, not '" + value + "'";
+        const bool digits =
+            !value.empty() && value.size() <= 4 && value.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits || host::find_code_page(std::stoi(value)) == nullptr) {
+            error = "--code-page is one of " + host::code_page_numbers() + ", not '" + value + "'";
             return false;
         }
         o.code_page = std::stoi(value);

@@ -23,7 +23,7 @@ struct Options {
     std::vector<std::pair<std::string, std::string>> resident_fields;  // as given (UTF-8), in order
     std::string language;                 // a code; empty: US English as the drive's module names it
     std::string patterns;                 // a pattern file; empty: the language's
-    int code_page = 0;                    // 437 or 850; 0: 437 unless the language needs 850
+    int code_page = 0;                    // a number of host::code_pages; 0: the language's
     std::vector<std::string> exceptions;  // the user's exception files, in order
     uint8_t video_mode = 3;
     std::string keys_file;    // "-": standard input; empty: none

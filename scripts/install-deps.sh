@@ -16,9 +16,15 @@ mode=${1:-test}
 # the release build (the program; the DOS package, with the patterns of
 # every language it ships; the web page, whose emulator npm installs) and
 # what the installed program starts (dosbox for --dos, python3's web server
-# for --web); lld lays the code a run executes out together
+# for --web); lld lays the code a run executes out together. The pattern
+# packages: the languages of code pages 437 and 850, then of 852, 866, 869
+# (Greek) and 775 (Baltic), and the others the tests meet
 run_packages=(cmake ninja-build g++ lld libncurses-dev libhyphen-dev hyphen-en-us
               hyphen-en-gb hyphen-de hyphen-nl hyphen-sv hyphen-es hyphen-it
+              hyphen-da hyphen-no hyphen-pt-pt hyphen-pt-br hyphen-is hyphen-af hyphen-id hyphen-gl
+              hyphen-cs hyphen-sk hyphen-pl hyphen-hu hyphen-hr hyphen-sl hyphen-ro hyphen-sr
+              hyphen-ru hyphen-uk hyphen-bg hyphen-be hyphen-el hyphen-lt hyphen-lv
+              hyphen-fr hyphen-ca
               nodejs npm dosbox python3)
 # GoogleTest; man-db for the manual's test, locales for the tests that make
 # a Latin-1 locale; the word lists the DOS engine is compared with libhyphen

@@ -86,7 +86,8 @@ struct InstalledModule {
     WordHyphenator hyphenator;
     int min_before = default_min_before;
     int min_after = default_min_after;
-    std::string patterns_problem;                          // why the last load failed; empty when it did not
+    std::string hyphenated;        // the word it hyphenated last, whose replacements the hyphenator holds
+    std::string patterns_problem;  // why the last load failed; empty when it did not
     uint16_t patterns_state = exchange::patterns_missing;  // how they stand: function 3's answer
 };
 
@@ -196,6 +197,7 @@ bool read_limits(Machine& machine, InstalledModule& state, uint16_t segment) {
 }
 
 uint16_t hyphenate(Machine& machine, InstalledModule& state, const Registers& regs, uint16_t word_length) {
+    state.hyphenated.clear();
     if (!state.patterns || word_length == 0 || word_length > longest_word) {
         return ax_none;
     }
@@ -235,6 +237,7 @@ uint16_t hyphenate(Machine& machine, InstalledModule& state, const Registers& re
         return ax_none;
     }
     machine.memory.write_block(result_segment, result_offset, marked, marked_length);
+    state.hyphenated.assign(reinterpret_cast<const char*>(word), word_length);
     return ax_done;
 }
 
@@ -275,6 +278,13 @@ void module_entry(Machine& machine, InstalledModule& state, Registers& regs, Far
 }  // namespace
 
 std::string patterns_problem(const InstalledModule& module) { return module.patterns_problem; }
+
+std::vector<host::Replacement> word_replacements(const InstalledModule& module, std::string_view word) {
+    if (word.empty() || word != module.hyphenated) {
+        return {};
+    }
+    return module.hyphenator.replacements;
+}
 
 std::shared_ptr<const InstalledModule> install_hyphen_module(vpc::Machine& machine,
                                                              const ModuleSettings& settings) {

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "components/module/exception_table.h"
+#include "host/replacement.h"
 #include "vpc/machine.h"
 
 namespace components {
@@ -34,5 +36,9 @@ std::shared_ptr<const InstalledModule> install_hyphen_module(vpc::Machine& machi
 // Why the module's patterns did not load when it last tried (every word
 // then gets no result); empty when they loaded or it never tried.
 std::string patterns_problem(const InstalledModule& module);
+
+// The non-standard points of word (code page bytes, as the program handed
+// it over) when the module hyphenated it last; none otherwise.
+std::vector<host::Replacement> word_replacements(const InstalledModule& module, std::string_view word);
 
 }  // namespace components

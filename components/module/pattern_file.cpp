@@ -23,6 +23,7 @@ namespace exchange = contracts::module;
 constexpr std::size_t encoding_name_limit = 19;  // libhyphen keeps 20 bytes with the terminator
 constexpr std::size_t line_limit = 98;           // and reads lines in pieces of 100 with the newline
 constexpr char slash = '/';
+constexpr char comment_mark = '%';
 constexpr uint8_t first_printable = 0x20;
 constexpr uint8_t tab = '\t';
 constexpr uint8_t carriage_return = '\r';
@@ -198,7 +199,8 @@ bool check_pattern_shape(const std::string& bytes, std::string& why) {
         if (content_end > line_start && bytes[content_end - 1] == '\r') {
             --content_end;
         }
-        if (content_end - line_start <= line_limit) {
+        // libhyphen skips a long comment whole, as any comment
+        if (content_end - line_start <= line_limit || bytes[line_start] == comment_mark) {
             return false;
         }
         why = "line " + std::to_string(line_number) + " is longer than " + std::to_string(line_limit) +

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "host/iconv_text.h"
+
 namespace components {
 
 namespace {
@@ -42,6 +44,73 @@ bool latin9_byte(char32_t c, uint8_t& byte) {
     }
     byte = static_cast<uint8_t>(c);
     return true;
+}
+
+// text (a replacement, in the patterns' encoding) as UTF-8.
+std::string pattern_text(PatternEncoding encoding, const char* text) {
+    std::string utf8;
+    for (; *text != '\0'; ++text) {
+        const auto byte = static_cast<uint8_t>(*text);
+        if (encoding == PatternEncoding::utf8 || byte < ascii_end) {
+            utf8.push_back(*text);
+            continue;
+        }
+        char32_t c = byte;
+        for (const Latin9Place& place : latin9_places) {
+            if (encoding == PatternEncoding::latin9 && place.byte == byte) {
+                c = place.character;
+            }
+        }
+        host::append_utf8(utf8, c);
+    }
+    return utf8;
+}
+
+// text in capitals.
+std::string upper_text(const std::string& text) {
+    std::string upper;
+    char32_t c = 0;
+    for (std::size_t at = 0, length = 0; at < text.size(); at += length == 0 ? 1 : length) {
+        length = host::decode_utf8(text, at, c);
+        host::append_utf8(upper, length == 0 ? U'\uFFFD' : host::upper_case(c));
+    }
+    return upper;
+}
+
+// libhyphen's non-standard points (rep, pos and cut, one entry a
+// character: the text with '=' where the word is divided, how many
+// characters before the point it starts, how many it replaces) that stand
+// at a point of the word, in its case.
+void take_replacements(WordHyphenator& h, const uint8_t* word, std::size_t length, char** rep, const int* pos,
+                       const int* cut) {
+    constexpr char divided = '=';
+    for (std::size_t i = 0; rep != nullptr && pos != nullptr && cut != nullptr && i + 1 < length; ++i) {
+        if (rep[i] == nullptr || (h.hyphens[i] & 1) == 0 || pos[i] < 1 || cut[i] < 1 ||
+            static_cast<std::size_t>(pos[i]) > i + 1) {
+            continue;
+        }
+        host::Replacement r;
+        r.at = i;
+        r.from = i + 1 - static_cast<std::size_t>(pos[i]);
+        r.count = static_cast<std::size_t>(cut[i]);
+        const std::string text = pattern_text(h.encoding, rep[i]);
+        const std::size_t mark = text.find(divided);
+        if (r.from + r.count > length || r.from + r.count < i + 1 || mark == std::string::npos) {
+            continue;  // not a span of the word around the point
+        }
+        r.before = text.substr(0, mark);
+        r.after = text.substr(mark + 1);
+        bool capitals = true;
+        for (std::size_t k = r.from; k < r.from + r.count; ++k) {
+            const char32_t c = host::text_character(*h.page, word[k]);
+            capitals = capitals && host::upper_case(c) == c && host::is_letter(c);
+        }
+        if (capitals) {
+            r.before = upper_text(r.before);
+            r.after = upper_text(r.after);
+        }
+        h.replacements.push_back(std::move(r));
+    }
 }
 
 void free_replacements(char** rep, int* pos, int* cut, std::size_t size) {
@@ -97,6 +166,10 @@ void prepare_hyphenator(WordHyphenator& h, HyphenDict* patterns, const host::Cod
     h.default_first_level = !own_levels && patterns != nullptr && patterns->nextlevel != nullptr &&
                             patterns->nextlevel->nextlevel == nullptr;
     h.encoding = patterns != nullptr ? pattern_encoding(patterns->cset) : PatternEncoding::other;
+    if (h.encoding == PatternEncoding::other && patterns != nullptr &&
+        single_byte_table(page, patterns->cset, h.single_bytes)) {
+        h.encoding = PatternEncoding::single_byte;
+    }
     h.page = &page;
     h.fold = host::fold_table(page);
     h.own = declared;
@@ -173,10 +246,46 @@ DictionaryLimits declared_limits(const std::string& text, std::string* why) {
     return limits;
 }
 
+bool single_byte_table(const host::CodePage& page, const std::string& encoding, PatternBytes& table) {
+    // ASCII must come over as it is: the patterns' dots, digits and the
+    // words' apostrophes and hyphens are read as ASCII
+    constexpr const char* ascii_sample = ".0123456789'-abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::string converted;
+    if (!host::iconv_text(encoding, "UTF-8", ascii_sample, converted) || converted != ascii_sample) {
+        return false;
+    }
+    for (unsigned code = 0; code < table.size(); ++code) {
+        if (code < ascii_end) {
+            table[code] = static_cast<int16_t>(code);
+            continue;
+        }
+        std::string utf8;
+        host::append_utf8(utf8, host::from_code_page(static_cast<uint8_t>(code), page));
+        const bool held = host::iconv_text(encoding, "UTF-8", utf8, converted) && converted.size() == 1;
+        table[code] = held ? static_cast<int16_t>(static_cast<uint8_t>(converted[0])) : int16_t{-1};
+    }
+    return true;
+}
+
+bool encode_for_patterns(const WordHyphenator& h, const uint8_t* text, std::size_t length, std::string& out) {
+    if (h.encoding != PatternEncoding::single_byte) {
+        return encode_for_patterns(*h.page, h.encoding, text, length, out);
+    }
+    out.clear();
+    for (std::size_t i = 0; i < length; ++i) {
+        const int16_t byte = h.single_bytes[text[i]];
+        if (byte < 0) {
+            return false;
+        }
+        out.push_back(static_cast<char>(byte));
+    }
+    return true;
+}
+
 bool encode_for_patterns(const host::CodePage& page, PatternEncoding encoding, const uint8_t* text,
                          std::size_t length, std::string& out) {
-    if (encoding == PatternEncoding::other) {
-        return false;
+    if (encoding == PatternEncoding::other || encoding == PatternEncoding::single_byte) {
+        return false;  // the table is the hyphenator's
     }
     // below 0x80 a byte is its own character, and every encoding writes it
     // as that one byte: a word of such bytes goes over as it is
@@ -219,12 +328,13 @@ bool reaches_first_level(const std::string& encoded) {
     return false;
 }
 
-// The points libhyphen gives for the folded word, with these limits.
-bool pattern_points(WordHyphenator& h, const uint8_t* folded, std::size_t length, int before, int after,
-                    bool* points) {
+// The points libhyphen gives for the folded word (word as typed), with
+// these limits, and its non-standard points.
+bool pattern_points(WordHyphenator& h, const uint8_t* word, const uint8_t* folded, std::size_t length,
+                    int before, int after, bool* points) {
     HyphenDict* dict = h.patterns;
     std::string& encoded = h.encoded;
-    if (!encode_for_patterns(*h.page, h.encoding, folded, length, encoded)) {
+    if (!encode_for_patterns(h, folded, length, encoded)) {
         return false;
     }
     // libhyphen takes the larger of each limit and the file's own: the
@@ -250,6 +360,9 @@ bool pattern_points(WordHyphenator& h, const uint8_t* folded, std::size_t length
     const int failed =
         hnj_hyphen_hyphenate3(first, encoded.c_str(), static_cast<int>(encoded.size()), h.hyphens.data(),
                               nullptr, &rep, &pos, &cut, before, after, compound_left, compound_right);
+    if (failed == 0) {
+        take_replacements(h, word, length, rep, pos, cut);
+    }
     free_replacements(rep, pos, cut, encoded.size());
     if (failed != 0) {
         return false;
@@ -265,6 +378,7 @@ bool pattern_points(WordHyphenator& h, const uint8_t* folded, std::size_t length
 
 bool word_points(WordHyphenator& h, const uint8_t* word, std::size_t length, int before, int after,
                  bool* points) {
+    h.replacements.clear();
     if (length == 0 || length > longest_word_points) {
         return false;
     }
@@ -281,11 +395,12 @@ bool word_points(WordHyphenator& h, const uint8_t* word, std::size_t length, int
     for (std::size_t i = 0; i < length; ++i) {
         folded[i] = h.fold[word[i]];
     }
-    if (!pattern_points(h, folded, length, before, after, points)) {
+    if (!pattern_points(h, word, folded, length, before, after, points)) {
         return false;
     }
     // a part the user listed takes the user's points
     bool found[longest_word_points];
+    bool listed[longest_word_points] = {};  // the characters of such parts
     std::size_t start = 0;
     while (start < length) {
         std::size_t end = start;
@@ -297,6 +412,7 @@ bool word_points(WordHyphenator& h, const uint8_t* word, std::size_t length, int
             for (std::size_t i = 0; i + 1 < end - start; ++i) {
                 points[start + i] = found[i];
             }
+            std::fill(listed + start, listed + end, true);
         }
         start = end + 1;
     }
@@ -306,6 +422,8 @@ bool word_points(WordHyphenator& h, const uint8_t* word, std::size_t length, int
             points[i] = false;
         }
     }
+    // a replacement only where the patterns' point stayed
+    std::erase_if(h.replacements, [&](const host::Replacement& r) { return !points[r.at] || listed[r.at]; });
     return true;
 }
 

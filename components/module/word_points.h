@@ -17,6 +17,7 @@
 #include "components/module/exception_table.h"
 #include "contracts/exceptions.h"
 #include "host/codepage.h"
+#include "host/replacement.h"
 
 namespace components {
 
@@ -32,18 +33,29 @@ struct DictionaryLimits {
     int compound_right = 0;
 };
 
-enum class PatternEncoding { utf8, latin1, latin9, other };
+// The pattern file's encoding: the three most files use, converted as they
+// go; any other single-byte encoding iconv knows (ISO 8859-2, KOI8-R, ...)
+// through a table made for the code page as the patterns are set up.
+enum class PatternEncoding { utf8, latin1, latin9, single_byte, other };
+
+// The byte each code page byte is in a single-byte pattern encoding; -1
+// where the encoding lacks the character.
+using PatternBytes = std::array<int16_t, 256>;
 
 struct WordHyphenator {
     HyphenDict* patterns = nullptr;  // not owned; may be null (exceptions only)
     PatternEncoding encoding = PatternEncoding::other;
-    DictionaryLimits own;  // as the file declares them
+    PatternBytes single_bytes{};  // for PatternEncoding::single_byte
+    DictionaryLimits own;         // as the file declares them
     const host::CodePage* page = &host::code_page_437();
     std::array<uint8_t, 256> fold{};
     std::shared_ptr<const ExceptionTable> exceptions;  // may be null
     // the file declares no levels of its own: libhyphen's first level is its
     // default one, which only breaks at hyphens and apostrophes
     bool default_first_level = false;
+    // the non-standard points of the word word_points found last, in the
+    // word's case (a replaced run of capitals gets capitals)
+    std::vector<host::Replacement> replacements;
     // scratch space, kept from word to word
     std::string encoded;
     std::vector<char> hyphens;
@@ -80,6 +92,8 @@ PatternEncoding pattern_encoding(const std::string& name);
 // keep the points away from them; a part that is one of the user's
 // exceptions takes its points. False when the word cannot be hyphenated (a
 // character the patterns' encoding lacks, no patterns and no exception).
+// The points where the patterns put other letters in place go to
+// hyphenator.replacements.
 bool word_points(WordHyphenator& hyphenator, const uint8_t* word, std::size_t length, int before, int after,
                  bool* points);
 
@@ -87,5 +101,14 @@ bool word_points(WordHyphenator& hyphenator, const uint8_t* word, std::size_t le
 // no form there or the encoding is not one of the three known.
 bool encode_for_patterns(const host::CodePage& page, PatternEncoding encoding, const uint8_t* text,
                          std::size_t length, std::string& out);
+
+// The same in the encoding of hyphenator's patterns, whichever it is.
+bool encode_for_patterns(const WordHyphenator& hyphenator, const uint8_t* text, std::size_t length,
+                         std::string& out);
+
+// The table of page's bytes in the single-byte encoding named (as a
+// pattern file's first line names it); false when iconv does not know it,
+// or it does not keep ASCII as it is.
+bool single_byte_table(const host::CodePage& page, const std::string& encoding, PatternBytes& table);
 
 }  // namespace components

@@ -5,10 +5,14 @@
 // the code page lacks (the ligatures, letters of other alphabets) can never
 // match a word typed in it and are left out, but the letters before that
 // character stay in the trie without digits: the engine's walk passes over
-// a shorter pattern along them, as libhyphen's does. After the pool comes the
-// language record (contracts/prepared.h) that RESIDENT.COM reads. The
-// code page's case folding (the host's table) follows the header: the
-// engine folds words by it, so the module needs no table of its own.
+// a shorter pattern along them, as libhyphen's does. A non-standard pattern
+// (PATTERN/TEXT,START,COUNT) goes in by its digits: the program's row shows
+// the word as typed, so what TEXT would put in place is left to the host.
+// A trie past the narrow layout's 16-bit indices goes in the wide one.
+// After the pool comes the language record (contracts/prepared.h) that
+// RESIDENT.COM reads. The code page's case folding (the host's table)
+// follows the header: the engine folds words by it, so the module needs no
+// table of its own.
 #include "pattern_builder.h"
 
 #include <array>
@@ -16,6 +20,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "contracts/prepared.h"
@@ -82,6 +87,60 @@ std::string held_letters(const std::string& utf8, const host::CodePage& page) {
         }
     }
     return letters;
+}
+
+// A non-standard pattern: "PATTERN/TEXT,START,COUNT", the COUNT letters
+// from the START-th (counted from 1, a word edge not counted) put in place
+// by TEXT, whose '=' stands where the word is divided.
+constexpr char replacement_mark = '/';
+constexpr char replacement_break = '=';
+constexpr char replacement_field = ',';
+
+// A whole positive number, or 0.
+int positive_number(const std::string& text) {
+    constexpr std::size_t most_digits = 4;
+    if (text.empty() || text.size() > most_digits) {
+        return 0;
+    }
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return 0;
+        }
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// What is wrong with the replacement after the slash in pattern; empty
+// when nothing is. The letters are counted as characters of encoding.
+std::string replacement_problem(const std::string& pattern, std::size_t slash, const std::string& encoding) {
+    const std::string rest = pattern.substr(slash + 1);
+    const std::size_t first = rest.find(replacement_field);
+    const std::size_t second = first == std::string::npos ? first : rest.find(replacement_field, first + 1);
+    if (second == std::string::npos || rest.find(replacement_field, second + 1) != std::string::npos) {
+        return "a replacement is written TEXT,START,COUNT";
+    }
+    const std::string text = rest.substr(0, first);
+    const std::size_t mark = text.find(replacement_break);
+    if (mark == std::string::npos || text.find(replacement_break, mark + 1) != std::string::npos) {
+        return "a replacement holds one '='";
+    }
+    const int start = positive_number(rest.substr(first + 1, second - first - 1));
+    const int count = positive_number(rest.substr(second + 1));
+    std::string utf8;
+    std::size_t letters = 0;
+    if (line_to_utf8(encoding, pattern.substr(0, slash), utf8)) {
+        char32_t c = 0;
+        for (std::size_t at = 0, length = 0; at < utf8.size(); at += length == 0 ? 1 : length) {
+            length = host::decode_utf8(utf8, at, c);
+            letters += (c < '0' || c > '9') && c != liang::word_edge ? 1 : 0;
+        }
+    }
+    if (start == 0 || count == 0 || static_cast<std::size_t>(start + count - 1) > letters) {
+        return "a replacement's START and COUNT must name letters of its pattern";
+    }
+    return "";
 }
 
 void put_word(std::string& out, unsigned value) {
@@ -236,21 +295,13 @@ bool prepare_levels(const Trie* tries, std::size_t count, int left_min, int righ
     put_long(out, static_cast<uint32_t>(liang::wide_levels + table.size() + fold.size() + levels.size()));
     out += body;
     seal(out);
-    report = std::to_string(kept) + " patterns kept in " + std::to_string(count) + " levels, " +
-             std::to_string(dropped) + " left out, " + std::to_string(all_nodes) + " nodes, " +
-             std::to_string(out.size()) + " bytes";
+    report = std::to_string(kept) + " patterns kept in " + std::to_string(count) +
+             (count == 1 ? " level, " : " levels, ") + std::to_string(dropped) + " left out, " +
+             std::to_string(all_nodes) + " nodes, " + std::to_string(out.size()) + " bytes";
     return true;
 }
 
 }  // namespace
-
-std::string code_page_numbers() {
-    std::string numbers;
-    for (const host::CodePage* page : host::code_pages) {
-        numbers += (numbers.empty() ? "" : "|") + std::to_string(page->number);
-    }
-    return numbers;
-}
 
 bool line_to_utf8(const std::string& encoding, std::string_view line, std::string& utf8) {
     const std::string name = upper_ascii(encoding);
@@ -268,10 +319,11 @@ bool line_to_utf8(const std::string& encoding, std::string_view line, std::strin
     return host::iconv_text("UTF-8", encoding, std::string(line), utf8);
 }
 
-bool prepare(const std::string& input, std::string& out, std::string& report, int code_page) {
+bool prepare(const std::string& input, std::string& out, std::string& report, int code_page,
+             std::vector<std::string>* notes) {
     const host::CodePage* page = host::find_code_page(code_page);
     if (page == nullptr) {
-        report = "there is no code page " + std::to_string(code_page) + " (" + code_page_numbers() + ")";
+        report = "code page " + std::to_string(code_page) + " is not one of " + host::code_page_numbers();
         return false;
     }
     std::ifstream in(input);
@@ -290,7 +342,9 @@ bool prepare(const std::string& input, std::string& out, std::string& report, in
     std::string line;
     std::string encoding;
     bool first = true;
+    std::size_t line_number = 0;
     while (std::getline(in, line)) {
+        ++line_number;
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
             line.pop_back();
         }
@@ -329,12 +383,20 @@ bool prepare(const std::string& input, std::string& out, std::string& report, in
             ++level;
             continue;
         }
-        if (line.find('/') != std::string::npos) {
-            report = "non-standard patterns are not supported";
-            return false;
-        }
         if (keyword.find("MIN") != std::string::npos || keyword == "NOHYPHEN") {
             continue;
+        }
+        const std::size_t slash = keyword.find(replacement_mark);
+        if (slash != std::string::npos) {
+            // a non-standard point: its digits count as any pattern's, and
+            // what it puts in place of the letters is the host's business
+            const std::string why = replacement_problem(keyword, slash, encoding);
+            if (!why.empty() && notes != nullptr) {
+                std::string note = "line " + std::to_string(line_number) + ": ";
+                note.append(why).append(" (").append(keyword).append("): its digits are kept");
+                notes->push_back(std::move(note));
+            }
+            keyword.resize(slash);
         }
         std::string bytes;
         std::string unconverted;
@@ -389,7 +451,9 @@ bool prepare(const std::string& input, std::string& out, std::string& report, in
     std::string pool;
     std::size_t node_count = 0;
     if (!serialize(tries[0], false, nodes, pool, node_count, report)) {
-        return false;
+        // more than the narrow layout's 16-bit indices reach: one wide level
+        return prepare_levels(tries, 1, left_min, right_min, compound_left, compound_right, fold, language,
+                              out, report, kept, dropped);
     }
     const std::string body = fold + nodes + pool + language;
     const auto file_size = static_cast<uint32_t>(liang::header_size + body.size());

@@ -1,13 +1,15 @@
 // Prepares a hyphenation pattern dictionary for the real-mode module, for
 // words typed in code page 437 (the default) or another the host has a
-// table of (pattern_builder::code_page_numbers).
+// table of (host::code_page_numbers).
 //
 //   silbora_prepare_patterns [--code-page N] INPUT.dic OUTPUT
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "host/codepage.h"
 #include "pattern_builder.h"
 
 int main(int argc, char** argv) {
@@ -18,15 +20,20 @@ int main(int argc, char** argv) {
         first = 3;
     }
     if (argc != first + 2) {
-        std::fprintf(stderr, "usage: %s [--code-page %s] INPUT.dic OUTPUT\n", argv[0],
-                     pattern_builder::code_page_numbers().c_str());
+        std::fprintf(stderr, "usage: %s [--code-page N] INPUT.dic OUTPUT (N: %s)\n", argv[0],
+                     host::code_page_numbers().c_str());
         return 2;
     }
     const char* input = argv[first];
     const char* output = argv[first + 1];
     std::string out;
     std::string report;
-    if (!pattern_builder::prepare(input, out, report, code_page)) {
+    std::vector<std::string> notes;
+    const bool prepared = pattern_builder::prepare(input, out, report, code_page, &notes);
+    for (const std::string& note : notes) {
+        std::fprintf(stderr, "%s: %s: %s\n", argv[0], input, note.c_str());
+    }
+    if (!prepared) {
         std::fprintf(stderr, "%s: %s\n", argv[0], report.c_str());
         return 1;
     }

@@ -76,6 +76,27 @@ std::u32string latin_alphabet(const std::string& code) {
     return std::u32string(letters.begin(), letters.end());
 }
 
+std::u32string other_alphabet(const std::string& code) {
+    // To add one: its primary code and its small letters.
+    constexpr Accents alphabets[] = {
+        {"ru", U"абвгдеёжзийклмнопрстуфхцчшщъыьэюя"}, {"bg", U"абвгдежзийклмнопрстуфхцчшщъьюя"},
+        {"uk", U"абвгґдеєжзиіїйклмнопрстуфхцчшщьюя"}, {"be", U"абвгґдеёжзійклмнопрстуўфхцчшыьэюя"},
+        {"sr", U"абвгдђежзијклљмнњопрстћуфхцчџш"},    {"el", U"αβγδεζηθικλμνξοπρσςτυφχψωάέήίόύώϊϋΐΰ"},
+    };
+    std::set<char32_t> letters;
+    const std::string folded = folded_language_code(code);
+    const std::string primary = folded.substr(0, folded.find('-'));
+    for (const Accents& a : alphabets) {
+        if (primary == a.code) {
+            for (const char32_t* c = a.letters; *c != 0; ++c) {
+                letters.insert(*c);
+                letters.insert(upper_case(*c));
+            }
+        }
+    }
+    return std::u32string(letters.begin(), letters.end());
+}
+
 bool is_typed_form(char32_t c) {
     constexpr char32_t ligatures_start = 0xFB00;  // ff, fi, fl, ffi, ffl, long st, st
     constexpr char32_t ligatures_end = 0xFB06;

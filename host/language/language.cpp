@@ -79,6 +79,8 @@ constexpr LanguageName language_names[] = {
     {"hu", "Hungarian", "Magyar"},
     {"hr", "Croatian", "Hrvatski"},
     {"sl", "Slovenian", "Slovenščina"},
+    {"sr-Latn-RS", "Serbian (Latin)", "Srpski (latinica)"},
+    {"sr", "Serbian", "Српски"},
     {"ru", "Russian", "Русский"},
     {"uk", "Ukrainian", "Українська"},
     {"bg", "Bulgarian", "Български"},
@@ -451,8 +453,11 @@ bool read_language_text(const std::string& path, std::string_view text, Language
         latin = latin && !in_other_script(c);
     });
     letters.each([&](char32_t c) { facts.letters.push_back(c); });
+    facts.latin = latin;
     if (latin) {
         facts.alphabet = latin_alphabet(facts.code);
+    } else {
+        facts.alphabet = other_alphabet(facts.code);
     }
     return true;
 }
@@ -461,7 +466,9 @@ LanguageSettings language_settings(const LanguageFacts& facts, const CodePage& p
     LanguageSettings settings;
     // the file behind a link names the dictionary: hyph_de_DE for hyph_de
     std::string real;
-    const std::string file = file_stem(real_path(facts.path, real) ? real : facts.path);
+    const std::string file = file_stem(!facts.opened.empty()         ? facts.opened
+                                       : real_path(facts.path, real) ? real
+                                                                     : facts.path);
     // a file whose name gives no language (one the user built) is named by its file alone
     const std::string name = facts.code.empty() ? std::string() : language_name(facts.code);
     settings.description =
@@ -477,7 +484,7 @@ LanguageSettings language_settings(const LanguageFacts& facts, const CodePage& p
             }
         }
     }
-    if (!facts.alphabet.empty()) {
+    if (facts.latin && !facts.alphabet.empty()) {
         for (unsigned code = 1; code < 256; ++code) {
             if (is_latin_letter(from_code_page(static_cast<uint8_t>(code), page))) {
                 bytes.insert(static_cast<uint8_t>(code));

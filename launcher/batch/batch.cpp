@@ -96,6 +96,8 @@ struct BatchRun::State final : JobWords {
     ShownWord shown;
     std::vector<Change> changes;
     Marks marks;
+    std::vector<host::Replacement> replaced;  // at the points shown
+    std::string points;                       // the usable ones, a byte each
 
     std::string out;
     bool out_is_terminal = false;
@@ -117,7 +119,7 @@ struct BatchRun::State final : JobWords {
     [[noreturn]] void end_worker();
     void type_word(vpc::Machine& machine);
     void finish_word(const vpc::Machine& machine);
-    void append_hyphenated_as_given(std::string& out, Result result) const;
+    void append_hyphenated_as_given(std::string& out, Result result);
     bool wait(vpc::Machine& machine);
 };
 
@@ -250,10 +252,20 @@ void BatchRun::State::finish_word(const vpc::Machine& machine) {
         }
     }
     const Result result = classify(shown, options.min_word_length, marks);
+    replaced.clear();
+    if (result == Result::hyphenated && options.replacements) {
+        replaced = options.replacements(shown.received);
+        std::erase_if(replaced, [&](const host::Replacement& r) {
+            const int point = static_cast<int>(r.at) + 1;
+            return std::find(marks.usable.begin(), marks.usable.end(), point) == marks.usable.end() &&
+                   std::find(marks.suppressed.begin(), marks.suppressed.end(), point) ==
+                       marks.suppressed.end();
+        });
+    }
     line.clear();
     switch (options.format) {
     case OutputFormat::text: append_text_line(line, word, shown, changes); break;
-    case OutputFormat::json: line += json_line(word, shown, result, marks, changes); break;
+    case OutputFormat::json: line += json_line(word, shown, result, marks, changes, replaced); break;
     case OutputFormat::hyphen: append_hyphenated_as_given(line, result); break;
     }
     line += '\n';
@@ -307,11 +319,12 @@ void BatchRun::State::end_worker() {
     std::_Exit(write_error != 0 ? status::output_lost : 0);
 }
 
-// The word as given with the hyphen text at each usable point. The points
-// are the received word's; they go between the same two characters of the
-// word as given, and only when the program hyphenated those characters as
-// they stand: nothing dropped between them, nothing cut at the end.
-void BatchRun::State::append_hyphenated_as_given(std::string& line, Result result) const {
+// The word as given with the hyphen text at each usable point, and the
+// letters of a non-standard point put in place there. The points are the
+// received word's; they go between the same two characters of the word as
+// given, and only when the program hyphenated those characters as they
+// stand: nothing dropped between them, nothing cut at the end.
+void BatchRun::State::append_hyphenated_as_given(std::string& line, Result result) {
     std::size_t first = characters.size();
     std::size_t last = 0;
     bool whole = result == Result::hyphenated;
@@ -325,21 +338,22 @@ void BatchRun::State::append_hyphenated_as_given(std::string& line, Result resul
     for (std::size_t i = first; whole && i < last; ++i) {
         whole = characters[i].kept;
     }
-    std::size_t received = 0;  // kept characters before this one
-    std::size_t mark = 0;
-    for (const Typed& t : characters) {
-        if (t.kept && whole) {
-            while (mark < marks.usable.size() && marks.usable[mark] < static_cast<int>(received)) {
-                ++mark;
-            }
-            if (received > 0 && mark < marks.usable.size() &&
-                marks.usable[mark] == static_cast<int>(received)) {
-                line += options.hyphen_text;
-            }
-            ++received;
-        }
-        line.append(word, t.at, t.length == 0 ? 1 : t.length);
+    if (!whole || first > last) {
+        line += word;
+        return;
     }
+    // the kept characters, first to last, are the received word
+    const std::size_t begin = characters[first].at;
+    const std::size_t end =
+        characters[last].at + (characters[last].length == 0 ? 1 : characters[last].length);
+    points.clear();
+    for (const int point : marks.usable) {
+        points.push_back(static_cast<char>(point));
+    }
+    line.append(word, 0, begin);
+    append_with_points(line, std::string_view(word).substr(begin, end - begin), points, replaced,
+                       options.hyphen_text);
+    line.append(word, end, std::string::npos);
 }
 
 void BatchRun::State::flush() {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/batch/results.h"
 #include "launcher/named_files.h"
 #include "launcher/shared/key_chain.h"
 
@@ -23,10 +24,11 @@ struct BatchOptions {
     std::vector<std::string> words;  // from the command line, first
     std::string words_file;          // then these, "-" for standard input; empty: none
     OutputFormat format = OutputFormat::text;
-    std::string hyphen_text;   // OutputFormat::hyphen: put at each usable point
-    uint16_t min_word_length;  // the resident's, as the program compares it
-    int output_descriptor;     // where the lines go
-    int jobs = 1;              // virtual PCs the words are split across (jobs.h)
+    std::string hyphen_text;      // OutputFormat::hyphen: put at each usable point
+    uint16_t min_word_length;     // the resident's, as the program compares it
+    int output_descriptor;        // where the lines go
+    int jobs = 1;                 // virtual PCs the words are split across (jobs.h)
+    ReplacementsOf replacements;  // the module's non-standard points; may be empty
 };
 
 class BatchRun final : public KeySource {

@@ -272,7 +272,7 @@ std::string json_string(const std::string& text) {
 }
 
 std::string json_line(const std::string& word, const ShownWord& shown, Result result, const Marks& marks,
-                      const std::vector<Change>& changes) {
+                      const std::vector<Change>& changes, const std::vector<host::Replacement>& replaced) {
     std::string line = "{\"word\":" + json_string(word);
     line += ",\"received\":" + json_string(cp437_text(shown.received, shown.code_page));
     line += ",\"shown\":" + json_string(cp437_text(shown.shown, shown.code_page));
@@ -295,7 +295,60 @@ std::string json_line(const std::string& word, const ShownWord& shown, Result re
                 ",\"change\":" + json_string(change_name(changes[i].kind)) + "}";
         i = next;
     }
-    return line + "]}";
+    line += ']';
+    if (!replaced.empty()) {
+        line += ",\"replacements\":[";
+        for (std::size_t i = 0; i < replaced.size(); ++i) {
+            const host::Replacement& r = replaced[i];
+            line += i > 0 ? ",{\"point\":" : "{\"point\":";
+            line += std::to_string(r.at + 1);
+            line += ",\"from\":" + std::to_string(r.from);
+            line += ",\"count\":" + std::to_string(r.count);
+            line += ",\"before\":" + json_string(r.before);
+            line += ",\"after\":" + json_string(r.after) + "}";
+        }
+        line += ']';
+    }
+    return line + "}";
+}
+
+void append_with_points(std::string& out, std::string_view word, std::string_view points,
+                        const std::vector<host::Replacement>& replaced, const std::string& hyphen) {
+    // where each character starts, and the end (a word of more characters
+    // has no points)
+    constexpr std::size_t most_characters = 4 * static_cast<std::size_t>(longest_word);
+    std::size_t starts[most_characters + 1];
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < word.size() && characters < most_characters;) {
+        starts[characters++] = at;
+        char32_t c = 0;
+        const std::size_t length = host::decode_utf8(word, at, c);
+        at += length == 0 ? 1 : length;
+    }
+    starts[characters] = word.size();
+    std::size_t done = 0;  // the characters written, or put in place
+    for (const char byte : points) {
+        const auto point = static_cast<uint8_t>(byte);
+        if (point <= done || point >= characters) {
+            continue;
+        }
+        const host::Replacement* r = nullptr;
+        for (const host::Replacement& candidate : replaced) {
+            if (candidate.at + 1 == point) {
+                r = &candidate;
+            }
+        }
+        if (r != nullptr && r->from >= done && r->from <= point && r->from + r->count <= characters) {
+            out.append(word, starts[done], starts[r->from] - starts[done]);
+            out.append(r->before).append(hyphen).append(r->after);
+            done = r->from + r->count;
+        } else {
+            out.append(word, starts[done], starts[point] - starts[done]);
+            out += hyphen;
+            done = point;
+        }
+    }
+    out.append(word, starts[done], std::string_view::npos);
 }
 
 }  // namespace launcher

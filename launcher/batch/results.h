@@ -6,11 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "driver/driver.h"
+#include "host/replacement.h"
 
 namespace vpc {
 class Memory;
@@ -89,10 +91,26 @@ std::string text_line(const std::string& word, const ShownWord& shown, const std
 void append_text_line(std::string& out, const std::string& word, const ShownWord& shown,
                       const std::vector<Change>& changes);
 
+// The non-standard points the module gave the word it hyphenated last,
+// when that was received (code page bytes, as the program took it); none
+// otherwise.
+using ReplacementsOf = std::function<std::vector<host::Replacement>(const std::string& received)>;
+
 // One JSON object: the word as given and as received, what was shown, the
-// usable and suppressed points, the result, the outcome and the changes.
+// usable and suppressed points, the result, the outcome and the changes;
+// and, when a shown point is non-standard, the replacements.
 std::string json_line(const std::string& word, const ShownWord& shown, Result result, const Marks& marks,
-                      const std::vector<Change>& changes);
+                      const std::vector<Change>& changes,
+                      const std::vector<host::Replacement>& replaced = {});
+
+// word (UTF-8, a character for each character the program took) with
+// hyphen at each point (points: one byte each, the characters before it,
+// ascending); at a point with a replacement its letters are put in place
+// around hyphen ("asz" hyphen "szony"). A point inside the replaced
+// letters or at their end goes; a replacement that would reach back over
+// a point written before is left out, its point written plain.
+void append_with_points(std::string& out, std::string_view word, std::string_view points,
+                        const std::vector<host::Replacement>& replaced, const std::string& hyphen);
 
 // A JSON string literal for UTF-8 text; invalid bytes become U+FFFD.
 std::string json_string(const std::string& text);

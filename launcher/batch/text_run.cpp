@@ -40,6 +40,13 @@ constexpr std::size_t longest_line = 1 << 16;
 // use stay, and memory is bounded however long the text.
 constexpr std::size_t kept_words = 1 << 14;
 
+// What a word gets: its usable points, one byte each (the characters
+// before it), and the non-standard ones among them.
+struct WordPoints {
+    std::string points;
+    std::vector<host::Replacement> replaced;
+};
+
 }  // namespace
 
 struct TextRun::State {
@@ -64,12 +71,13 @@ struct TextRun::State {
     std::string typed;  // as typed, in the code page
     ShownWord shown;
     Marks marks;
-    std::string points;                                 // usable points, one byte each: characters before it
-    std::unordered_map<std::string, std::string> kept;  // the newer generation
-    std::unordered_map<std::string, std::string> kept_older;  // the one before
+    WordPoints points;
+    std::unordered_map<std::string, WordPoints> kept;        // the newer generation
+    std::unordered_map<std::string, WordPoints> kept_older;  // the one before
 
     std::size_t too_long = 0;
     std::size_t not_taken = 0;
+    std::size_t replaced = 0;  // words written with a non-standard point's letters
 
     std::string out;
     bool out_is_terminal = false;
@@ -77,8 +85,8 @@ struct TextRun::State {
 
     bool refill();
     bool next_line();
-    void write_word(const std::string& at_points);
-    void keep(const std::string& word_typed, const std::string& word_points);
+    void write_word(const WordPoints& at_points);
+    void keep(const std::string& word_typed, const WordPoints& word_points);
     void type_word(vpc::Machine& machine);
     void finish_word(const vpc::Machine& machine);
     void flush();
@@ -119,27 +127,12 @@ bool TextRun::State::next_line() {
     }
 }
 
-void TextRun::State::write_word(const std::string& at_points) {
-    std::size_t character = 0;
-    std::size_t point = 0;
-    std::size_t start = 0;
-    for (std::size_t at = 0; at < word.size(); ++character) {
-        while (point < at_points.size() && static_cast<uint8_t>(at_points[point]) < character) {
-            ++point;
-        }
-        if (point < at_points.size() && static_cast<uint8_t>(at_points[point]) == character) {
-            out.append(word, start, at - start);
-            out += options.hyphen_text;
-            start = at;
-        }
-        char32_t c = 0;
-        const std::size_t length = host::decode_utf8(word, at, c);
-        at += length == 0 ? 1 : length;
-    }
-    out.append(word, start, std::string::npos);
+void TextRun::State::write_word(const WordPoints& at_points) {
+    append_with_points(out, word, at_points.points, at_points.replaced, options.hyphen_text);
+    replaced += at_points.replaced.empty() ? 0 : 1;
 }
 
-void TextRun::State::keep(const std::string& word_typed, const std::string& word_points) {
+void TextRun::State::keep(const std::string& word_typed, const WordPoints& word_points) {
     if (kept.size() >= kept_words) {
         kept_older.swap(kept);
         kept.clear();
@@ -158,11 +151,18 @@ void TextRun::State::type_word(vpc::Machine& machine) {
 void TextRun::State::finish_word(const vpc::Machine& machine) {
     pending = false;
     read_shown_word(machine.memory, shown, machine.options.code_page);
-    points.clear();
+    points.points.clear();
+    points.replaced.clear();
     // the points belong to the word only when the field took it whole
     if (classify(shown, options.min_word_length, marks) == Result::hyphenated && shown.received == typed) {
         for (const int point : marks.usable) {
-            points.push_back(static_cast<char>(point));
+            points.points.push_back(static_cast<char>(point));
+        }
+        if (options.replacements) {
+            points.replaced = options.replacements(typed);
+            std::erase_if(points.replaced, [&](const host::Replacement& r) {
+                return points.points.find(static_cast<char>(r.at + 1)) == std::string::npos;
+            });
         }
     }
     if (options.keep_results) {
@@ -291,6 +291,10 @@ int TextRun::finish(int status, const vpc::Machine& machine) {
                       " holding characters the program does not take";
         }
         complain("words left as they stand: " + counts);
+    }
+    if (s.replaced > 0) {
+        // the hyphen text alone no longer gives these words back
+        complain("words written with the letters of a non-standard point: " + std::to_string(s.replaced));
     }
     if (s.write_error != 0) {
         complain(std::string("cannot write the text: ") + std::strerror(s.write_error));

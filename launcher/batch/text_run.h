@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/batch/results.h"
 #include "launcher/batch/text_words.h"
 #include "launcher/named_files.h"
 #include "launcher/shared/key_chain.h"
@@ -29,6 +30,7 @@ struct TextOptions {
     uint16_t min_word_length = 0;  // the resident's, as the program compares it
     bool keep_results = true;      // false: every word through the program
     int output_descriptor = 1;
+    ReplacementsOf replacements;  // the module's non-standard points; may be empty
 };
 
 class TextRun final : public KeySource {

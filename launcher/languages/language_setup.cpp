@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "components/module/pattern_file.h"
@@ -196,6 +197,13 @@ int prepare_language(const Options& o, LanguageSetup& setup, std::string& error,
         if (!host::read_language_text(path, *bytes, facts, error)) {
             error = option + ": not usable as hyphenation patterns: " + error;
             return status::bad_patterns;
+        }
+        // the dictionary is named after the file opened, not after what the
+        // name leads to now
+        char opened_path[PATH_MAX] = {};
+        const std::string self = "/proc/self/fd/" + std::to_string(opened.get());
+        if (const ssize_t length = readlink(self.c_str(), opened_path, sizeof opened_path - 1); length > 0) {
+            facts.opened.assign(opened_path, static_cast<std::size_t>(length));
         }
         setup.module.pattern_bytes = std::move(bytes);
         const host::CodePage* page = code_page_for(facts, o.code_page, error);

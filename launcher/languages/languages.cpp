@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "host/dos_languages.h"
 #include "host/paths.h"
 
 namespace launcher {
@@ -91,7 +92,7 @@ std::u32string missing_letters(const std::u32string& letters, const host::CodePa
     std::u32string missing;
     for (char32_t c : letters) {
         uint8_t byte = 0;
-        // the sharp s has no capital of its own, so neither code page has one
+        // the sharp s has no capital of its own, so no code page has one
         if (!host::to_code_page(c, page, byte) && c != U'\u1E9E') {
             missing.push_back(c);
         }
@@ -115,13 +116,28 @@ const host::CodePage* code_page_for(const LanguageFacts& facts, int chosen, std:
         }
         return page;
     }
-    for (const host::CodePage* page : {&host::code_page_437(), &host::code_page_850()}) {
-        if (missing_letters(facts.letters, *page).empty()) {
+    // a language of the DOS package takes its page there, when it shows them
+    if (const host::DosLanguage* listed = host::find_dos_language(facts.code); listed != nullptr) {
+        const host::CodePage* page = host::find_code_page(listed->code_page);
+        if (page != nullptr && missing_letters(facts.letters, *page).empty()) {
             return page;
         }
     }
-    error = "neither code page 437 nor 850 can show every letter of " + named(facts) + ": " +
-            spaced(missing_letters(facts.letters, host::code_page_850()));
+    // the first page that shows them all; else the one that lacks fewest is named
+    const host::CodePage* closest = nullptr;
+    std::u32string fewest;
+    for (const host::CodePage* page : host::code_pages) {
+        const std::u32string missing = missing_letters(facts.letters, *page);
+        if (missing.empty()) {
+            return page;
+        }
+        if (closest == nullptr || missing.size() < fewest.size()) {
+            closest = page;
+            fewest = missing;
+        }
+    }
+    error = "no code page shows every letter of " + named(facts) + ": code page " +
+            std::to_string(closest->number) + " lacks only " + spaced(fewest);
     return nullptr;
 }
 

@@ -631,6 +631,20 @@ int run_command(const Options& o, const LanguageSetup& language) {
         complain("cannot write the results: " + out.error());
         return status::output_lost;
     }
+    // standard output appending to a file the run reads: refused, as a run's
+    std::vector<ReadFile> read_files = language.read_files;
+    const std::string& list = o.check_file.empty() ? o.words_file : o.check_file;
+    note_read_file(
+        source.fd,
+        list == standard_stream ? source.name : (o.check_file.empty() ? "--words " : "--check ") + list,
+        read_files);
+    for (const ReadFile& input : read_files) {
+        if (out.overwrites(input)) {
+            complain(input.named +
+                     " and standard output are one file; the output would overwrite what is read");
+            return status::usage;
+        }
+    }
     int result = 0;
     if (!o.check_file.empty()) {
         result = run_check(o, first, source, out);

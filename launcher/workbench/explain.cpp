@@ -364,7 +364,7 @@ Explanation explain(Workbench& bench, const std::string& word) {
         folded.push_back(static_cast<char>(bench.fold[received[i]]));
     }
     e.encodable = components::encode_for_patterns(
-        *bench.page, bench.libhyphen.encoding, reinterpret_cast<const uint8_t*>(folded.data()), n, e.encoded);
+        bench.libhyphen, reinterpret_cast<const uint8_t*>(folded.data()), n, e.encoded);
     host::walk::Limits limits;
     limits.left = module_limit;
     limits.right = module_limit;

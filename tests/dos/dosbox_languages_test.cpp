@@ -10,6 +10,7 @@
 #include "engine/liang.h"
 #include "host/dos_languages.h"
 #include "support/dosbox_rig_support.h"
+#include "tools/pattern_builder.h"
 
 namespace {
 
@@ -86,6 +87,54 @@ TEST(DosBox, ResidentTakesTheLettersOfTheLanguagesAlphabet) {
         const Result r = run_in_dosbox(scratch, run);
         EXPECT_EQ(r.status, exit_ok);
         EXPECT_NE(r.screen.find(c.shown), std::string::npos) << c.file << "\n" << r.screen;
+    }
+}
+
+// A pattern file with non-standard points (PATTERN/TEXT,START,COUNT, the
+// letters put in place when the word is divided there), prepared for DOS:
+// each point stands at its place on the program's row, which holds the
+// word as typed, as on Linux, where the launcher reads the same file.
+TEST(DosBox, NonStandardPointsStandAtTheirPlaceAsOnLinux) {
+    SKIP_WITHOUT_DOSBOX();
+    const std::string dictionary = std::string(SILBORA_TESTS_SOURCE) + "/module/data/nonstandard.dic";
+    std::string prepared;
+    std::string report;
+    ASSERT_TRUE(pattern_builder::prepare(dictionary, prepared, report)) << report;
+    struct Case {
+        std::string utf8;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"asszony", "as-szo-ny"},                           // asz-szony where divided
+        {"Schiffahrt", "Schif-fahrt"},                      // Schiff-fahrt
+        {"col\u00b7lecci\u00f3", "col\u00b7-lecci\u00f3"},  // col-lecció
+    };
+    for (const Case& c : cases) {
+        std::string typed;
+        std::string why;
+        ASSERT_TRUE(host::utf8_to_code_page(c.utf8, host::code_page_437(), typed, why)) << why;
+        Scratch scratch;
+        DosRun run;
+        run.patterns = prepared;
+        run.resident_settings = "min_before_hyphen=2 min_after_hyphen=2 characters=A-Za-z\xA2\xFA";
+        run.keys = enter(typed) + key_escape;
+        const Result r = run_in_dosbox(scratch, run);
+        EXPECT_EQ(r.status, exit_ok);
+        EXPECT_NE(r.screen.find(c.utf8 + "     " + c.shown + "\n"), std::string::npos) << c.utf8 << "\n"
+                                                                                       << r.screen;
+        // the launcher with the same file
+        const std::string command = std::string(SILBORA_BINARY) + " --patterns " + dictionary +
+                                    " --resident min_before_hyphen=2 --resident min_after_hyphen=2 '" +
+                                    c.utf8 + "' 2>&1";
+        FILE* host_run = popen(command.c_str(), "r");
+        ASSERT_NE(host_run, nullptr);
+        std::string line;
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, host_run) != nullptr) {
+            line += buffer;
+        }
+        EXPECT_EQ(pclose(host_run), 0) << line;
+        EXPECT_EQ(line, c.utf8 + "\t" + c.shown + "\n");
     }
 }
 

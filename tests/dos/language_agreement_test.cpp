@@ -77,6 +77,14 @@ struct Reference {
         int* cut = nullptr;
         hnj_hyphen_hyphenate3(dict, encoded.c_str(), static_cast<int>(encoded.size()), hyphens.data(),
                               nullptr, &rep, &pos, &cut, before, after, inner_left, inner_right);
+        if (rep != nullptr) {
+            for (std::size_t i = 0; i < encoded.size(); ++i) {
+                std::free(rep[i]);
+            }
+        }
+        std::free(rep);
+        std::free(pos);
+        std::free(cut);
         Points text;
         for (std::size_t i = 0; i < word.size(); ++i) {
             text.push_back(i + 1 < word.size() && (hyphens[i] & 1) != 0 ? '1' : '0');
@@ -406,6 +414,156 @@ TEST(LanguageAgreement, TwoLevelsSplitCompoundsThenHyphenateTheParts) {
     liang::Patterns broken{fetch_from_string, &damaged, 0, 0};
     EXPECT_NE(liang::check_patterns(broken, static_cast<uint32_t>(damaged.size())), liang::Check::good);
     std::remove(path.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+std::string cp437(const std::string& utf8) {
+    std::string bytes;
+    std::string why;
+    EXPECT_TRUE(host::utf8_to_code_page(utf8, host::code_page_437(), bytes, why)) << why;
+    return bytes;
+}
+
+// Non-standard points (libhyphen's PATTERN/TEXT,START,COUNT, which puts
+// TEXT in place of letters when the word is divided there) stand where
+// their digits put them, in the engine as in libhyphen; a replacement
+// that is malformed is named by its line, and its digits still count.
+TEST(LanguageAgreement, NonStandardPointsStandWhereTheirDigitsPutThem) {
+    const std::string path = ::testing::TempDir() + "nonstandard_" + std::to_string(getpid()) + ".dic";
+    std::ofstream(path) << "UTF-8\nLEFTHYPHENMIN 1\nRIGHTHYPHENMIN 1\n"
+                           "s1sz/sz=sz,1,3\nl\u00b79l/=,2,1\nf1f/ff=f,1,2\n1ny\n"
+                           "o1z/oz\nu1v/u=v,2,2\nr1t/r=t,1,2,3\n";
+    std::string bytes;
+    std::string report;
+    std::vector<std::string> notes;
+    ASSERT_TRUE(pattern_builder::prepare(path, bytes, report, 437, &notes)) << report;
+    const std::vector<std::string> named = {
+        "line 8: a replacement is written TEXT,START,COUNT (o1z/oz): its digits are kept",
+        "line 9: a replacement's START and COUNT must name letters of its pattern (u1v/u=v,2,2): its "
+        "digits are kept",
+        "line 10: a replacement is written TEXT,START,COUNT (r1t/r=t,1,2,3): its digits are kept",
+    };
+    EXPECT_EQ(notes, named);
+    liang::Patterns patterns{fetch_from_string, &bytes, 0, 0};
+    ASSERT_TRUE(liang::open_patterns(patterns, static_cast<uint32_t>(bytes.size())));
+    HyphenDict* dict = hnj_hyphen_load(path.c_str());
+    std::remove(path.c_str());
+    ASSERT_NE(dict, nullptr);
+    const std::array<uint8_t, 256> fold = host::fold_table(host::code_page_437());
+    const Reference reference{dict, host::code_page_437(), fold};
+    struct Case {
+        const char* word;  // UTF-8
+        const char* marked;
+    };
+    const Case cases[] = {
+        {"asszony", "as-szo-ny"},                           // asz-szony when divided at the first point
+        {"col\u00b7lecci\u00f3", "col\u00b7-lecci\u00f3"},  // col-lecció there
+        {"Schiffahrt", "Schif-fahr-t"},                     // Schiff-fahrt there
+        {"ozuvrt", "o-zu-vr-t"},                            // the malformed lines' digits
+    };
+    for (const Case& c : cases) {
+        const std::string word = cp437(c.word);
+        std::vector<uint8_t> found(word.size());
+        ASSERT_TRUE(liang::find_points(patterns, reinterpret_cast<const uint8_t*>(word.data()),
+                                       static_cast<uint16_t>(word.size()), 1, 1, found.data()));
+        EXPECT_EQ(host::code_page_to_utf8(marked(word, found), host::code_page_437()), c.marked) << c.word;
+        EXPECT_EQ(engine_points(patterns, word, 1, 1), reference.points(word, 1, 1)) << c.word;
+    }
+    hnj_hyphen_free(dict);
+}
+
+// Debian's Hungarian (one wide level: too many patterns for the narrow
+// layout) and Catalan (two levels) with their non-standard points: the
+// engine gives libhyphen's points, at 1/1 and at the files' own limits.
+TEST(LanguageAgreement, HungarianAndCatalanNonStandardPoints) {
+    struct Word {
+        const char* utf8;
+        const char* points;  // at 1/1
+    };
+    struct File {
+        const char* code;
+        int compound;
+        int left;
+        int right;
+        std::vector<Word> words;  // each with a non-standard point
+    };
+    const File files[] = {
+        {"hu_HU",
+         3,
+         2,
+         2,
+         {{"asszony", "0100000"},  // asz-szony where divided
+          {"hosszabb", "00100000"},
+          {"\u00f6sszeg", "010000"},
+          {"megy\u00fcnk", "0100000"},
+          {"annyi", "01000"},
+          {"Kossuth", "0010000"},
+          {"rossz", "00000"}}},
+        {"ca_ES",
+         1,
+         1,
+         1,
+         {{"col\u00b7lecci\u00f3", "0001001010"},  // col-lecció where divided
+          {"il\u00b7lusi\u00f3", "00101010"},
+          {"paral\u00b7lel", "010001000"},
+          {"intel\u00b7ligent", "010001010000"}}},
+    };
+    const host::CodePage& page = host::code_page_850();
+    const std::array<uint8_t, 256> fold = host::fold_table(page);
+    for (const File& f : files) {
+        const std::string dictionary = std::string("/usr/share/hyphen/hyph_") + f.code + ".dic";
+        if (!std::ifstream(dictionary)) {
+            GTEST_SKIP() << dictionary << " not installed";
+        }
+        std::string bytes;
+        std::string report;
+        ASSERT_TRUE(pattern_builder::prepare(dictionary, bytes, report, 850)) << report;
+        liang::Patterns patterns{fetch_from_string, &bytes, 0, 0};
+        ASSERT_TRUE(liang::open_patterns(patterns, static_cast<uint32_t>(bytes.size()))) << f.code;
+        HyphenDict* dict = hnj_hyphen_load(dictionary.c_str());
+        ASSERT_NE(dict, nullptr) << dictionary;
+        const Reference reference{dict, page, fold, f.compound};
+        for (const Word& w : f.words) {
+            std::string word;
+            std::string why;
+            ASSERT_TRUE(host::utf8_to_code_page(w.utf8, page, word, why)) << w.utf8;
+            EXPECT_EQ(engine_points(patterns, word, 1, 1), w.points) << f.code << " " << w.utf8;
+            for (const auto& limits : {std::array<int, 2>{1, 1}, std::array<int, 2>{f.left, f.right}}) {
+                EXPECT_EQ(engine_points(patterns, word, limits[0], limits[1]),
+                          reference.points(word, limits[0], limits[1]))
+                    << f.code << " " << w.utf8 << " at " << limits[0] << "/" << limits[1];
+            }
+        }
+        // and every non-standard pattern's own letters as a word, at the
+        // module's working limits (at others libhyphen keeps a non-standard
+        // point inside a limit when its replaced form is long enough:
+        // d-dze at 2/2, as dz-dze; the engine and the program count the
+        // word as typed)
+        std::ifstream in(dictionary, std::ios::binary);
+        std::size_t compared = 0;
+        for (std::string line; std::getline(in, line);) {
+            const std::size_t slash = line.find('/');
+            std::string letters;
+            for (std::size_t i = 0; slash != std::string::npos && line[0] != '%' && i < slash; ++i) {
+                if ((line[i] < '0' || line[i] > '9') && line[i] != '.') {
+                    letters.push_back(line[i]);
+                }
+            }
+            std::string word;
+            std::string why;
+            if (letters.empty() || !host::utf8_to_code_page(letters, page, word, why)) {
+                continue;
+            }
+            ++compared;
+            EXPECT_EQ(engine_points(patterns, word, 1, 1), reference.points(word, 1, 1))
+                << f.code << " " << letters;
+        }
+        EXPECT_GT(compared, 0u) << f.code;
+        hnj_hyphen_free(dict);
+    }
 }
 
 }  // namespace

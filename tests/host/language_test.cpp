@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "host/dos_languages.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -127,6 +129,38 @@ TEST(Language, DescriptionNamesTheLanguageOrTheFile) {
         ASSERT_TRUE(host::read_language(file.string(), facts, error)) << error;
         EXPECT_EQ(host::language_settings(facts, host::code_page_437()).description, description) << name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Each language of the DOS table: its code page shows every letter of its
+// installed patterns, and its code finds it, bare or with the region.
+TEST(Language, TheDosTablesCodePageShowsEachLanguagesLetters) {
+    int read = 0;
+    for (const host::DosLanguage& language : host::dos_languages) {
+        EXPECT_EQ(host::find_dos_language(language.code), &language);
+        const std::string path = std::string("/usr/share/hyphen/hyph_") + language.file + ".dic";
+        if (!fs::exists(path)) {
+            continue;
+        }
+        host::LanguageFacts facts;
+        std::string error;
+        ASSERT_TRUE(host::read_language(path, facts, error)) << error;
+        const host::CodePage* page = host::find_code_page(language.code_page);
+        ASSERT_NE(page, nullptr) << language.code;
+        for (const char32_t c : facts.letters) {
+            uint8_t byte = 0;
+            EXPECT_TRUE(host::to_code_page(c, *page, byte) || c == U'\u1E9E')
+                << language.code << " " << host::describe_character(c);
+        }
+        ++read;
+    }
+    EXPECT_GT(read, 0);
+    EXPECT_EQ(host::find_dos_language("PL"), host::find_dos_language("pl_PL"));
+    EXPECT_EQ(host::find_dos_language("sr"), nullptr);  // only its Latin letters are listed
+    EXPECT_EQ(host::find_dos_language("xx-YY"), nullptr);
 }
 
 }  // namespace

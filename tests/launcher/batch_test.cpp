@@ -216,6 +216,36 @@ TEST(Batch, HyphenTextGoesAtEachUsablePointOfTheWordAsGiven) {
     EXPECT_EQ(o.out, "(com=put=ers).\nHy=phen=ation,\nstra\u00DFe\nhy?phenation\n" + letters_60 + "\n");
 }
 
+// A pattern file's non-standard points (PATTERN/TEXT,START,COUNT): the
+// row shows them as any point, the JSON line names what is put in place
+// there, and the hyphen text goes in with the letters put in place, in the
+// word's case; a point the program suppressed keeps its letters.
+TEST(Batch, NonStandardPointsCarryTheirReplacement) {
+    const std::string patterns =
+        "--patterns " + quoted(std::string(SILBORA_TESTS_SOURCE) + "/module/data/nonstandard.dic");
+    const auto json = run_silbora(patterns + " --format json asszony col\u00b7lecci\u00f3 hanyag");
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(
+        json.out,
+        "{\"word\":\"asszony\",\"received\":\"asszony\",\"shown\":\"as-szo-ny\",\"usable\":[2,5],"
+        "\"suppressed\":[],\"result\":\"hyphenated\",\"outcome\":\"hyphenated\",\"changes\":[],"
+        "\"replacements\":[{\"point\":2,\"from\":1,\"count\":3,\"before\":\"sz\",\"after\":\"sz\"}]}\n"
+        "{\"word\":\"col\u00b7lecci\u00f3\",\"received\":\"col\u00b7lecci\u00f3\",\"shown\":\"col\u00b7-"
+        "lecci\u00f3\",\"usable\":[4],\"suppressed\":[],\"result\":\"hyphenated\",\"outcome\":"
+        "\"hyphenated\",\"changes\":[],\"replacements\":[{\"point\":4,\"from\":3,\"count\":1,\"before\":"
+        "\"\",\"after\":\"\"}]}\n"
+        "{\"word\":\"hanyag\",\"received\":\"hanyag\",\"shown\":\"ha-nyag\",\"usable\":[2],\"suppressed\":[],"
+        "\"result\":\"hyphenated\",\"outcome\":\"hyphenated\",\"changes\":[]}\n");
+    const std::string words = " asszony Schiffahrt col\u00b7lecci\u00f3 ASSZONY '(asszony).' hanyag";
+    const auto one = run_silbora(patterns + " --hyphen = --jobs 1" + words);
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(one.out, "asz=szo=ny\nSchiff=fahrt\ncol=lecci\u00f3\nASZ=SZO=NY\n(asz=szo=ny).\nha=nyag\n");
+    const auto three = run_silbora(patterns + " --hyphen = --jobs 3" + words);
+    EXPECT_EQ(three.out, one.out);
+    const auto suppressed = run_silbora(patterns + " --resident min_before_hyphen=3 --hyphen = asszony");
+    EXPECT_EQ(suppressed.out, "asszo=ny\n");
+}
+
 TEST(Batch, WordListsFromFilesAndStandardInput) {
     ScratchDirectory scratch;
     const fs::path list = scratch.path / "list.txt";

@@ -124,19 +124,27 @@ TEST(BoundedInputs, TheDrivesExceptionFileIsReadThroughTheWalk) {
 }
 
 // --patterns names a link flipped between two pattern files: every run
-// takes its limits and its points from one of them, as the file it opened
-// once gives them, never the limits of one and the points of the other.
+// takes the dictionary's name, its limits and its points from one of them,
+// the file it opened once, never a part from each.
 TEST(BoundedInputs, ThePatternFileIsReadOnceWhileItsLinkChanges) {
     ScratchDirectory scratch;
     write_file(scratch.path / "a.dic", "ISO8859-1\nLEFTHYPHENMIN 1\nRIGHTHYPHENMIN 1\n1b1\n");
     write_file(scratch.path / "b.dic", "ISO8859-1\nLEFTHYPHENMIN 3\nRIGHTHYPHENMIN 3\n1c1\n");
+    write_file(scratch.path / "keys", "abcabc\r\x1b");
     const fs::path link = scratch.path / "patterns.dic";
     const fs::path next = scratch.path / "next.dic";
     fs::create_symlink("a.dic", link);
-    const std::string run = silbora + " --patterns " + quoted(link.string()) + " abcabc";
-    const std::string by_a = "abcabc\ta-b-ca-b-c\n";
-    const std::string by_b = "abcabc\tab~c-ab~c\n";
-    ASSERT_EQ(run_shell(run).out, by_a);
+    const std::string run = silbora + " --patterns " + quoted(link.string()) + " --keys " +
+                            quoted((scratch.path / "keys").string()) + " --screen -";
+    const auto holds = [](const std::string& screen, const char* name, const char* limit, const char* shown) {
+        return screen.find(std::string("Hyphenation dictionary (") + name + ")") != std::string::npos &&
+               screen.find(std::string("Letters before a hyphen: ") + limit) != std::string::npos &&
+               screen.find(std::string("abcabc     ") + shown + "\n") != std::string::npos;
+    };
+    const auto one_file = [&](const launcher_test::Outcome& o) {
+        return o.status == 0 && (holds(o.out, "a", "1", "a-b-ca-b-c") || holds(o.out, "b", "3", "ab~c-ab~c"));
+    };
+    ASSERT_TRUE(holds(run_shell(run).out, "a", "1", "a-b-ca-b-c"));
     std::atomic<bool> done{false};
     std::thread flipper([&] {
         for (bool b = true; !done; b = !b) {
@@ -148,8 +156,7 @@ TEST(BoundedInputs, ThePatternFileIsReadOnceWhileItsLinkChanges) {
     });
     int mixed = 0;
     for (int i = 0; i < 80; ++i) {
-        const launcher_test::Outcome o = run_shell(run);
-        mixed += o.status == 0 && (o.out == by_a || o.out == by_b) ? 0 : 1;
+        mixed += one_file(run_shell(run)) ? 0 : 1;
     }
     done = true;
     flipper.join();

@@ -148,6 +148,8 @@ TEST(HostileRuns, AnInputThatIsAnOutputIsRefused) {
         {"--keys " + l + " --screen " + f, "abab\r\x1b", "--keys " + link},
         {"--exceptions " + f + " --screen " + l + " abab", "a-b-ab\n", "--exceptions " + file},
         {"--patterns " + l + " --trace " + f + " abab", patterns, "--patterns " + link},
+        {"--check " + l + " >>" + f, "ab-ab\n", "--check " + link},
+        {"--patterns " + f + " --why abab >>" + l, patterns, "--patterns " + file},
     };
     for (const Case& c : cases) {
         write_file(file, c.content);

@@ -78,6 +78,22 @@ const LanguageCase language_cases[] = {
     {"--language es", 850, "canción", "can-ció~n"},
     {"--language it", 437, "l'anticipazione", "l'an-ti-ci-pa-zio-ne"},
     {"--patterns /usr/share/hyphen/hyph_de_DE.dic", 850, "Schifffahrt", "Schiff-fahrt"},
+    // the other code pages, each language with patterns in an encoding of its own
+    {"--language pl", 852, "Rzeczpospolita", "Rzecz-po-spo-li-ta"},
+    {"--language pl", 852, "ŻÓŁWIAMI", "ŻÓŁ-WIA-MI"},
+    {"--language cs", 852, "čtvrtletí", "čtvrt-letí"},
+    {"--language sk", 852, "štvrťrok", "štvrť-ro~k"},
+    {"--language hr", 852, "računalo", "ra-ču-na-lo"},
+    {"--language sl", 852, "železnica", "že-le-zni-ca"},
+    {"--language sr-Latn-RS", 852, "đačkoga", "đač-ko-ga"},
+    {"--language lt", 775, "ąžuolas", "ą~žuo-la~s"},
+    {"--language lv", 775, "ģeogrāfija", "ģeog-rā-fi-ja"},
+    {"--language ru", 866, "электростанция", "элек-тро-станци~я"},
+    {"--language ru", 866, "ОБЪЕДИНЕНИЕ", "ОБЪЕДИ-НЕ-НИЕ"},
+    {"--language ru", 866, "ЁЛОЧКА", "Ё~ЛОЧ-КА"},  // ё is a letter of Russian, not of its patterns
+    {"--language bg", 866, "България", "Бъл-га-рия"},
+    {"--language el", 869, "πανεπιστήμιο", "πα-νε-πι-στή-μιο"},
+    {"--language el", 869, "ΑΘΗΝΑ", "Α~ΘΗ-ΝΑ"},
 };
 
 // NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest prints a parameter by
@@ -147,7 +163,11 @@ TEST(Languages, CodePagesAndLanguagesThatDoNotFitAreRefused) {
     const launcher_test::Refusal cases[] = {
         {"--language de --code-page 437", 64, "code page 437 cannot show every letter of de: È Ê"},
         {"--language xx", 64, "no pattern file for 'xx'"},
-        {"--code-page 1252", 64, "--code-page is 437 or 850"},
+        {"--code-page 1252", 64,
+         "--code-page is one of 437, 737, 775, 850, 852, 857, 866 or 869, not '1252'"},
+        {"--code-page 852x", 64, "--code-page is one of"},
+        {"--language uk", 64, "no code page shows every letter of uk: code page 866 lacks only І і Ґ ґ"},
+        {"--language pl --code-page 866", 64, "code page 866 cannot show every letter of pl"},
         {"--language de --patterns /usr/share/hyphen/hyph_de_DE.dic", 64, "give one"},
         {"--patterns /nonexistent.dic", 66, "--patterns /nonexistent.dic: cannot be opened: No such file"},
         {"--patterns /tmp", 66, "--patterns /tmp: not a regular file"},
@@ -201,6 +221,13 @@ TEST(Languages, ListShowsWhichCodePageHoldsTheLetters) {
     EXPECT_NE(o.out.find("it-IT        Italiano          hyph_it_IT.dic         code page 437 shows its "
                          "patterns' letters, not À È Ì Í Î Ò Ó Ù Ú of its alphabet (no word characters)\n"),
               std::string::npos);
+    for (const char* line :
+         {"pl-PL        Polski            hyph_pl_PL.dic         code page 852 shows all",
+          "ru-RU        Русский           hyph_ru_RU.dic         code page 866 shows all",
+          "el-GR        Ελληνικά          hyph_el_GR.dic         code page 869 shows all",
+          "lt-LT        Lietuvių          hyph_lt_LT.dic         code page 775 shows all"}) {
+        EXPECT_NE(o.out.find(line), std::string::npos) << line;
+    }
     const auto strict = run_silbora("--language list --code-page 437");
     EXPECT_NE(strict.out.find("code page 437 cannot show every letter of nl-NL: È Ê Ë Î Ï Û"),
               std::string::npos)

@@ -220,4 +220,24 @@ TEST(TextRun, KeptPointsAreThePointsFoundAfresh) {
     EXPECT_EQ(kept.out, fresh.out);
 }
 
+// At a non-standard point the letters are put in place around the
+// hyphen text, for a word kept from before too; such words are counted
+// at the end, since taking the hyphen text out no longer gives them back.
+TEST(TextRun, NonStandardPointsPutTheirLettersInPlace) {
+    ScratchDirectory scratch;
+    write_file(scratch.path / "text",
+               "Az asszony, a Schiffahrt \u00e9s col\u00b7lecci\u00f3; ASSZONY asszony.\n");
+    const std::string command = "--patterns " +
+                                quoted(std::string(SILBORA_TESTS_SOURCE) + "/module/data/nonstandard.dic") +
+                                " --text " + quoted((scratch.path / "text").string()) + " --hyphen '|'";
+    const std::string expected =
+        "Az asz|szo|ny, a Schiff|fahrt \u00e9s col|lecci\u00f3; ASZ|SZO|NY asz|szo|ny.\n";
+    for (const char* cache : {"", " --no-cache"}) {
+        const auto o = run_silbora(command + cache);
+        ASSERT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.out, expected) << cache;
+        EXPECT_EQ(o.err, "silbora: words written with the letters of a non-standard point: 5\n") << cache;
+    }
+}
+
 }  // namespace

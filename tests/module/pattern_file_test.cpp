@@ -206,6 +206,8 @@ TEST(PatternFile, ShapeOfEverySystemDictionaryAndOfBadOnes) {
                                         "1b\r\n",
                                         why))
         << why;
+    // a comment of any length, as libhyphen skips it whole
+    EXPECT_TRUE(components::check_pattern_shape("UTF-8\n%" + std::string(200, 'c') + "\n1a\n", why)) << why;
 
     const std::pair<std::string, const char*> bad[] = {
         {"", "no patterns"},

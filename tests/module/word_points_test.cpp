@@ -215,6 +215,42 @@ TEST(WordPoints, TakeTheUsersExceptionsFirstWhateverTheCase) {
     EXPECT_EQ(shown(h, "chair", 1, 1), "(none)");
 }
 
+// libhyphen's non-standard points: what is put in place there, in the
+// word's case; none for a word the user's exceptions answer.
+TEST(WordPoints, NonStandardPointsGiveTheirReplacements) {
+    const std::string path = std::string(SILBORA_TESTS_SOURCE) + "/module/data/nonstandard.dic";
+    Dictionary dict(hnj_hyphen_load(path.c_str()));
+    ASSERT_NE(dict, nullptr);
+    WordHyphenator h;
+    components::prepare_hyphenator(h, dict.get(), host::code_page_850(),
+                                   components::declared_limits(text_of(path)));
+    auto table = std::make_shared<components::ExceptionTable>();
+    table->add(exception_of(h, "ass-zony"));
+    struct Case {
+        const char* word;
+        const char* shown;
+        const char* replaced;  // at, from, count, before|after
+    };
+    const Case cases[] = {
+        {"hosszabb", "hos-szabb", "2 2 3 sz|sz"},
+        {"HOSSZABB", "HOS-SZABB", "2 2 3 SZ|SZ"},
+        {"Schiffahrt", "Schif-fahrt", "4 4 2 ff|f"},
+        {"col\u00b7lecci\u00f3", "col\u00b7-lecci\u00f3", "3 3 1 |"},
+        {"hanyag", "ha-nyag", ""},
+        {"asszony", "ass-zony", ""},  // the user's
+    };
+    h.exceptions = table;
+    for (const Case& c : cases) {
+        EXPECT_EQ(shown(h, c.word, 1, 1), c.shown) << c.word;
+        std::string replaced;
+        for (const host::Replacement& r : h.replacements) {
+            replaced += std::to_string(r.at) + " " + std::to_string(r.from) + " " + std::to_string(r.count) +
+                        " " + r.before + "|" + r.after;
+        }
+        EXPECT_EQ(replaced, c.replaced) << c.word;
+    }
+}
+
 // Many words, through the index's growth: each found with its own points
 // and number, the first of two spellings of a word holding, and a word
 // that differs from a held one in a letter or its length not found.
@@ -293,6 +329,15 @@ TEST(WordPoints, WordsThePatternsEncodingCannotHoldGetNoAnswer) {
     EXPECT_EQ(latin, "\xE9");
     EXPECT_EQ(components::pattern_encoding("iso8859-15"), PatternEncoding::latin9);
     EXPECT_EQ(components::pattern_encoding("KOI8-R"), PatternEncoding::other);
+    // any other single-byte encoding goes by a table for the code page
+    const host::CodePage& central = *host::find_code_page(852);
+    components::PatternBytes table{};
+    ASSERT_TRUE(components::single_byte_table(central, "ISO8859-2", table));
+    EXPECT_EQ(table['a'], 'a');
+    EXPECT_EQ(table[0x9D], 0xA3);  // Ł
+    EXPECT_EQ(table[0xB0], -1);    // a shade block has no ISO 8859-2 form
+    EXPECT_FALSE(components::single_byte_table(central, "UTF-16", table));  // not ASCII as it is
+    EXPECT_FALSE(components::single_byte_table(central, "NO-SUCH-ENCODING", table));
 }
 
 }  // namespace

@@ -12,10 +12,30 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "host/code_pages.h"
 
 namespace host {
+
+// The numbers of the code pages there are, ascending: "437, 737, ... or 869".
+inline std::string code_page_numbers() {
+    std::array<uint16_t, code_pages.size()> numbers{};
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        numbers[i] = code_pages[i]->number;
+    }
+    // a handful: sorted by insertion
+    for (std::size_t i = 1; i < numbers.size(); ++i) {
+        for (std::size_t j = i; j > 0 && numbers[j - 1] > numbers[j]; --j) {
+            std::swap(numbers[j - 1], numbers[j]);
+        }
+    }
+    std::string text;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == numbers.size() ? " or " : ", ") + std::to_string(numbers[i]);
+    }
+    return text;
+}
 
 namespace detail {
 constexpr unsigned char continuation_mask = 0xC0;

@@ -29,11 +29,14 @@ struct LanguageLimits {
 struct LanguageFacts {
     std::string code;  // from the file name, e.g. "de-DE"
     std::string path;
+    std::string opened;  // the file behind path's links as it was opened, when the reader knows it
     std::string encoding;
     LanguageLimits limits;
     std::u32string letters;   // every letter of the patterns and its capital, ascending
     std::u32string alphabet;  // the language's letters and capitals, ascending: latin_alphabet's
-                              // when the patterns are in the Latin alphabet, else none
+                              // when the patterns are in the Latin alphabet, else
+                              // other_alphabet's
+    bool latin = true;        // the patterns are in the Latin alphabet
     bool apostrophe = false;  // the language's words hold apostrophes
     bool hyphen = true;       // and hyphens
 };
@@ -56,6 +59,11 @@ std::string own_language_name(const std::string& code);
 // ("es-ES"): a-z, the accented letters its spelling uses, and their
 // capitals, ascending; a-z and A-Z for a language the table does not know.
 std::u32string latin_alphabet(const std::string& code);
+
+// The letters of a language written in another script (Cyrillic, Greek),
+// with their capitals, ascending: by its code ("ru-RU"), none for a
+// language the table does not know.
+std::u32string other_alphabet(const std::string& code);
 
 // A form some pattern files add patterns for, in place of what a word
 // holds: the Latin ligatures (U+FB00-FB06: fi, fl, ...) and the l with a
