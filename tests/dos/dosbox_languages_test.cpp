@@ -368,7 +368,8 @@ const std::map<std::string, std::vector<std::string>> sample_words = {
     {"sr-Latn-RS", {"univerzitet", "Šabački", "đačkoga"}},
     {"ru-RU", {"достопримечательность", "Электричество", "объявление"}},
     {"bg-BG", {"благодарност", "Съединение", "държавата"}},
-    {"el-GR", {"πανεπιστήμιο", "Άγγελος", "ευχαριστώ"}},
+    // (φ and χ, Φ, Χ, Ρ and Σ are codes the line editor takes for its keys)
+    {"el-GR", {"πανεπιστήμιο", "Άγγελος", "θάλασσα"}},
     {"lt-LT", {"universitetas", "Šiauliai", "ąžuoliukas"}},
     {"lv-LV", {"universitāte", "Ēģipte", "ģimenēm"}},
 };
@@ -389,7 +390,11 @@ std::string in_page(const std::string& screen, const host::CodePage& page) {
     std::string bytes;
     std::string error;
     EXPECT_TRUE(host::utf8_to_code_page(screen, host::code_page_437(), bytes, error)) << error;
-    return host::code_page_to_utf8(bytes, page);
+    std::string text;
+    for (const char c : bytes) {
+        host::append_utf8(text, host::text_character(page, static_cast<uint8_t>(c)));  // line ends stay
+    }
+    return text;
 }
 
 // The launcher's batch lines (word TAB marked word) for words.
@@ -401,7 +406,8 @@ std::vector<std::string> linux_lines(const Scratch& scratch, const std::string& 
         text += w + "\n";
     }
     write_file(list, text);
-    const std::string command = "'" SILBORA_BINARY "' --language " + language + " --words '" + list.string() + "'";
+    const std::string command =
+        "'" SILBORA_BINARY "' --language " + language + " --words '" + list.string() + "'";
     std::FILE* out = popen(command.c_str(), "r");
     std::vector<std::string> lines;
     char line[512];
@@ -415,6 +421,17 @@ std::vector<std::string> linux_lines(const Scratch& scratch, const std::string& 
 }
 
 class DosBoxLanguage : public ::testing::TestWithParam<host::DosLanguage> {};
+
+}  // namespace
+
+namespace host {
+// gtest prints a language by its code
+void PrintTo(const DosLanguage& l, std::ostream* out) {  // NOLINT(readability-identifier-naming)
+    *out << l.code;
+}
+}  // namespace host
+
+namespace {
 
 TEST_P(DosBoxLanguage, GetsTheLaunchersPointsUnderItsKeyboard) {
     SKIP_WITHOUT_DOSBOX();
@@ -452,7 +469,8 @@ TEST_P(DosBoxLanguage, GetsTheLaunchersPointsUnderItsKeyboard) {
         }
         const std::string n = std::to_string(i + 1);
         run.files["KEYS" + n + ".BIN"] = keys;
-        run.after.insert(run.after.end(), {"CLEAR", "SILBORA < KEYS" + n + ".BIN", "SCRDUMP SCREEN" + n + ".BIN"});
+        run.after.insert(run.after.end(),
+                         {"CLEAR", "SILBORA < KEYS" + n + ".BIN", "SCRDUMP SCREEN" + n + ".BIN"});
         run.outputs.push_back("SCREEN" + n + ".BIN");
     }
     const Result r = run_in_dosbox(scratch, run);
@@ -476,7 +494,7 @@ TEST_P(DosBoxLanguage, GetsTheLaunchersPointsUnderItsKeyboard) {
         const std::size_t tab = row.find('\t');
         ASSERT_NE(tab, std::string::npos) << row;
         row.replace(tab, 1, "     ");
-        EXPECT_NE(in_page(screen, page).find("\n" + row + "\n"), std::string::npos)
+        EXPECT_NE(in_page(screen, page).find(" " + row + "\n"), std::string::npos)
             << l.code << ": " << row << "\n"
             << in_page(screen, page);
     }
