@@ -8,14 +8,15 @@
 // of no letters or more than the buffer holds, a point after the last
 // letter, a word of the file that the look-up misses or gives other
 // points than its first line's, a malformed line whose error has no text.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "components/module/exception_table.h"
@@ -40,23 +41,18 @@ struct Tables {
     std::array<uint8_t, 256> capital;  // a byte that folds to each folded byte
 };
 
-const Tables& tables(const host::CodePage& page) {
-    static std::map<const host::CodePage*, Tables> made;
-    auto found = made.find(&page);
-    if (found == made.end()) {
-        Tables t{};
-        t.fold = host::fold_table(page);
-        for (unsigned code = 0; code < 256; ++code) {
-            t.capital[code] = static_cast<uint8_t>(code);
-        }
-        for (unsigned code = 255; code > 0; --code) {
-            if (t.fold[code] != code) {
-                t.capital[t.fold[code]] = static_cast<uint8_t>(code);
-            }
-        }
-        found = made.emplace(&page, t).first;
+Tables made_for(const host::CodePage& page) {
+    Tables t{};
+    t.fold = host::fold_table(page);
+    for (unsigned code = 0; code < 256; ++code) {
+        t.capital[code] = static_cast<uint8_t>(code);
     }
-    return found->second;
+    for (unsigned code = 255; code > 0; --code) {
+        if (t.fold[code] != code) {
+            t.capital[t.fold[code]] = static_cast<uint8_t>(code);
+        }
+    }
+    return t;
 }
 
 }  // namespace
@@ -66,9 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size < 1) {
         return 0;
     }
-    const host::CodePage& page =
-        (data[0] & page_850_bit) != 0 ? *host::find_code_page(850) : host::code_page_437();
-    const Tables& t = tables(page);
+    static const Tables for_437 = made_for(host::code_page_437());
+    static const Tables for_850 = made_for(*host::find_code_page(850));
+    const Tables& t = (data[0] & page_850_bit) != 0 ? for_850 : for_437;
     const uint8_t* text = data + 1;
     const std::size_t end = size - 1;
 
@@ -84,8 +80,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     components::WordHyphenator& hyphenator = hyphenators[(data[0] & page_850_bit) != 0 ? 1 : 0];
     auto table = std::make_shared<components::ExceptionTable>();
     table->reserve_bytes(end);
-    std::vector<exceptions::Exception> read;
-    std::map<std::string, std::size_t> first;  // folded letters -> the line read first
+    // the words read and, by folded letters, the line read first: kept
+    // from one input to the next so that their storage is made once (and
+    // a hash, not a tree, whose string comparisons would cost more than
+    // the code fuzzed)
+    static std::vector<exceptions::Exception> read;
+    static std::unordered_map<std::string, std::size_t> first;
+    read.clear();
+    first.clear();
     std::size_t offset = 0;
     while (offset < end) {
         std::size_t start = 0;

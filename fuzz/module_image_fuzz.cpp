@@ -2,9 +2,9 @@
 // names, through libhyphen, on one virtual PC put back to its first state
 // before each input. The drive is made once: PAT/ (where the input's file
 // goes), LINK.DIC -> the system's en_US patterns (outside the drive),
-// FIFO, and INNER -> PAT; the resident stand-in is running, as in every run
-// that loads the module (so the module's scan for it ends at once instead
-// of reading all of memory for each input).
+// FIFO, and INNER -> PAT; the resident stand-in is running below the
+// program, as in every run that loads the module (so the module's scan for
+// it ends soon instead of reading all of memory for each input).
 //   byte 0   bit 0: the rest after the name is written as PAT/FUZZ.DIC
 //            (else no file is written and the name is all there is);
 //            bit 1: the current directory is \PAT
@@ -21,10 +21,12 @@
 // marks in at most 50 bytes, a non-standard point that is none of the
 // result's points or reaches past the word.
 // libhyphen keeps the last of two patterns with the same letters and drops
-// the earlier one's digits without freeing them: the file written leaves
-// out a pattern line whose letters a later line repeats (what libhyphen
-// would keep), so that the leak check stays on for every input and no
-// input costs a full leak scan for that known loss.
+// the earlier one's digits without freeing them, and the same for two
+// NOHYPHEN lines of one level: the file written leaves out a pattern line
+// whose letters a later line repeats, and a NOHYPHEN line a later one of
+// its level replaces (what libhyphen would keep), so that the leak check
+// stays on for every input and no input costs a full leak scan for that
+// known loss.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,9 +37,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "components/module/module_standin.h"
@@ -72,6 +75,8 @@ constexpr const char* words[] = {"hyphenation", "Representation"};
 constexpr const char* keywords[] = {"LEFTHYPHENMIN",          "RIGHTHYPHENMIN", "COMPOUNDLEFTHYPHENMIN",
                                     "COMPOUNDRIGHTHYPHENMIN", "NOHYPHEN",       "NEXTLEVEL"};
 constexpr const char* next_level = "NEXTLEVEL";
+constexpr const char* no_hyphen_keyword = "NOHYPHEN";
+constexpr char no_hyphen_key = '\x01';
 
 [[noreturn]] void fail(const std::string& why) {
     std::fprintf(stderr, "module_image_fuzz: %s\n", why.c_str());
@@ -107,15 +112,19 @@ Bench& bench() {
         if (mkfifo((made->base / "FIFO").c_str(), 0600) != 0) {
             fail("cannot make the FIFO");
         }
+        // the resident before the program, as the launcher starts them:
+        // low in memory, where the module's scan for it ends soon
         std::string error;
-        if (!vpc::mount_drive(made->machine, made->base.string(), error) ||
-            !vpc::load_program(made->machine, {})) {
+        if (!vpc::mount_drive(made->machine, made->base.string(), error)) {
             fail("the machine does not start");
         }
         made->module = components::install_hyphen_module(made->machine);
         made->resident = components::start_resident(made->machine, components::ResidentSettings{}, error);
         if (made->resident == nullptr) {
             fail("the resident does not start: " + error);
+        }
+        if (!vpc::load_program(made->machine, {})) {
+            fail("the program does not load");
         }
         uint16_t largest = 0;
         made->segment = made->machine.dos_memory.allocate(exchange::module_paragraphs, largest);
@@ -148,64 +157,87 @@ void write_pattern_file(const uint8_t* bytes, std::size_t size) {
 }
 
 // file without the pattern lines whose letters (digits and what follows a
-// '/' left out, as libhyphen keys its patterns) a later line repeats.
+// '/' left out, as libhyphen keys its patterns) a later line repeats, and
+// without a NOHYPHEN line a later one of its level replaces. (A
+// hash, not a tree, and storage kept from one input to the next: this runs
+// for every input, and a tree's string comparisons cost more than loading
+// the patterns.)
 std::string without_repeated_patterns(const uint8_t* file, std::size_t size) {
-    std::vector<std::pair<std::size_t, std::size_t>> lines;  // start, end with its line feed
-    std::map<std::string, std::size_t> last;                 // letters -> the line that has them last
-    std::vector<std::string> keys;
-    std::vector<bool> is_pattern;
+    struct Line {
+        std::size_t start;
+        std::size_t end;  // with its line feed
+        std::size_t key;  // into keys; none for a line that is not a pattern
+    };
+    constexpr std::size_t none = SIZE_MAX;
+    static std::vector<Line> lines;
+    static std::string keys;  // each pattern's level and letters, one after the other
+    static std::vector<std::pair<std::size_t, std::size_t>> key_at;  // start, length in keys
+    static std::unordered_map<std::string_view, std::size_t> last;   // letters -> the line that has them last
+    lines.clear();
+    keys.clear();
+    key_at.clear();
+    last.clear();
     int level = 0;
     for (std::size_t at = 0; at < size;) {
         std::size_t end = at;
         while (end < size && file[end] != '\n') {
             ++end;
         }
-        std::string letters;
-        for (std::size_t i = at; i < end && file[i] > ' ' && file[i] != '/'; ++i) {
-            if (file[i] < '0' || file[i] > '9') {
-                letters.push_back(static_cast<char>(file[i]));
-            }
-        }
-        const std::string line(reinterpret_cast<const char*>(file) + at, end - at);
+        const std::string_view line(reinterpret_cast<const char*>(file) + at, end - at);
         bool keyword = false;
         for (const char* name : keywords) {
-            keyword = keyword || line.rfind(name, 0) == 0;
+            keyword = keyword || line.starts_with(name);
         }
-        if (line.rfind(next_level, 0) == 0) {
+        if (line.starts_with(next_level)) {
             ++level;  // a new level: its patterns are keyed apart
         }
-        letters = std::to_string(level) + ":" + letters;
         // the encoding's line, a comment and a keyword are kept; a blank
         // line is a pattern of no letters to libhyphen
-        const bool pattern = !lines.empty() && line.rfind("%", 0) != 0 && !keyword;
-        if (pattern) {
-            last[letters] = lines.size();
+        const bool pattern = !lines.empty() && !line.starts_with('%') && !keyword;
+        const bool no_hyphen = line.starts_with(no_hyphen_keyword);
+        std::size_t key = none;
+        if (pattern || no_hyphen) {
+            key = key_at.size();
+            const std::size_t from = keys.size();
+            keys += std::to_string(level);
+            keys.push_back(':');
+            if (no_hyphen) {
+                keys.push_back(no_hyphen_key);  // a byte no pattern line holds
+            }
+            for (std::size_t i = at; pattern && i < end && file[i] > ' ' && file[i] != '/'; ++i) {
+                if (file[i] < '0' || file[i] > '9') {
+                    keys.push_back(static_cast<char>(file[i]));
+                }
+            }
+            key_at.emplace_back(from, keys.size() - from);
         }
-        keys.push_back(pattern ? letters : std::string());
-        is_pattern.push_back(pattern);
         end = end < size ? end + 1 : end;
-        lines.emplace_back(at, end);
+        lines.push_back(Line{at, end, key});
         at = end;
     }
-    std::string kept;
+    // (keys is complete: views into it stay valid)
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (!is_pattern[i] || last[keys[i]] == i) {
-            kept.append(reinterpret_cast<const char*>(file) + lines[i].first,
-                        lines[i].second - lines[i].first);
+        if (lines[i].key != none) {
+            const auto [from, length] = key_at[lines[i].key];
+            last[std::string_view(keys).substr(from, length)] = i;
+        }
+    }
+    std::string kept;
+    kept.reserve(size);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Line& l = lines[i];
+        if (l.key == none ||
+            last[std::string_view(keys).substr(key_at[l.key].first, key_at[l.key].second)] == i) {
+            kept.append(reinterpret_cast<const char*>(file) + l.start, l.end - l.start);
         }
     }
     return kept;
 }
 
-// True when the file name stands for names an encoding the module's words
+// True when bytes, a pattern file, names an encoding the module's words
 // are given to libhyphen in (in any other, patterns load and no word is
 // found in them).
-bool readable_encoding(vpc::Machine& m, const std::string& name) {
-    std::string bytes;
-    std::string why;
-    if (!components::read_pattern_file(m, name, bytes, why)) {
-        return false;
-    }
+bool readable_encoding(const std::string& bytes) {
     std::string first = bytes.substr(0, bytes.find('\n'));
     if (!first.empty() && first.back() == '\r') {
         first.pop_back();
@@ -331,9 +363,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         if (!problem.empty() && any) {
             fail("refused patterns give a result");
         }
-        if (problem.empty() && !any && readable_encoding(m, name)) {
-            fail("loaded patterns give no result");
-        }
         if (!problem.empty() && problem.find(": ") == std::string::npos) {
             fail("a refusal without its reason");
         }
@@ -343,6 +372,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             std::string why;
             if (!components::read_pattern_file(m, name, bytes, why)) {
                 fail("patterns loaded from a file that is refused: " + why);
+            }
+            if (!any && readable_encoding(bytes)) {
+                fail("loaded patterns give no result");
             }
         }
         call(m, b.segment, exchange::function_finish);

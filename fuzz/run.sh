@@ -93,6 +93,12 @@ for lang in it_IT es_ES; do
     { byte 3; printf 'FUZZ.DIC'; byte 0; cat "/usr/share/hyphen/hyph_$lang.dic"; } | seed module_image "$lang"
   fi
 done
+# (libhyphen loses the first of two NOHYPHEN lines of one level: the
+# target leaves it out, as it does a repeated pattern)
+{ byte 3; printf 'FUZZ.DIC'; byte 0; printf 'UTF-8\nNOHYPHEN a\nNOHYPHEN b\n1a1\nNEXTLEVEL\nNOHYPHEN c\nh1y\n'; } |
+  seed module_image no-hyphen-twice
+# (an empty NOHYPHEN string is refused: libhyphen would find it everywhere)
+{ byte 3; printf 'FUZZ.DIC'; byte 0; printf 'UTF-8\nNOHYPHEN a,\nh1y\n'; } | seed module_image no-hyphen-empty
 if [ -f /usr/share/hyphen/hyph_en_US.dic ]; then
   { byte 1; printf 'C:\PAT\FUZZ.DIC'; byte 0; head -c 4000 /usr/share/hyphen/hyph_en_US.dic; } |
     seed module_image en_US-start
@@ -111,9 +117,10 @@ printf '' | seed pattern_cache unchanged
 { byte $((0xff)); printf 'UTF-8\n\xc3\xa41b\nNOHYPHEN -,\xc3\xa4\n'; byte 0; printf 'b\xc3\xa4b-\xc3\xa4bb'; } | seed pattern_walk utf8
 
 # the exceptions: lines made from a real language's patterns (each odd digit
-# a point), and the shapes the reader refuses
+# a point; the first 500, so that the index grows six times and the words'
+# numbers pass one byte), and the shapes the reader refuses
 if [ -f /usr/share/hyphen/hyph_en_US.dic ]; then
-  { byte 0; sed -n '2,3000p' /usr/share/hyphen/hyph_en_US.dic | tr -d '.' | sed 's/[13579]/-/g; s/[02468]//g; s/^-*//; s/-*$//'; } |
+  { byte 0; sed -n '2,500p' /usr/share/hyphen/hyph_en_US.dic | tr -d '.' | sed 's/[13579]/-/g; s/[02468]//g; s/^-*//; s/-*$//'; } |
     seed exceptions en_US-patterns
 fi
 { byte 2; printf 'ta-ble\r\npro-ject # a comment\n\n  hy-phen-ation  \n# only a comment\nTa-ble\n\x1aafter-end\n'; } |

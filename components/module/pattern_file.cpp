@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "components/module/word_points.h"
 #include "contracts/module.h"
@@ -28,6 +29,7 @@ constexpr uint8_t first_printable = 0x20;
 constexpr uint8_t tab = '\t';
 constexpr uint8_t carriage_return = '\r';
 constexpr uint8_t delete_code = 0x7F;
+constexpr char no_hyphen_keyword[] = "NOHYPHEN";
 
 // What the shape check makes of each byte of a pattern line.
 constexpr uint8_t plain_byte = 0;
@@ -119,6 +121,37 @@ std::size_t utf8_length(const std::string& text, std::size_t at, std::size_t end
         return 0;  // an overlong form, a surrogate, or past Unicode
     }
     return length;
+}
+
+// Whether the line from start to end (its line feed, or the file's end)
+// is a NOHYPHEN line that gives libhyphen an empty string. libhyphen takes
+// the rest of the line past the keyword and its blanks, cuts its last
+// byte (the line feed, or the last character on a last line without one)
+// and splits it at every comma but a first byte's; an empty string then
+// matches everywhere, past the word's end (and an empty rest on a last
+// line is cut before its start).
+bool empty_no_hyphen_string(const uint8_t* data, std::size_t start, std::size_t end, bool line_feed) {
+    const std::size_t keyword_length = sizeof no_hyphen_keyword - 1;
+    if (end - start < keyword_length || std::memcmp(data + start, no_hyphen_keyword, keyword_length) != 0) {
+        return false;
+    }
+    std::size_t at = start + keyword_length;
+    while (at < end && (data[at] == ' ' || data[at] == tab)) {
+        ++at;
+    }
+    if (at == end || (!line_feed && at + 1 == end)) {
+        return true;
+    }
+    const std::size_t rest_end = line_feed ? end : end - 1;
+    if (data[rest_end - 1] == ',' && rest_end - 1 > at) {
+        return true;  // a comma at the end
+    }
+    for (std::size_t i = at + 1; i + 1 < rest_end; ++i) {
+        if (data[i] == ',' && data[i + 1] == ',') {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Sets how a refused file leaves the patterns, where the caller asks.
@@ -216,6 +249,14 @@ bool check_pattern_shape(const std::string& bytes, std::string& why) {
     };
     bool any_pattern = false;
     const auto* const data = reinterpret_cast<const uint8_t*>(bytes.data());
+    const auto empty_string = [&](std::size_t line_end, bool line_feed) {
+        if (data[line_start] != static_cast<uint8_t>(no_hyphen_keyword[0]) ||
+            !empty_no_hyphen_string(data, line_start, line_end, line_feed)) {
+            return false;
+        }
+        why = "line " + std::to_string(line_number) + " lists an empty NOHYPHEN string";
+        return true;
+    };
     const uint8_t* kinds = byte_kinds.kind;
     for (std::size_t i = line_start; i < size;) {
         while (i < size && kinds[data[i]] == plain_byte) {
@@ -227,6 +268,9 @@ bool check_pattern_shape(const std::string& bytes, std::string& why) {
         const uint8_t kind = kinds[data[i]];
         if (kind == line_end_byte) {
             if (i - line_start > line_limit && too_long(i)) {
+                return false;
+            }
+            if (i > line_start && empty_string(i, true)) {
                 return false;
             }
             ++line_number;
@@ -246,7 +290,7 @@ bool check_pattern_shape(const std::string& bytes, std::string& why) {
         }
         i += length;
     }
-    if (line_start < size && too_long(size)) {
+    if (line_start < size && (too_long(size) || empty_string(size, false))) {
         return false;
     }
     if (!any_pattern) {

@@ -171,7 +171,10 @@ void prepare_hyphenator(WordHyphenator& h, HyphenDict* patterns, const host::Cod
         h.encoding = PatternEncoding::single_byte;
     }
     h.page = &page;
-    h.fold = host::fold_table(page);
+    if (h.folded_for != &page) {
+        h.fold = host::fold_table(page);
+        h.folded_for = &page;
+    }
     h.own = declared;
 }
 

@@ -49,6 +49,7 @@ struct WordHyphenator {
     DictionaryLimits own;         // as the file declares them
     const host::CodePage* page = &host::code_page_437();
     std::array<uint8_t, 256> fold{};
+    const host::CodePage* folded_for = nullptr;        // the page fold was made for (made once a page)
     std::shared_ptr<const ExceptionTable> exceptions;  // may be null
     // the file declares no levels of its own: libhyphen's first level is its
     // default one, which only breaks at hyphens and apostrophes

@@ -368,8 +368,7 @@ const std::map<std::string, std::vector<std::string>> sample_words = {
     {"sr-Latn-RS", {"univerzitet", "Šabački", "đačkoga"}},
     {"ru-RU", {"достопримечательность", "Электричество", "объявление"}},
     {"bg-BG", {"благодарност", "Съединение", "държавата"}},
-    // (φ and χ, Φ, Χ, Ρ and Σ are codes the line editor takes for its keys)
-    {"el-GR", {"πανεπιστήμιο", "Άγγελος", "θάλασσα"}},
+    {"el-GR", {"πανεπιστήμιο", "Άγγελος", "ευχαριστώ"}},
     {"lt-LT", {"universitetas", "Šiauliai", "ąžuoliukas"}},
     {"lv-LV", {"universitāte", "Ēģipte", "ģimenēm"}},
 };

@@ -92,8 +92,10 @@ const LanguageCase language_cases[] = {
     {"--language ru", 866, "ОБЪЕДИНЕНИЕ", "ОБЪЕДИ-НЕ-НИЕ"},
     {"--language ru", 866, "ЁЛОЧКА", "Ё~ЛОЧ-КА"},  // ё is a letter of Russian, not of its patterns
     {"--language bg", 866, "България", "Бъл-га-рия"},
-    {"--language el", 869, "πανεπιστήμιο", "πα-νε-πι-στή-μιο"},
-    {"--language el", 869, "ΑΘΗΝΑ", "Α~ΘΗ-ΝΑ"},
+    {"--language el", 737, "πανεπιστήμιο", "πα-νε-πι-στή-μιο"},
+    {"--language el", 737, "ΑΘΗΝΑ", "Α~ΘΗ-ΝΑ"},
+    {"--language el", 737, "φιλοσοφία", "φι-λο-σο-φί~α"},  // in 869 φ has the code of an editing key
+    {"--language hu", 852, "egészségügy", "egész-ség-ügy"},
 };
 
 // NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest prints a parameter by
@@ -224,7 +226,11 @@ TEST(Languages, ListShowsWhichCodePageHoldsTheLetters) {
     for (const char* line :
          {"pl-PL        Polski            hyph_pl_PL.dic         code page 852 shows all",
           "ru-RU        Русский           hyph_ru_RU.dic         code page 866 shows all",
-          "el-GR        Ελληνικά          hyph_el_GR.dic         code page 869 shows all",
+          "el-GR        Ελληνικά          hyph_el_GR.dic         code page 737 shows all its letters but ΐ ΰ "
+          "(no word characters)",
+          "hu-HU        Magyar            hyph_hu_HU.dic         code page 852 shows all its letters but À È "
+          "Ñ Õ "
+          "Ø à è ñ õ ø (no word characters)",
           "lt-LT        Lietuvių          hyph_lt_LT.dic         code page 775 shows all"}) {
         EXPECT_NE(o.out.find(line), std::string::npos) << line;
     }

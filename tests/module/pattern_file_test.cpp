@@ -208,6 +208,13 @@ TEST(PatternFile, ShapeOfEverySystemDictionaryAndOfBadOnes) {
         << why;
     // a comment of any length, as libhyphen skips it whole
     EXPECT_TRUE(components::check_pattern_shape("UTF-8\n%" + std::string(200, 'c') + "\n1a\n", why)) << why;
+    // NOHYPHEN lists that give no empty string: a first comma is a
+    // character, a carriage return stays on the last string
+    for (const char* good :
+         {"UTF-8\nNOHYPHEN ,a\n1a\n", "UTF-8\nNOHYPHEN ,\n1a\n", "UTF-8\nNOHYPHEN a,\r\n1a\n",
+          "UTF-8\n1a\nNOHYPHEN ab", "UTF-8\nNOHYPHEN -,'\n1a\n"}) {
+        EXPECT_TRUE(components::check_pattern_shape(good, why)) << good << ": " << why;
+    }
 
     const std::pair<std::string, const char*> bad[] = {
         {"", "no patterns"},
@@ -228,6 +235,14 @@ TEST(PatternFile, ShapeOfEverySystemDictionaryAndOfBadOnes) {
         {"UTF-8\n\xe2\x82"
          "1\n",
          "UTF-8"},
+        // NOHYPHEN lines libhyphen would take an empty string from
+        {"UTF-8\nNOHYPHEN\n1a\n", "line 2 lists an empty NOHYPHEN"},
+        {"UTF-8\nNOHYPHEN \t \n1a\n", "empty NOHYPHEN"},
+        {"UTF-8\n1a\nNOHYPHEN a,\n", "line 3 lists an empty NOHYPHEN"},
+        {"UTF-8\n1a\nNOHYPHEN a,,b\n", "empty NOHYPHEN"},
+        {"UTF-8\n1a\nNEXTLEVEL\nNOHYPHENx,\n", "line 4 lists an empty NOHYPHEN"},
+        {"UTF-8\n1a\nNOHYPHEN a", "empty NOHYPHEN"},  // a last line loses its last byte
+        {"UTF-8\n1a\nNOHYPHEN", "empty NOHYPHEN"},
     };
     for (const auto& [bytes, says] : bad) {
         SCOPED_TRACE(bytes);

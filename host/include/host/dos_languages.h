@@ -42,7 +42,7 @@ inline constexpr DosLanguage dos_languages[] = {
     {"ru-RU", "ru_RU", "RU", 866, "ru"},
     // KEYB BG has no code page 866 form: the Russian layout has every letter
     {"bg-BG", "bg_BG", "BG", 866, "ru"},
-    {"el-GR", "el_GR", "EL", 869, "gk"},
+    {"el-GR", "el_GR", "EL", 737, "gk"},
     {"lt-LT", "lt_LT", "LT", 775, "lt"},
     {"lv-LV", "lv_LV", "LV", 775, "lv"},
 };
