@@ -88,6 +88,23 @@ TEST(DosBox, ResidentTakesTheLettersOfTheLanguagesAlphabet) {
     }
 }
 
+// The launcher's batch line for word with these options, and what it
+// said on standard error.
+std::string launcher_line(const std::string& options, const std::string& word) {
+    const std::string command = std::string(SILBORA_BINARY) + " " + options + " '" + word + "' 2>&1";
+    FILE* host_run = popen(command.c_str(), "r");
+    if (host_run == nullptr) {
+        return "(no run)";
+    }
+    std::string line;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, host_run) != nullptr) {
+        line += buffer;
+    }
+    const int status = pclose(host_run);
+    return status == 0 ? line : line + "(status " + std::to_string(status) + ")";
+}
+
 // A pattern file with non-standard points (PATTERN/TEXT,START,COUNT, the
 // letters put in place when the word is divided there), prepared for DOS:
 // each point stands at its place on the program's row, which holds the
@@ -121,18 +138,56 @@ TEST(DosBox, NonStandardPointsStandAtTheirPlaceAsOnLinux) {
         EXPECT_NE(r.screen.find(c.utf8 + "     " + c.shown + "\n"), std::string::npos) << c.utf8 << "\n"
                                                                                        << r.screen;
         // the launcher with the same file
-        const std::string command = std::string(SILBORA_BINARY) + " --patterns " + dictionary +
-                                    " --resident min_before_hyphen=2 --resident min_after_hyphen=2 '" +
-                                    c.utf8 + "' 2>&1";
-        FILE* host_run = popen(command.c_str(), "r");
-        ASSERT_NE(host_run, nullptr);
-        std::string line;
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, host_run) != nullptr) {
-            line += buffer;
+        EXPECT_EQ(launcher_line("--patterns " + dictionary +
+                                    " --resident min_before_hyphen=2 --resident min_after_hyphen=2",
+                                c.utf8),
+                  c.utf8 + "\t" + c.shown + "\n");
+    }
+}
+
+// Debian's Hungarian (one wide level) and Catalan (two levels) with their
+// non-standard points, prepared for code page 850 and kept in extended
+// memory: libhyphen's points on the row; Catalan the launcher's too.
+TEST(DosBox, HungarianAndCatalanFromDebian) {
+    SKIP_WITHOUT_DOSBOX();
+    struct Case {
+        const char* file;
+        std::string utf8;
+        std::string shown;  // at 1/1
+        bool on_linux;      // Hungarian needs code page 852 there
+    };
+    const Case cases[] = {
+        {"hu_HU", "asszony", "as-szony", false},
+        {"hu_HU", "hosszabb", "hos-szabb", false},
+        {"ca_ES", "col\u00b7lecci\u00f3", "col\u00b7-lec-ci-\u00f3", true},
+    };
+    for (const Case& c : cases) {
+        const std::string dictionary = std::string("/usr/share/hyphen/hyph_") + c.file + ".dic";
+        if (!fs::exists(dictionary)) {
+            GTEST_SKIP() << dictionary << " is not installed";
         }
-        EXPECT_EQ(pclose(host_run), 0) << line;
-        EXPECT_EQ(line, c.utf8 + "\t" + c.shown + "\n");
+        std::string prepared;
+        std::string report;
+        ASSERT_TRUE(pattern_builder::prepare(dictionary, prepared, report, 850)) << report;
+        std::string typed;
+        std::string why;
+        ASSERT_TRUE(host::utf8_to_code_page(c.utf8, host::code_page_850(), typed, why)) << why;
+        Scratch scratch;
+        DosRun run;
+        run.patterns = prepared;
+        // DOS keeps code page 437, whose codes of these letters are 850's
+        run.resident_settings = "min_before_hyphen=1 min_after_hyphen=1 characters=A-Za-z\xA2\xFA";
+        run.keys = enter(typed) + key_escape;
+        const Result r = run_in_dosbox(scratch, run);
+        EXPECT_EQ(r.status, exit_ok);
+        EXPECT_NE(r.screen.find(c.utf8 + "     " + c.shown + "\n"), std::string::npos) << c.utf8 << "\n"
+                                                                                       << r.screen;
+        if (c.on_linux) {
+            EXPECT_EQ(launcher_line("--patterns " + dictionary +
+                                        " --resident min_before_hyphen=1 --resident min_after_hyphen=1",
+                                    c.utf8),
+                      c.utf8 + "\t" + c.shown + "\n");
+        }
     }
 }
 
