@@ -10,12 +10,28 @@
 // a few bytes.
 #include "engine/liang.h"
 
+// A build whose patterns are read through one routine it knows names that
+// routine's header here: liang::fetch_direct(offset), inlined into the
+// loops below in place of a call through Patterns::fetch for every byte.
+#ifdef LIANG_FETCH_INCLUDE
+#include LIANG_FETCH_INCLUDE
+#endif
+
 namespace liang {
 
 namespace {
 
+__attribute__((always_inline)) inline uint8_t fetch(const Patterns& p, uint32_t offset) {
+#ifdef LIANG_FETCH_INCLUDE
+    static_cast<void>(p);
+    return fetch_direct(offset);
+#else
+    return p.fetch(p, offset);
+#endif
+}
+
 uint16_t fetch_word(const Patterns& p, uint32_t offset) {
-    return static_cast<uint16_t>(p.fetch(p, offset) | (p.fetch(p, offset + 1) << 8));
+    return static_cast<uint16_t>(fetch(p, offset) | (fetch(p, offset + 1) << 8));
 }
 
 uint32_t fetch_long(const Patterns& p, uint32_t offset) {
@@ -56,7 +72,7 @@ uint32_t trie_node(const Trie& t, uint32_t node) {
 // A node's 16-bit (narrow) or 24-bit (wide) index at offset.
 uint32_t fetch_index(const Patterns& p, const Trie& t, uint32_t offset) {
     const uint32_t low = fetch_word(p, offset);
-    return wide_layout && t.wide ? low | (uint32_t{p.fetch(p, offset + 2)} << 16) : low;
+    return wide_layout && t.wide ? low | (uint32_t{fetch(p, offset + 2)} << 16) : low;
 }
 
 // The child of node for character c, or 0 (the root is nobody's child):
@@ -64,7 +80,7 @@ uint32_t fetch_index(const Patterns& p, const Trie& t, uint32_t offset) {
 // language has some thirty, looked at from every letter of every word).
 uint32_t child(const Patterns& p, const Trie& t, uint32_t node, uint8_t c) {
     const uint32_t at = trie_node(t, node);
-    uint16_t count = p.fetch(p, at + 1);
+    uint16_t count = fetch(p, at + 1);
     uint32_t first = fetch_index(p, t, at + 2);
     while (count > 0) {
         const uint16_t half = count / 2;
@@ -72,7 +88,7 @@ uint32_t child(const Patterns& p, const Trie& t, uint32_t node, uint8_t c) {
         if (candidate >= t.level.node_count) {
             return 0;
         }
-        const uint8_t k = p.fetch(p, trie_node(t, candidate));
+        const uint8_t k = fetch(p, trie_node(t, candidate));
         if (k == c) {
             return candidate;
         }
@@ -117,13 +133,13 @@ __attribute__((noinline)) void text_levels(const Patterns& p, const Trie& t, con
                 continue;
             }
             uint32_t at = t.level.pool + values - 1;
-            const uint8_t count = p.fetch(p, at++);
+            const uint8_t count = fetch(p, at++);
             if (values + 2U * count > t.level.pool_size) {
                 continue;  // a list that runs past the pool: the checksum cannot tell
             }
             for (uint8_t v = 0; v < count; ++v) {
-                const uint8_t position = p.fetch(p, at++);
-                const uint8_t digit = p.fetch(p, at++);
+                const uint8_t position = fetch(p, at++);
+                const uint8_t digit = fetch(p, at++);
                 const auto gap = static_cast<uint16_t>(start + position);
                 if (gap <= text_length && digit > levels[gap]) {
                     levels[gap] = digit;
@@ -139,7 +155,7 @@ __attribute__((noinline)) void text_levels(const Patterns& p, const Trie& t, con
 uint16_t edged_text(const Patterns& p, const uint8_t* word, uint16_t length, uint8_t* text) {
     text[0] = word_edge;
     for (uint16_t i = 0; i < length; ++i) {
-        const uint8_t c = p.fold != nullptr ? p.fold[word[i]] : p.fetch(p, fold_offset(p) + word[i]);
+        const uint8_t c = p.fold != nullptr ? p.fold[word[i]] : fetch(p, fold_offset(p) + word[i]);
         text[i + 1] = static_cast<uint8_t>(c - '0') <= '9' - '0' ? word_edge : c;
     }
     text[length + 1] = word_edge;
@@ -270,7 +286,7 @@ constexpr uint16_t magic_size = sizeof magic;
 
 bool has_magic(const Patterns& p, const uint8_t* wanted) {
     for (uint16_t i = 0; i < magic_size; ++i) {
-        if (p.fetch(p, i) != wanted[i]) {
+        if (fetch(p, i) != wanted[i]) {
             return false;
         }
     }
@@ -288,8 +304,8 @@ uint32_t read_levels(Patterns& p, uint32_t file_size) {
         return 0;
     }
     p.level_count = static_cast<uint8_t>(count);
-    p.compound_left = p.fetch(p, wide_compound_left);
-    p.compound_right = p.fetch(p, wide_compound_right);
+    p.compound_left = fetch(p, wide_compound_left);
+    p.compound_right = fetch(p, wide_compound_right);
     uint32_t at = wide_first_level;
     for (uint16_t l = 0; l < count; ++l) {
         Level& level = p.levels[l];
@@ -339,7 +355,7 @@ Check check_patterns(Patterns& p, uint32_t file_size, const uint32_t* sum) {
     uint32_t crc = crc_start;
     for (uint32_t at = 0; sum == nullptr && at < file_size; ++at) {
         if (at - header_checksum >= checksum_size) {  // all but the checksum itself
-            crc = crc_update(crc, p.fetch(p, at));
+            crc = crc_update(crc, fetch(p, at));
         }
     }
     return (sum != nullptr ? *sum : crc_finish(crc)) == fetch_long(p, header_checksum) ? Check::good
@@ -357,7 +373,7 @@ uint32_t fold_offset(const Patterns& p) {
 void read_fold(const Patterns& p, uint8_t* table) {
     const uint32_t at = fold_offset(p);
     for (uint16_t c = 0; c < fold_table_size; ++c) {
-        table[c] = p.fetch(p, at + c);
+        table[c] = fetch(p, at + c);
     }
 }
 

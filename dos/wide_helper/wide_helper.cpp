@@ -28,6 +28,7 @@
 #include "common/real_mode.h"
 #include "contracts/module.h"
 #include "engine/liang.h"
+#include "wide_helper/line_cache.h"
 
 namespace {
 
@@ -52,10 +53,9 @@ constexpr uint8_t xms_free = 0x0A;
 constexpr uint8_t xms_move = 0x0B;
 constexpr uint16_t kilobyte_shift = 10;
 
-// the cache: lines of line_size bytes, a block of the file in each
-constexpr uint16_t line_shift = 7;
-constexpr uint16_t line_size = 1 << line_shift;
-constexpr uint16_t line_count = 16;
+using line_cache::line_count;
+using line_cache::line_shift;
+using line_cache::line_size;
 
 // XMS function 0Bh's parameter block
 struct Move {
@@ -72,8 +72,6 @@ struct Levels {
     bool loaded;
     uint16_t handle;            // the extended memory block
     uint32_t tags[line_count];  // 1 + the block in each line, 0 for none
-    uint32_t recent_tag;        // the tag of the line read last, and the line
-    const uint8_t* recent;
     uint8_t lines[line_count][line_size];
     uint8_t fold[liang::fold_table_size];
     uint8_t word[liang::longest_word];
@@ -85,6 +83,7 @@ struct Levels {
 
 extern "C" {
 Levels state;
+line_cache::Recent line_cache_recent;
 Move xms_block;
 uint16_t xms_far[2];  // offset, segment
 uint16_t xms_ax;      // in: AH the function; out: AX
@@ -147,26 +146,29 @@ bool move(bool to_extended, uint16_t segment, uint16_t offset, uint32_t at, uint
     return xms(xms_move, 0);
 }
 
-// The byte at offset of the file; most follow one in the same block, which
-// is looked up first.
-uint8_t fetch_cached(const liang::Patterns&, uint32_t offset) {
+}  // namespace
+
+// The byte at offset of the file (line_cache.h: the engine looks at the
+// line read last itself).
+uint8_t line_cache_fetch(uint32_t offset) {
     const uint32_t block = offset >> line_shift;
-    if (state.recent_tag != block + 1) {
-        const auto line = static_cast<uint16_t>(block % line_count);
-        if (state.tags[line] != block + 1) {
-            // a block that runs past the file stays inside the block of
-            // whole kilobytes that holds it
-            if (!move(false, real_mode::code_segment(), real_mode::near_offset(state.lines[line]),
-                      block << line_shift, line_size)) {
-                return 0;
-            }
-            state.tags[line] = block + 1;
+    const auto line = static_cast<uint16_t>(block % line_count);
+    if (state.tags[line] != block + 1) {
+        // a block that runs past the file stays inside the block of whole
+        // kilobytes that holds it
+        if (!move(false, real_mode::code_segment(), real_mode::near_offset(state.lines[line]),
+                  block << line_shift, line_size)) {
+            return 0;
         }
-        state.recent_tag = block + 1;
-        state.recent = state.lines[line];
+        state.tags[line] = block + 1;
     }
-    return state.recent[offset & (line_size - 1)];
+    line_cache_recent = line_cache::Recent{block + 1, state.lines[line]};
+    return state.lines[line][offset & (line_size - 1)];
 }
+
+namespace {
+
+uint8_t fetch_cached(const liang::Patterns&, uint32_t offset) { return liang::fetch_direct(offset); }
 
 // Copies the file at handle (size bytes) into the extended block, through
 // a buffer of conventional memory, and takes its checksum (every byte but
@@ -283,6 +285,7 @@ uint16_t serve(uint16_t function) {
     case wide_helper::function_load:
         // loaded over whatever the memory held: start from nothing
         state = Levels{};
+        line_cache_recent = line_cache::Recent{};
         return load(rs, ro);
     case wide_helper::function_points: return points(rs, ro);
     case wide_helper::function_finish:

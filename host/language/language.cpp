@@ -92,12 +92,16 @@ constexpr LanguageName language_names[] = {
 std::string primary(const std::string& code) { return folded_language_code(code.substr(0, code.find('-'))); }
 
 // The characters a file's patterns hold, each once: a bit a code point, in
-// planes of 65,536 made as they are first needed, so that a megabyte of
-// patterns costs a bit set a character, and each character is looked at
-// once, at the end.
+// planes of 65,536 made as they are first needed (with a bit for each word
+// of bits in use), so that a megabyte of patterns costs a bit set a
+// character, and each character is looked at once, at the end.
 class CharacterSet {
 public:
     void add(char32_t c) {
+        if (c < ascii_size) {
+            ascii_[c / word_bits] |= std::uint64_t{1} << (c % word_bits);  // most of a file
+            return;
+        }
         if (c > last_code_point) {
             return;
         }
@@ -105,19 +109,29 @@ public:
         if (plane == nullptr) {
             plane = std::make_unique<Plane>();
         }
-        (*plane)[c % plane_size / word_bits] |= std::uint64_t{1} << (c % word_bits);
+        const std::size_t word = c % plane_size / word_bits;
+        plane->bits[word] |= std::uint64_t{1} << (c % word_bits);
+        plane->used[word / word_bits] |= std::uint64_t{1} << (word % word_bits);
     }
     // Every character added, ascending.
     template <typename Visit>
     void each(Visit visit) const {
+        for (std::size_t w = 0; w < ascii_.size(); ++w) {
+            for (std::uint64_t bits = ascii_[w]; bits != 0; bits &= bits - 1) {
+                visit(static_cast<char32_t>(w * word_bits + lowest_bit(bits)));
+            }
+        }
         for (std::size_t p = 0; p < planes_.size(); ++p) {
             if (planes_[p] == nullptr) {
                 continue;
             }
-            for (std::size_t w = 0; w < planes_[p]->size(); ++w) {
-                for (std::uint64_t word = (*planes_[p])[w]; word != 0; word &= word - 1) {
-                    const auto bit = static_cast<std::size_t>(__builtin_ctzll(word));
-                    visit(static_cast<char32_t>(p * plane_size + w * word_bits + bit));
+            const Plane& plane = *planes_[p];
+            for (std::size_t u = 0; u < plane.used.size(); ++u) {
+                for (std::uint64_t used = plane.used[u]; used != 0; used &= used - 1) {
+                    const std::size_t w = u * word_bits + lowest_bit(used);
+                    for (std::uint64_t bits = plane.bits[w]; bits != 0; bits &= bits - 1) {
+                        visit(static_cast<char32_t>(p * plane_size + w * word_bits + lowest_bit(bits)));
+                    }
                 }
             }
         }
@@ -127,7 +141,15 @@ private:
     static constexpr char32_t last_code_point = 0x10FFFF;
     static constexpr std::size_t plane_size = 0x10000;
     static constexpr std::size_t word_bits = 64;
-    using Plane = std::array<std::uint64_t, plane_size / word_bits>;
+    static constexpr char32_t ascii_size = 0x80;  // kept apart: the planes hold the rest
+    struct Plane {
+        std::array<std::uint64_t, plane_size / word_bits> bits{};
+        std::array<std::uint64_t, plane_size / word_bits / word_bits> used{};  // a bit a word of bits
+    };
+    static std::size_t lowest_bit(std::uint64_t word) {
+        return static_cast<std::size_t>(__builtin_ctzll(word));
+    }
+    std::array<std::uint64_t, ascii_size / word_bits> ascii_{};
     std::array<std::unique_ptr<Plane>, (last_code_point + 1) / plane_size> planes_;
 };
 
@@ -138,47 +160,21 @@ class PatternDecoder {
 public:
     explicit PatternDecoder(std::string encoding) : encoding_(std::move(encoding)) {
         const std::string name = folded_language_code(encoding_);
-        if (name == "utf-8" || name == "utf8") {
-            way_ = Way::utf8;
-            return;
-        }
-        iconv_t cd = iconv_open("UTF-32LE", encoding_.c_str());
-        // iconv's failure value is (iconv_t)-1
-        if (cd == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
-            way_ = Way::unknown;
-            return;
-        }
-        way_ = Way::table;
-        for (unsigned byte = high_byte; byte < byte_values && way_ == Way::table; ++byte) {
-            char in = static_cast<char>(byte);
-            unsigned char out[utf32_bytes * 2] = {};
-            char* src = &in;
-            std::size_t src_left = 1;
-            char* dst = reinterpret_cast<char*>(out);
-            std::size_t dst_left = sizeof out;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-            const std::size_t done = iconv(cd, &src, &src_left, &dst, &dst_left);
-            if (done != static_cast<std::size_t>(-1) && sizeof out - dst_left == utf32_bytes) {
-                table_[byte - high_byte] =
-                    static_cast<char32_t>(out[0] | (out[1] << 8) | (out[2] << 16) | (out[3] << 24));
-            } else if (done == static_cast<std::size_t>(-1) && errno == EILSEQ) {
-                table_[byte - high_byte] = no_character;
-            } else {
-                way_ = Way::iconv;  // a byte that begins a longer sequence
-            }
-        }
-        iconv_close(cd);
+        way_ = name == "utf-8" || name == "utf8" ? Way::utf8 : Way::not_looked_at;
     }
 
     // Adds the characters of text to seen; false when text is not in the
     // encoding (or the encoding is none iconv knows).
-    bool decode(std::string_view text, CharacterSet& seen) const {
+    bool decode(std::string_view text, CharacterSet& seen) {
         std::size_t at = 0;
         while (at < text.size() && static_cast<unsigned char>(text[at]) < high_byte) {
             seen.add(static_cast<char32_t>(text[at++]));
         }
         if (at == text.size()) {
             return true;
+        }
+        if (way_ == Way::not_looked_at) {
+            choose_way();
         }
         switch (way_) {
         case Way::utf8:
@@ -203,17 +199,55 @@ public:
             }
             return true;
         case Way::iconv: return decode_by_iconv(text, seen);
-        case Way::unknown: break;
+        case Way::unknown:
+        case Way::not_looked_at: break;
         }
         return false;
     }
 
 private:
-    enum class Way { utf8, table, iconv, unknown };
+    enum class Way { not_looked_at, utf8, table, iconv, unknown };
     static constexpr unsigned high_byte = 0x80;
     static constexpr unsigned byte_values = 256;
     static constexpr std::size_t utf32_bytes = 4;
     static constexpr char32_t no_character = 0xFFFFFFFF;
+
+    // The way for an encoding other than UTF-8, found once the first byte
+    // beyond ASCII comes (a file in ASCII alone needs none): the table of
+    // its bytes when each stands for one character, else iconv.
+    void choose_way() {
+        iconv_t cd = iconv_open("UTF-32LE", encoding_.c_str());
+        // iconv's failure value is (iconv_t)-1
+        if (cd == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
+            way_ = Way::unknown;
+            return;
+        }
+        way_ = Way::table;
+        for (unsigned byte = high_byte; byte < byte_values && way_ == Way::table; ++byte) {
+            char in = static_cast<char>(byte);
+            unsigned char out[utf32_bytes * 2] = {};
+            char* src = &in;
+            std::size_t src_left = 1;
+            char* dst = reinterpret_cast<char*>(out);
+            std::size_t dst_left = sizeof out;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            const std::size_t done = iconv(cd, &src, &src_left, &dst, &dst_left);
+            if (done != static_cast<std::size_t>(-1) && sizeof out - dst_left == utf32_bytes) {
+                table_[byte - high_byte] = utf32_character(out);
+            } else if (done == static_cast<std::size_t>(-1) && errno == EILSEQ) {
+                table_[byte - high_byte] = no_character;
+            } else {
+                way_ = Way::iconv;  // a byte that begins a longer sequence
+            }
+        }
+        iconv_close(cd);
+    }
+
+    // The UTF-32LE character at bytes.
+    static char32_t utf32_character(const unsigned char* bytes) {
+        return static_cast<char32_t>(bytes[0]) | (static_cast<char32_t>(bytes[1]) << 8) |
+               (static_cast<char32_t>(bytes[2]) << 16) | (static_cast<char32_t>(bytes[3]) << 24);
+    }
 
     bool decode_by_iconv(std::string_view text, CharacterSet& seen) const {
         std::string buffer;
@@ -222,7 +256,7 @@ private:
         }
         for (std::size_t at = 0; at + utf32_bytes <= buffer.size(); at += utf32_bytes) {
             const auto* b = reinterpret_cast<const unsigned char*>(buffer.data() + at);
-            seen.add(static_cast<char32_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (b[3] << 24)));
+            seen.add(utf32_character(b));
         }
         return true;
     }
@@ -403,7 +437,7 @@ bool read_language_text(const std::string& path, std::string_view text, Language
     const std::string language = primary(facts.code);
     facts.apostrophe = std::any_of(std::begin(apostrophe_languages), std::end(apostrophe_languages),
                                    [&](const char* code) { return language == code; });
-    const PatternDecoder decoder(facts.encoding);
+    PatternDecoder decoder(facts.encoding);
     CharacterSet seen;
     std::size_t number = 1;
     while (next_line(text, at, line)) {

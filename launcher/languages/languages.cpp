@@ -116,14 +116,18 @@ const host::CodePage* code_page_for(const LanguageFacts& facts, int chosen, std:
         }
         return page;
     }
-    // a language of the DOS package takes its page there, when it shows them
+    // a language of the DOS package takes its page there; a letter of its
+    // patterns that the page lacks is no word character (Greek's ΐ and ΰ in
+    // 737: in 869 the program would take Σ, Φ, φ and χ, whose codes are
+    // those of its editing keys, for Home, End, Ins and the like)
     if (const host::DosLanguage* listed = host::find_dos_language(facts.code); listed != nullptr) {
-        const host::CodePage* page = host::find_code_page(listed->code_page);
-        if (page != nullptr && missing_letters(facts.letters, *page).empty()) {
+        if (const host::CodePage* page = host::find_code_page(listed->code_page); page != nullptr) {
             return page;
         }
     }
-    // the first page that shows them all; else the one that lacks fewest is named
+    // the first page that shows them all; else the first that shows the
+    // language's alphabet (Hungarian's loan words' à or ñ aside); else the
+    // one that lacks fewest is named
     const host::CodePage* closest = nullptr;
     std::u32string fewest;
     for (const host::CodePage* page : host::code_pages) {
@@ -134,6 +138,11 @@ const host::CodePage* code_page_for(const LanguageFacts& facts, int chosen, std:
         if (closest == nullptr || missing.size() < fewest.size()) {
             closest = page;
             fewest = missing;
+        }
+    }
+    for (const host::CodePage* page : host::code_pages) {
+        if (!facts.alphabet.empty() && missing_letters(facts.alphabet, *page).empty()) {
+            return page;
         }
     }
     error = "no code page shows every letter of " + named(facts) + ": code page " +
@@ -181,12 +190,21 @@ std::string language_list(const std::string& directory, int chosen) {
         if (!found->second.first) {
             shows = "unreadable: " + error;
         } else if (const host::CodePage* page = code_page_for(facts, chosen, error); page != nullptr) {
-            // its alphabet's letters the page lacks are no word characters
+            // the letters the page lacks are no word characters
             const std::u32string left_out = missing_letters(facts.alphabet, *page);
-            shows = "code page " + std::to_string(page->number) +
-                    (left_out.empty() ? " shows all its letters"
-                                      : " shows its patterns' letters, not " + spaced(left_out) +
-                                            " of its alphabet (no word characters)");
+            const std::u32string unshown = missing_letters(facts.letters, *page);
+            std::set<char32_t> lacking(left_out.begin(), left_out.end());
+            lacking.insert(unshown.begin(), unshown.end());
+            shows = "code page " + std::to_string(page->number);
+            if (lacking.empty()) {
+                shows += " shows all its letters";
+            } else if (unshown.empty()) {
+                shows += " shows its patterns' letters, not " + spaced(left_out) +
+                         " of its alphabet (no word characters)";
+            } else {
+                shows += " shows all its letters but " +
+                         spaced(std::u32string(lacking.begin(), lacking.end())) + " (no word characters)";
+            }
         } else {
             shows = error;
         }

@@ -97,6 +97,45 @@ TEST(Language, ThePatternsLettersIncludeEveryAlphabetButTypedForms) {
     EXPECT_TRUE(facts.apostrophe);
 }
 
+// Patterns in each kind of encoding: one byte a character (read through a
+// table), UTF-8, and one of several bytes a character (through iconv); a
+// pattern that is not in the encoding is named by its line.
+TEST(Language, PatternsAreDecodedInTheEncodingTheirFirstLineNames) {
+    struct Case {
+        const char* encoding;
+        std::string patterns;
+        std::u32string letters;  // among the letters found; empty: refused
+        const char* line;        // the line named when refused
+    };
+    const Case cases[] = {
+        {"ISO8859-2", "1\xb1\n", U"\u0104\u0105", nullptr},            // ą and its capital
+        {"KOI8-R", "% a comment\n1\xc1\n", U"\u0410\u0430", nullptr},  // а
+        {"UTF-8", "1\xc3\xb1\n", U"\u00d1\u00f1", nullptr},            // ñ
+        {"EUC-KR", "1\xb0\xa1\n", U"\uac00", nullptr},                 // 가
+        {"ISO8859-7", "ab1\n1\xff\n", U"", ":3:"},                     // no character there
+        {"UTF-8", "a1\n\n1\xc3(\n", U"", ":4:"},                       // a cut sequence
+        {"EUC-KR", "1a\n1\xb0\n", U"", ":3:"},                         // a cut sequence
+        {"NO-SUCH-ENCODING", "1a\n1\xe9\n", U"", ":3:"},               // ASCII passes
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string(c.encoding) + "\n" + c.patterns;
+        host::LanguageFacts facts;
+        std::string error;
+        const bool read = host::read_language_text("mine.dic", text, facts, error);
+        if (c.line == nullptr) {
+            ASSERT_TRUE(read) << c.encoding << ": " << error;
+            for (const char32_t letter : c.letters) {
+                EXPECT_NE(facts.letters.find(letter), std::u32string::npos)
+                    << c.encoding << " " << static_cast<unsigned>(letter);
+            }
+        } else {
+            EXPECT_FALSE(read) << c.encoding;
+            EXPECT_NE(error.find(std::string("mine.dic") + c.line), std::string::npos)
+                << c.encoding << ": " << error;
+        }
+    }
+}
+
 TEST(Language, LatinAlphabetsTakeTheirCapitalsBeyondLatin1) {
     const std::u32string polish = host::latin_alphabet("pl-PL");
     for (const char32_t c : U"ąĄłŁńŃźŹżŻ") {
@@ -136,7 +175,8 @@ TEST(Language, DescriptionNamesTheLanguageOrTheFile) {
 namespace {
 
 // Each language of the DOS table: its code page shows every letter of its
-// installed patterns, and its code finds it, bare or with the region.
+// installed patterns (Greek's page but two rare ones), and its code finds
+// it, bare or with the region.
 TEST(Language, TheDosTablesCodePageShowsEachLanguagesLetters) {
     int read = 0;
     for (const host::DosLanguage& language : host::dos_languages) {
@@ -150,11 +190,14 @@ TEST(Language, TheDosTablesCodePageShowsEachLanguagesLetters) {
         ASSERT_TRUE(host::read_language(path, facts, error)) << error;
         const host::CodePage* page = host::find_code_page(language.code_page);
         ASSERT_NE(page, nullptr) << language.code;
+        std::u32string lacking;
         for (const char32_t c : facts.letters) {
             uint8_t byte = 0;
-            EXPECT_TRUE(host::to_code_page(c, *page, byte) || c == U'\u1E9E')
-                << language.code << " " << host::describe_character(c);
+            if (!host::to_code_page(c, *page, byte) && c != U'\u1E9E') {
+                lacking.push_back(c);
+            }
         }
+        EXPECT_TRUE(lacking == (std::string(language.code) == "el-GR" ? U"ΐΰ" : U"")) << language.code;
         ++read;
     }
     EXPECT_GT(read, 0);

@@ -92,8 +92,10 @@ const LanguageCase language_cases[] = {
     {"--language ru", 866, "ОБЪЕДИНЕНИЕ", "ОБЪЕДИ-НЕ-НИЕ"},
     {"--language ru", 866, "ЁЛОЧКА", "Ё~ЛОЧ-КА"},  // ё is a letter of Russian, not of its patterns
     {"--language bg", 866, "България", "Бъл-га-рия"},
-    {"--language el", 869, "πανεπιστήμιο", "πα-νε-πι-στή-μιο"},
-    {"--language el", 869, "ΑΘΗΝΑ", "Α~ΘΗ-ΝΑ"},
+    {"--language el", 737, "πανεπιστήμιο", "πα-νε-πι-στή-μιο"},
+    {"--language el", 737, "ΑΘΗΝΑ", "Α~ΘΗ-ΝΑ"},
+    {"--language el", 737, "φιλοσοφία", "φι-λο-σο-φί~α"},  // in 869 φ has the code of an editing key
+    {"--language hu", 852, "egészségügy", "egész-ség-ügy"},
 };
 
 // NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest prints a parameter by
@@ -193,6 +195,8 @@ TEST(Languages, PatternsThatCannotBeUsedEndTheRunBeforeAnyWord) {
         // a limit no word reaches, once cut to 16 bits as -25536
         {"UTF-8\nLEFTHYPHENMIN 40000\na1b\n", "line 2: LEFTHYPHENMIN 40000 is more than 49"},
         {"UTF-8\na1b\nRIGHTHYPHENMIN 99999999999\n", "line 3: RIGHTHYPHENMIN 99999999999 is more than 49"},
+        // a replacement that would send libhyphen past the word's arrays
+        {"UTF-8\na1b\nc1d/x=y,100,1\n", "line 3 holds a non-standard pattern"},
     };
     for (const auto& [bytes, why] : cases) {
         write_file(scratch.path / "hyph_en_XX.dic", bytes);
@@ -224,7 +228,11 @@ TEST(Languages, ListShowsWhichCodePageHoldsTheLetters) {
     for (const char* line :
          {"pl-PL        Polski            hyph_pl_PL.dic         code page 852 shows all",
           "ru-RU        Русский           hyph_ru_RU.dic         code page 866 shows all",
-          "el-GR        Ελληνικά          hyph_el_GR.dic         code page 869 shows all",
+          "el-GR        Ελληνικά          hyph_el_GR.dic         code page 737 shows all its letters but ΐ ΰ "
+          "(no word characters)",
+          "hu-HU        Magyar            hyph_hu_HU.dic         code page 852 shows all its letters but À È "
+          "Ñ Õ "
+          "Ø à è ñ õ ø (no word characters)",
           "lt-LT        Lietuvių          hyph_lt_LT.dic         code page 775 shows all"}) {
         EXPECT_NE(o.out.find(line), std::string::npos) << line;
     }
