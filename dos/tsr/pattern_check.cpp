@@ -19,9 +19,6 @@
 #include "wide_helper/wide_helper.h"
 
 extern "C" {
-// the end of the whole image, the start's own code included
-// NOLINTNEXTLINE(bugprone-reserved-identifier, readability-identifier-naming)
-extern char __image_end[];
 // the far call into the module at segment:0000 with CX = function, ES:BX =
 // request; every register but AX kept, the stack too
 uint16_t module_call(uint16_t segment, uint16_t function, const void* request);
