@@ -155,6 +155,9 @@ TEST(Languages, TheResidentFollowsTheLanguageUnlessToldOtherwise) {
         type_word("--resident min_before_hyphen=4 --language sv --resident description=Mine", "Å", 850);
     EXPECT_NE(told.screen.find("Dictionary: Mine"), std::string::npos) << told.screen;
     EXPECT_NE(told.screen.find("Letters before a hyphen: 4    Letters after a hyphen: 2"), std::string::npos);
+    // a text in the language's own letters, held in its code page
+    const Shown russian = type_word("--language ru --resident 'description=Мой словарь'", "объединение", 866);
+    EXPECT_NE(russian.screen.find("Dictionary: Мой словарь"), std::string::npos) << russian.outcome.err;
     // capitals and the apostrophe are word characters of Dutch, and of the
     // default (US English) set
     EXPECT_EQ(type_word("--language nl", "'S-AVONDS", 850).result, "'S-AVONDS");
