@@ -96,6 +96,8 @@ const LanguageCase language_cases[] = {
     {"--language el", 737, "ΑΘΗΝΑ", "Α~ΘΗ-ΝΑ"},
     {"--language el", 737, "φιλοσοφία", "φι-λο-σο-φί~α"},  // in 869 φ has the code of an editing key
     {"--language hu", 852, "egészségügy", "egész-ség-ügy"},
+    // the comma letters typed are the cedilla letters' bytes, shown as they
+    {"--language ro", 852, "ȘTIINȚIFIC", "ŞTI-IN-ŢI-FIC"},
 };
 
 // NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest prints a parameter by
@@ -215,7 +217,8 @@ TEST(Languages, ListShowsWhichCodePageHoldsTheLetters) {
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_NE(
         o.out.find(
-            "de-DE        Deutsch           hyph_de_DE.dic         code page 850 shows all its letters\n"),
+            "de-DE        Deutsch           hyph_de_DE.dic         code page 850 shows all its letters; Ê "
+            "cannot be typed (the program takes their codes for editing keys)\n"),
         std::string::npos)
         << o.out;
     EXPECT_NE(
