@@ -7,8 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "components/module/word_points.h"
 #include "contracts/module.h"
@@ -25,6 +27,7 @@ constexpr std::size_t encoding_name_limit = 19;  // libhyphen keeps 20 bytes wit
 constexpr std::size_t line_limit = 98;           // and reads lines in pieces of 100 with the newline
 constexpr char slash = '/';
 constexpr char comment_mark = '%';
+constexpr char word_edge = '.';
 constexpr uint8_t first_printable = 0x20;
 constexpr uint8_t tab = '\t';
 constexpr uint8_t carriage_return = '\r';
@@ -37,6 +40,7 @@ constexpr uint8_t control_byte = 1;   // not allowed
 constexpr uint8_t digit_byte = 2;     // a pattern's number
 constexpr uint8_t high_byte = 3;      // part of a UTF-8 sequence in a UTF-8 file
 constexpr uint8_t line_end_byte = 4;  // the newline
+constexpr uint8_t slash_byte = 5;     // a non-standard pattern's replacement follows
 struct ByteKinds {
     uint8_t kind[256];
 };
@@ -49,6 +53,8 @@ constexpr ByteKinds make_byte_kinds(bool digits_plain) {
             kinds.kind[c] = control_byte;
         } else if (c >= '0' && c <= '9') {
             kinds.kind[c] = digits_plain ? plain_byte : digit_byte;
+        } else if (c == slash) {
+            kinds.kind[c] = slash_byte;
         } else if (c >= 0x80) {
             kinds.kind[c] = high_byte;
         } else {
@@ -121,6 +127,98 @@ std::size_t utf8_length(const std::string& text, std::size_t at, std::size_t end
         return 0;  // an overlong form, a surrogate, or past Unicode
     }
     return length;
+}
+
+// libhyphen's atoi: blanks, a sign, then digits as far as they go.
+long leading_number(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) {
+        ++at;
+    }
+    const bool negative = at < text.size() && text[at] == '-';
+    at += at < text.size() && (text[at] == '-' || text[at] == '+') ? 1 : 0;
+    constexpr long beyond_any_line = 1000;  // a line holds at most 98 bytes
+    long value = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9' && value < beyond_any_line; ++at) {
+        value = value * 10 + (text[at] - '0');
+    }
+    return negative ? -value : value;
+}
+
+constexpr const char* keywords[] = {"LEFTHYPHENMIN",          "RIGHTHYPHENMIN", "COMPOUNDLEFTHYPHENMIN",
+                                    "COMPOUNDRIGHTHYPHENMIN", "NOHYPHEN",       "NEXTLEVEL"};
+
+// Whether libhyphen can take the non-standard pattern on line (its first
+// slash at slash) as it reads it: the pattern up to the first blank, then
+// "/TEXT,START,COUNT", START and COUNT read as atoi reads them. Where the
+// replaced letters do not lie within the pattern's own (a word edge not
+// counted), or the point at START 1 stands after a word edge that starts
+// the pattern, or a point after one that ends it, libhyphen reads and
+// writes outside the arrays of the word it hyphenates, also for another
+// pattern that matches there (held to it under valgrind over random
+// patterns and words). A slash past the pattern's blank still makes
+// libhyphen read a replacement: taken only after a pattern of punctuation
+// alone, which no word of letters meets (German's file has a comment
+// "#  http://..." that it reads so).
+bool takes_replacement(std::string_view line, std::size_t slash, bool utf8) {
+    if (!line.empty() && line[0] == comment_mark) {
+        return true;
+    }
+    for (const char* keyword : keywords) {
+        if (line.substr(0, std::string_view(keyword).size()) == keyword) {
+            return true;
+        }
+    }
+    std::size_t end = 0;
+    while (end<slash&& static_cast<uint8_t>(line[end])> ' ') {
+        ++end;
+    }
+    const std::string_view pattern = line.substr(0, end);
+    const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (end < slash) {
+        return !pattern.empty() && std::all_of(pattern.begin(), pattern.end(), [&](char c) {
+            const auto byte = static_cast<uint8_t>(c);
+            return byte < 0x80 && !is_digit(c) && c != word_edge && !(c >= 'a' && c <= 'z') &&
+                   !(c >= 'A' && c <= 'Z');
+        });
+    }
+    // the letters, and the digit before each and after the last (of two
+    // digits in a row the second, as libhyphen keeps them)
+    constexpr std::size_t most_letters = 100;
+    char digit_before[most_letters + 1] = {};
+    std::size_t letters = 0;
+    long counted = 0;  // characters, word edges left out
+    bool edge_first = false;
+    bool edge_last = false;
+    digit_before[0] = '0';
+    for (const char c : pattern) {
+        if (is_digit(c)) {
+            digit_before[letters] = c;
+            continue;
+        }
+        edge_first = edge_first || (letters == 0 && c == word_edge);
+        edge_last = c == word_edge;
+        ++letters;
+        digit_before[letters] = '0';
+        const bool continuation = utf8 && (static_cast<uint8_t>(c) & 0xC0) == 0x80;
+        counted += c == word_edge || continuation ? 0 : 1;
+    }
+    const auto odd = [](char digit) { return (digit - '0') % 2 == 1; };
+    const std::string_view rest = line.substr(slash + 1);
+    const std::size_t first = rest.find(',');
+    const std::size_t second = first == std::string_view::npos ? first : rest.find(',', first + 1);
+    if (second == std::string_view::npos || letters == 0) {
+        return false;
+    }
+    const long start = leading_number(rest.substr(first + 1));
+    const long count = leading_number(rest.substr(second + 1));
+    if (start < 1 || count < 1 || start + count - 1 > counted) {
+        return false;
+    }
+    if (start == 1 && odd(digit_before[edge_first ? 1 : 0])) {
+        return false;
+    }
+    return !(edge_last && letters > 1 && odd(digit_before[letters]));
 }
 
 // Whether the line from start to end (its line feed, or the file's end)
@@ -248,6 +346,7 @@ bool check_pattern_shape(const std::string& bytes, std::string& why) {
         return false;
     };
     bool any_pattern = false;
+    std::size_t replacement_line = 0;  // the line whose replacement was looked at
     const auto* const data = reinterpret_cast<const uint8_t*>(bytes.data());
     const auto empty_string = [&](std::size_t line_end, bool line_feed) {
         if (data[line_start] != static_cast<uint8_t>(no_hyphen_keyword[0]) ||
@@ -279,6 +378,17 @@ bool check_pattern_shape(const std::string& bytes, std::string& why) {
         }
         if (kind == control_byte) {
             return wrong_byte(i, " holds a control code");
+        }
+        if (kind == slash_byte && replacement_line != line_number) {
+            replacement_line = line_number;
+            std::size_t line_end = bytes.find('\n', i);
+            line_end = line_end == std::string::npos ? size : line_end;
+            const std::string_view line(bytes.data() + line_start, line_end - line_start);
+            if (!too_long(line_end) && !takes_replacement(line, i - line_start, utf8)) {
+                why = "line " + std::to_string(line_number) +
+                      " holds a non-standard pattern whose START,COUNT does not lie within its letters";
+                return false;
+            }
         }
         if (kind == digit_byte) {
             any_pattern = true;

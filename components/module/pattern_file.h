@@ -38,10 +38,12 @@ bool read_pattern_descriptor(int fd, std::string& bytes, std::string& why, uint1
 
 // Whether bytes have a pattern file's shape: a first line naming the
 // encoding (up to 19 letters, digits and -_.:), then lines of at most 98
-// bytes with no control codes but tabs and carriage returns, valid UTF-8
-// when the encoding is UTF-8, no NOHYPHEN line that would give libhyphen
-// an empty string (it would find one everywhere), and at least one pattern
-// (a line with a digit). False with why set.
+// bytes (a comment any length) with no control codes but tabs and
+// carriage returns, valid UTF-8 when the encoding is UTF-8, no NOHYPHEN
+// line that would give libhyphen an empty string (it would find one
+// everywhere), non-standard patterns (PATTERN/TEXT,START,COUNT) whose
+// replaced letters libhyphen keeps within the word, and at least one
+// pattern (a line with a digit). False with why set.
 bool check_pattern_shape(const std::string& bytes, std::string& why);
 
 }  // namespace components

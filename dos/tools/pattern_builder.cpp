@@ -1,6 +1,6 @@
 // Builds the prepared pattern file of the real-mode module from a .dic
 // file of Liang patterns in any encoding (its first line names it):
-// patterns in the words' code page (437 or 850) in a sorted trie, in the
+// patterns in the words' code page (any of host/codepage.h's) in a sorted trie, in the
 // layout that dos/engine/liang.h describes. Patterns with a character that
 // the code page lacks (the ligatures, letters of other alphabets) can never
 // match a word typed in it and are left out, but the letters before that
@@ -323,7 +323,7 @@ bool prepare(const std::string& input, std::string& out, std::string& report, in
              std::vector<std::string>* notes) {
     const host::CodePage* page = host::find_code_page(code_page);
     if (page == nullptr) {
-        report = "code page " + std::to_string(code_page) + " is neither 437 nor 850";
+        report = "code page " + std::to_string(code_page) + " is not one of " + host::code_page_numbers();
         return false;
     }
     std::ifstream in(input);

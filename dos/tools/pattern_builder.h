@@ -9,8 +9,8 @@ namespace pattern_builder {
 
 // Reads the .dic file at input (in the encoding its first line names:
 // UTF-8, ISO8859-1, ISO8859-15, or any other that iconv knows) and gives
-// the prepared file's bytes for words in code_page (437 or 850) in out;
-// report says what was kept, or why it failed. A non-standard pattern
+// the prepared file's bytes for words in code_page (any the host has a
+// table of) in out; report says what was kept, or why it failed. A non-standard pattern
 // ("s1sz/sz=sz,1,3") counts by its digits; one whose replacement is
 // malformed is named in notes, by its line, and its digits still count,
 // as libhyphen counts them.

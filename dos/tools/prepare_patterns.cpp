@@ -1,13 +1,15 @@
 // Prepares a hyphenation pattern dictionary for the real-mode module, for
-// words typed in code page 437 (the default) or 850.
+// words typed in code page 437 (the default) or another the host has a
+// table of (host::code_page_numbers).
 //
-//   silbora_prepare_patterns [--code-page 437|850] INPUT.dic OUTPUT
+//   silbora_prepare_patterns [--code-page N] INPUT.dic OUTPUT
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "host/codepage.h"
 #include "pattern_builder.h"
 
 int main(int argc, char** argv) {
@@ -18,7 +20,8 @@ int main(int argc, char** argv) {
         first = 3;
     }
     if (argc != first + 2) {
-        std::fprintf(stderr, "usage: %s [--code-page 437|850] INPUT.dic OUTPUT\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--code-page N] INPUT.dic OUTPUT (N: %s)\n", argv[0],
+                     host::code_page_numbers().c_str());
         return 2;
     }
     const char* input = argv[first];

@@ -98,6 +98,10 @@ std::string primary(const std::string& code) { return folded_language_code(code.
 class CharacterSet {
 public:
     void add(char32_t c) {
+        if (c < ascii_size) {
+            ascii_[c / word_bits] |= std::uint64_t{1} << (c % word_bits);  // most of a file
+            return;
+        }
         if (c > last_code_point) {
             return;
         }
@@ -112,6 +116,11 @@ public:
     // Every character added, ascending.
     template <typename Visit>
     void each(Visit visit) const {
+        for (std::size_t w = 0; w < ascii_.size(); ++w) {
+            for (std::uint64_t bits = ascii_[w]; bits != 0; bits &= bits - 1) {
+                visit(static_cast<char32_t>(w * word_bits + lowest_bit(bits)));
+            }
+        }
         for (std::size_t p = 0; p < planes_.size(); ++p) {
             if (planes_[p] == nullptr) {
                 continue;
@@ -132,6 +141,7 @@ private:
     static constexpr char32_t last_code_point = 0x10FFFF;
     static constexpr std::size_t plane_size = 0x10000;
     static constexpr std::size_t word_bits = 64;
+    static constexpr char32_t ascii_size = 0x80;  // kept apart: the planes hold the rest
     struct Plane {
         std::array<std::uint64_t, plane_size / word_bits> bits{};
         std::array<std::uint64_t, plane_size / word_bits / word_bits> used{};  // a bit a word of bits
@@ -139,6 +149,7 @@ private:
     static std::size_t lowest_bit(std::uint64_t word) {
         return static_cast<std::size_t>(__builtin_ctzll(word));
     }
+    std::array<std::uint64_t, ascii_size / word_bits> ascii_{};
     std::array<std::unique_ptr<Plane>, (last_code_point + 1) / plane_size> planes_;
 };
 

@@ -2,6 +2,9 @@
 // folder started the way its README says.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
+#include "host/dos_languages.h"
 #include "support/dosbox_rig_support.h"
 
 namespace {
@@ -29,13 +32,28 @@ TEST(DosPackage, ZipHoldsTheUsersFolder) {
         }
     }
     std::sort(files.begin(), files.end());
-    const std::vector<std::string> expected = {
-        "silbora-dos/DOSBOX.CONF",        "silbora-dos/QUILMAR/DE.PAT",     "silbora-dos/QUILMAR/EN_GB.PAT",
-        "silbora-dos/QUILMAR/ES.PAT",     "silbora-dos/QUILMAR/IT.PAT",     "silbora-dos/QUILMAR/NL.PAT",
-        "silbora-dos/QUILMAR/SV.PAT",     "silbora-dos/QUILMAR/USDICT.DH1", "silbora-dos/QUILMAR/USDICT.DH2",
+    std::vector<std::string> expected = {
+        "silbora-dos/DOSBOX.CONF",        "silbora-dos/QUILMAR/USDICT.DH1", "silbora-dos/QUILMAR/USDICT.DH2",
         "silbora-dos/QUILMAR/USDICT.PAT", "silbora-dos/README.TXT",         "silbora-dos/RESIDENT.COM",
         "silbora-dos/SILBORA.BAT",        "silbora-dos/SILBORA.COM",        "silbora-dos/SILBORA.MSG",
     };
+    // every language of the table whose Debian patterns are installed, and
+    // the README's line for it: its KEYB layout and page, then RESIDENT
+    const std::string readme = read_file(dist / "README.TXT");
+    for (const host::DosLanguage& l : host::dos_languages) {
+        if (!fs::exists(std::string("/usr/share/hyphen/hyph_") + l.file + ".dic")) {
+            continue;
+        }
+        expected.push_back(std::string("silbora-dos/QUILMAR/") + l.dos_name + ".PAT");
+        std::string keyboard = l.keyboard;
+        for (char& c : keyboard) {
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        const std::string line = "KEYB " + keyboard + " " + std::to_string(l.code_page) +
+                                 "   RESIDENT patterns=\\QUILMAR\\" + l.dos_name + ".PAT\r\n";
+        EXPECT_NE(readme.find(line), std::string::npos) << "README.TXT has no line " << line;
+    }
+    std::sort(expected.begin(), expected.end());
     EXPECT_EQ(files, expected);
     for (const std::string& name : expected) {
         EXPECT_TRUE(fs::exists(dist.parent_path() / name)) << name;

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 
 #include "engine/liang.h"
+#include "host/dos_languages.h"
 #include "support/dosbox_rig_support.h"
 #include "tools/pattern_builder.h"
 
@@ -88,6 +90,23 @@ TEST(DosBox, ResidentTakesTheLettersOfTheLanguagesAlphabet) {
     }
 }
 
+// The launcher's batch line for word with these options, and what it
+// said on standard error.
+std::string launcher_line(const std::string& options, const std::string& word) {
+    const std::string command = std::string(SILBORA_BINARY) + " " + options + " '" + word + "' 2>&1";
+    FILE* host_run = popen(command.c_str(), "r");
+    if (host_run == nullptr) {
+        return "(no run)";
+    }
+    std::string line;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, host_run) != nullptr) {
+        line += buffer;
+    }
+    const int status = pclose(host_run);
+    return status == 0 ? line : line + "(status " + std::to_string(status) + ")";
+}
+
 // A pattern file with non-standard points (PATTERN/TEXT,START,COUNT, the
 // letters put in place when the word is divided there), prepared for DOS:
 // each point stands at its place on the program's row, which holds the
@@ -121,18 +140,56 @@ TEST(DosBox, NonStandardPointsStandAtTheirPlaceAsOnLinux) {
         EXPECT_NE(r.screen.find(c.utf8 + "     " + c.shown + "\n"), std::string::npos) << c.utf8 << "\n"
                                                                                        << r.screen;
         // the launcher with the same file
-        const std::string command = std::string(SILBORA_BINARY) + " --patterns " + dictionary +
-                                    " --resident min_before_hyphen=2 --resident min_after_hyphen=2 '" +
-                                    c.utf8 + "' 2>&1";
-        FILE* host_run = popen(command.c_str(), "r");
-        ASSERT_NE(host_run, nullptr);
-        std::string line;
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, host_run) != nullptr) {
-            line += buffer;
+        EXPECT_EQ(launcher_line("--patterns " + dictionary +
+                                    " --resident min_before_hyphen=2 --resident min_after_hyphen=2",
+                                c.utf8),
+                  c.utf8 + "\t" + c.shown + "\n");
+    }
+}
+
+// Debian's Hungarian (one wide level) and Catalan (two levels) with their
+// non-standard points, prepared for code page 850 and kept in extended
+// memory: libhyphen's points on the row; Catalan the launcher's too.
+TEST(DosBox, HungarianAndCatalanFromDebian) {
+    SKIP_WITHOUT_DOSBOX();
+    struct Case {
+        const char* file;
+        std::string utf8;
+        std::string shown;  // at 1/1
+        bool on_linux;      // Hungarian needs code page 852 there
+    };
+    const Case cases[] = {
+        {"hu_HU", "asszony", "as-szony", false},
+        {"hu_HU", "hosszabb", "hos-szabb", false},
+        {"ca_ES", "col\u00b7lecci\u00f3", "col\u00b7-lec-ci-\u00f3", true},
+    };
+    for (const Case& c : cases) {
+        const std::string dictionary = std::string("/usr/share/hyphen/hyph_") + c.file + ".dic";
+        if (!fs::exists(dictionary)) {
+            GTEST_SKIP() << dictionary << " is not installed";
         }
-        EXPECT_EQ(pclose(host_run), 0) << line;
-        EXPECT_EQ(line, c.utf8 + "\t" + c.shown + "\n");
+        std::string prepared;
+        std::string report;
+        ASSERT_TRUE(pattern_builder::prepare(dictionary, prepared, report, 850)) << report;
+        std::string typed;
+        std::string why;
+        ASSERT_TRUE(host::utf8_to_code_page(c.utf8, host::code_page_850(), typed, why)) << why;
+        Scratch scratch;
+        DosRun run;
+        run.patterns = prepared;
+        // DOS keeps code page 437, whose codes of these letters are 850's
+        run.resident_settings = "min_before_hyphen=1 min_after_hyphen=1 characters=A-Za-z\xA2\xFA";
+        run.keys = enter(typed) + key_escape;
+        const Result r = run_in_dosbox(scratch, run);
+        EXPECT_EQ(r.status, exit_ok);
+        EXPECT_NE(r.screen.find(c.utf8 + "     " + c.shown + "\n"), std::string::npos) << c.utf8 << "\n"
+                                                                                       << r.screen;
+        if (c.on_linux) {
+            EXPECT_EQ(launcher_line("--patterns " + dictionary +
+                                        " --resident min_before_hyphen=1 --resident min_after_hyphen=1",
+                                    c.utf8),
+                      c.utf8 + "\t" + c.shown + "\n");
+        }
     }
 }
 
@@ -350,5 +407,157 @@ TEST(DosBox, DamagedPatternsAreRefusedAsMissingOnes) {
         EXPECT_EQ(r.screen, missing.screen);
     }
 }
+
+// Each language of the code pages beyond 437 and 850, as its README line
+// says: KEYB with its layout and page, RESIDENT naming its patterns, then
+// SILBORA, once a word; each word's row is the line the launcher's batch
+// gives for it with the same language (libhyphen's points). DOSBox's KEYB
+// has no code page 775: there the Baltic languages run under 437, and
+// RESIDENT says so.
+const std::map<std::string, std::vector<std::string>> sample_words = {
+    {"pl-PL", {"przedsiębiorstwo", "Świętokrzyskie", "źdźbłami"}},
+    {"cs-CZ", {"odpovědnost", "Žluťoučký", "čtvrtletí"}},
+    {"sk-SK", {"rozhodnutie", "Žilinský", "dôležitosť"}},
+    {"hr-HR", {"sveučilište", "Čakovec", "đakovački"}},
+    {"sl-SI", {"računalništvo", "Šolstvo", "življenje"}},
+    {"sr-Latn-RS", {"univerzitet", "Šabački", "đačkoga"}},
+    {"ru-RU", {"достопримечательность", "Электричество", "объявление"}},
+    {"bg-BG", {"благодарност", "Съединение", "държавата"}},
+    {"el-GR", {"πανεπιστήμιο", "Άγγελος", "ευχαριστώ"}},
+    {"lt-LT", {"universitetas", "Šiauliai", "ąžuoliukas"}},
+    {"lv-LV", {"universitāte", "Ēģipte", "ģimenēm"}},
+};
+constexpr uint16_t page_without_keyb = 775;
+
+std::vector<host::DosLanguage> new_page_languages() {
+    std::vector<host::DosLanguage> found;
+    for (const host::DosLanguage& l : host::dos_languages) {
+        if (l.code_page != 437 && l.code_page != 850) {
+            found.push_back(l);
+        }
+    }
+    return found;
+}
+
+// A screen's text as the rig gives it (code page 437's glyphs) in page's.
+std::string in_page(const std::string& screen, const host::CodePage& page) {
+    std::string bytes;
+    std::string error;
+    EXPECT_TRUE(host::utf8_to_code_page(screen, host::code_page_437(), bytes, error)) << error;
+    std::string text;
+    for (const char c : bytes) {
+        host::append_utf8(text, host::text_character(page, static_cast<uint8_t>(c)));  // line ends stay
+    }
+    return text;
+}
+
+// The launcher's batch lines (word TAB marked word) for words.
+std::vector<std::string> linux_lines(const Scratch& scratch, const std::string& language,
+                                     const std::vector<std::string>& words) {
+    const fs::path list = scratch.dir / "words.txt";
+    std::string text;
+    for (const std::string& w : words) {
+        text += w + "\n";
+    }
+    write_file(list, text);
+    const std::string command =
+        "'" SILBORA_BINARY "' --language " + language + " --words '" + list.string() + "'";
+    std::FILE* out = popen(command.c_str(), "r");
+    std::vector<std::string> lines;
+    char line[512];
+    while (out != nullptr && std::fgets(line, sizeof line, out) != nullptr) {
+        std::string l = line;
+        l.erase(l.find_last_not_of('\n') + 1);
+        lines.push_back(l);
+    }
+    EXPECT_EQ(out != nullptr ? pclose(out) : -1, 0) << command;
+    return lines;
+}
+
+class DosBoxLanguage : public ::testing::TestWithParam<host::DosLanguage> {};
+
+}  // namespace
+
+namespace host {
+// gtest prints a language by its code
+void PrintTo(const DosLanguage& l, std::ostream* out) {  // NOLINT(readability-identifier-naming)
+    *out << l.code;
+}
+}  // namespace host
+
+namespace {
+
+TEST_P(DosBoxLanguage, GetsTheLaunchersPointsUnderItsKeyboard) {
+    SKIP_WITHOUT_DOSBOX();
+    const host::DosLanguage& l = GetParam();
+    const std::string file = std::string(l.dos_name) + ".PAT";
+    if (!fs::exists(package / "QUILMAR" / file)) {
+        GTEST_SKIP() << file << " is not in the package (its Debian patterns are not installed)";
+    }
+    const auto sample = sample_words.find(l.code);
+    ASSERT_NE(sample, sample_words.end()) << "no sample words for " << l.code;
+    const host::CodePage& page = *host::find_code_page(l.code_page);
+    Scratch scratch;
+    const std::vector<std::string> expected = linux_lines(scratch, l.code, sample->second);
+    ASSERT_EQ(expected.size(), sample->second.size());
+
+    DosRun run;
+    run.resident = false;
+    const bool keyb = l.code_page != page_without_keyb;
+    const std::string keyboard = std::string("KEYB ") + l.keyboard + " " + std::to_string(l.code_page);
+    if (keyb) {
+        run.before.push_back(keyboard + " > KEYB.TXT");
+        run.outputs.push_back("KEYB.TXT");
+    }
+    run.before.push_back("RESIDENT patterns=\\QUILMAR\\" + file + " > INSTALL.TXT");
+    run.outputs.push_back("INSTALL.TXT");
+    run.languages = {file};
+    for (std::size_t i = 0; i < sample->second.size(); ++i) {
+        std::string bytes;
+        std::string error;
+        ASSERT_TRUE(host::utf8_to_code_page(sample->second[i], page, bytes, error)) << error;
+        const std::string keys = enter(bytes) + key_escape;
+        if (i == 0) {
+            run.keys = keys;
+            continue;
+        }
+        const std::string n = std::to_string(i + 1);
+        run.files["KEYS" + n + ".BIN"] = keys;
+        run.after.insert(run.after.end(),
+                         {"CLEAR", "SILBORA < KEYS" + n + ".BIN", "SCRDUMP SCREEN" + n + ".BIN"});
+        run.outputs.push_back("SCREEN" + n + ".BIN");
+    }
+    const Result r = run_in_dosbox(scratch, run);
+    EXPECT_EQ(r.status, exit_ok);
+    const std::string installed = r.files.at("INSTALL.TXT");
+    if (keyb) {
+        EXPECT_NE(r.files.at("KEYB.TXT").find("loaded for codepage " + std::to_string(l.code_page)),
+                  std::string::npos)
+            << keyboard << ": " << r.files.at("KEYB.TXT");
+        EXPECT_EQ(installed.find("code page"), std::string::npos) << installed;
+    } else {
+        EXPECT_NE(installed.find("these patterns are for code page " + std::to_string(l.code_page) +
+                                 ", DOS has 437 active"),
+                  std::string::npos)
+            << installed;
+    }
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const std::string screen =
+            i == 0 ? r.screen : screen_text(r.files.at("SCREEN" + std::to_string(i + 1) + ".BIN"));
+        std::string row = expected[i];
+        const std::size_t tab = row.find('\t');
+        ASSERT_NE(tab, std::string::npos) << row;
+        row.replace(tab, 1, "     ");
+        EXPECT_NE(in_page(screen, page).find(" " + row + "\n"), std::string::npos)
+            << l.code << ": " << row << "\n"
+            << in_page(screen, page);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DosBoxLanguage, ::testing::ValuesIn(new_page_languages()),
+                         [](const ::testing::TestParamInfo<host::DosLanguage>& info) {
+                             std::string name = info.param.dos_name;
+                             return name;
+                         });
 
 }  // namespace

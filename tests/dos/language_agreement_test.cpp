@@ -18,6 +18,8 @@
 
 #include "engine/liang.h"
 #include "host/codepage.h"
+#include "host/dos_languages.h"
+#include "host/iconv_text.h"
 #include "tools/pattern_builder.h"
 
 namespace {
@@ -29,14 +31,15 @@ uint8_t fetch_from_string(const liang::Patterns& p, uint32_t offset) {
     return offset < bytes.size() ? static_cast<uint8_t>(bytes[offset]) : 0;
 }
 
+// A language the package ships (its code page and file from the table of
+// DOS languages; US English is the package's own, in code page 437) and a
+// word list of it: Debian's own where there is one, else the words of its
+// hunspell dictionary.
 struct Language {
-    const char* code;
-    int code_page;
+    const char* code;  // the table's
     const char* word_list;
-    const char* list_encoding;
-    int left;  // the file's own limits
-    int right;
-    int compound = 0;  // the compound limits the file declares
+    const char* list_encoding;  // of a plain list
+    int compound = 0;           // the compound limits the file declares
 };
 
 // The points as a text of '0' and '1', one per character.
@@ -59,14 +62,14 @@ struct Reference {
             d->clhmin = static_cast<char>(compound != 0 ? compound : std::min<int>(d->clhmin, before));
             d->crhmin = static_cast<char>(compound != 0 ? compound : std::min<int>(d->crhmin, after));
         }
-        std::string encoded;
+        std::string utf8;
         for (char c : word) {
-            const char32_t u = host::text_character(page, fold[static_cast<uint8_t>(c)]);
-            if (dict->utf8 != 0) {
-                host::append_utf8(encoded, u);
-            } else {
-                encoded.push_back(static_cast<char>(u));  // Latin-1: the code page's letters are all in it
-            }
+            host::append_utf8(utf8, host::text_character(page, fold[static_cast<uint8_t>(c)]));
+        }
+        // in the file's own encoding (its first line, which libhyphen keeps)
+        std::string encoded = utf8;
+        if (dict->utf8 == 0 && !host::iconv_text(dict->cset, "UTF-8", utf8, encoded)) {
+            return "not in " + std::string(dict->cset);
         }
         std::vector<char> hyphens(encoded.size() + 5);
         char** rep = nullptr;
@@ -90,15 +93,42 @@ struct Reference {
     }
 };
 
+// A hunspell dictionary (.dic, a word list where Debian has none of its
+// own): its first line counts the words, each word's flags follow a '/',
+// and its encoding is the SET line of the .aff beside it.
+bool is_hunspell(const std::string& path) {
+    return path.size() > 4 && path.substr(path.size() - 4) == ".dic";
+}
+
+std::string hunspell_encoding(const std::string& path) {
+    std::ifstream aff(path.substr(0, path.size() - 4) + ".aff");
+    for (std::string line; std::getline(aff, line);) {
+        if (line.compare(0, 4, "SET ") == 0) {
+            const std::size_t end = line.find_first_of(" \t\r", 4);
+            return line.substr(4, end == std::string::npos ? std::string::npos : end - 4);
+        }
+    }
+    return "UTF-8";
+}
+
 // The words of the list that the code page holds, as its bytes.
 std::vector<std::string> read_words(const Language& l, const host::CodePage& page, bool full) {
     std::ifstream in(l.word_list, std::ios::binary);
+    const bool hunspell = is_hunspell(l.word_list);
+    const std::string encoding = hunspell ? hunspell_encoding(l.word_list) : l.list_encoding;
     std::vector<std::string> all;
+    std::string count;
+    if (hunspell) {
+        std::getline(in, count);
+    }
     for (std::string line; std::getline(in, line);) {
+        if (hunspell) {
+            line = line.substr(0, line.find_first_of("/\t "));
+        }
         std::string utf8;
         std::string bytes;
         std::string why;
-        if (pattern_builder::line_to_utf8(l.list_encoding, line, utf8) &&
+        if (pattern_builder::line_to_utf8(encoding, line, utf8) &&
             host::utf8_to_code_page(utf8, page, bytes, why) && !bytes.empty() &&
             bytes.size() <= liang::longest_word) {
             all.push_back(bytes);
@@ -129,14 +159,25 @@ Points engine_points(const liang::Patterns& patterns, const std::string& word, i
 
 // one test a language, so that the languages' word lists go side by side
 const Language languages[] = {
-    {"en_GB", 437, "/usr/share/dict/british-english", "UTF-8", 2, 3},
-    {"nl_NL", 850, "/usr/share/dict/dutch", "UTF-8", 2, 2},
-    {"sv_SE", 850, "/usr/share/dict/swedish", "ISO8859-1", 1, 2},
-    {"es_ES", 850, "/usr/share/dict/spanish", "UTF-8", 2, 2},
-    {"it_IT", 437, "/usr/share/dict/italian", "UTF-8", 2, 2},
+    {"en-GB", "/usr/share/dict/british-english", "UTF-8"},
+    {"nl-NL", "/usr/share/dict/dutch", "UTF-8"},
+    {"sv-SE", "/usr/share/dict/swedish", "ISO8859-1"},
+    {"es-ES", "/usr/share/dict/spanish", "UTF-8"},
+    {"it-IT", "/usr/share/dict/italian", "UTF-8"},
     // two levels: compounds split first, then each part hyphenated
-    {"de_DE", 850, "/usr/share/dict/ngerman", "UTF-8", 2, 2, 2},
-    {"en_US", 437, "/usr/share/dict/american-english", "UTF-8", 2, 3},
+    {"de-DE", "/usr/share/dict/ngerman", "UTF-8", 2},
+    {"en-US", "/usr/share/dict/american-english", "UTF-8"},
+    {"pl-PL", "/usr/share/hunspell/pl_PL.dic", nullptr},
+    {"cs-CZ", "/usr/share/hunspell/cs_CZ.dic", nullptr},
+    {"sk-SK", "/usr/share/hunspell/sk_SK.dic", nullptr},
+    {"hr-HR", "/usr/share/hunspell/hr_HR.dic", nullptr},
+    {"sl-SI", "/usr/share/hunspell/sl_SI.dic", nullptr},
+    {"sr-Latn-RS", "/usr/share/hunspell/sr_Latn_RS.dic", nullptr},
+    {"ru-RU", "/usr/share/hunspell/ru_RU.dic", nullptr},
+    {"bg-BG", "/usr/share/hunspell/bg_BG.dic", nullptr},
+    {"el-GR", "/usr/share/hunspell/el_GR.dic", nullptr},
+    {"lt-LT", "/usr/share/hunspell/lt_LT.dic", nullptr},
+    {"lv-LV", "/usr/share/hunspell/lv_LV.dic", nullptr},
 };
 
 // The engine gives libhyphen's points on every word of each language's
@@ -151,15 +192,23 @@ TEST_P(EachLanguage, EngineGivesLibhyphensPointsOnEveryWord) {
     const Language& l = GetParam();
     const char* full_run = std::getenv("SILBORA_FULL_AGREEMENT");
     const bool full = full_run != nullptr && std::string(full_run) == "1";
-    const std::string dictionary = std::string("/usr/share/hyphen/hyph_") + l.code + ".dic";
+    const host::DosLanguage* shipped = host::find_dos_language(l.code);
+    const bool own = std::string(l.code) == "en-US";
+    ASSERT_TRUE(shipped != nullptr || own) << l.code << " is not a language of the DOS package";
+    const std::string dictionary =
+        own ? std::string(SILBORA_HYPHEN_DICTIONARY) : std::string("/usr/share/hyphen/hyph_") + shipped->file + ".dic";
     if (!std::ifstream(dictionary) || !std::ifstream(l.word_list)) {
         GTEST_SKIP() << dictionary << " or " << l.word_list << " not installed";
     }
-    const host::CodePage& page = *host::find_code_page(l.code_page);
+    const int code_page = own ? 437 : shipped->code_page;
+    const host::CodePage& page = *host::find_code_page(code_page);
     const std::array<uint8_t, 256> fold = host::fold_table(page);
     std::string bytes;
     std::string report;
-    ASSERT_TRUE(pattern_builder::prepare(dictionary, bytes, report, l.code_page)) << report;
+    ASSERT_TRUE(pattern_builder::prepare(dictionary, bytes, report, code_page)) << report;
+    // the file's own limits, as the prepared header holds them
+    const int left = static_cast<uint8_t>(bytes[liang::header_left_min]);
+    const int right = static_cast<uint8_t>(bytes[liang::header_right_min]);
     // the engine folds by the file's own table, the reference by the host's
     liang::Patterns patterns{fetch_from_string, &bytes, 0, 0};
     ASSERT_TRUE(liang::open_patterns(patterns, static_cast<uint32_t>(bytes.size()))) << l.code;
@@ -169,7 +218,7 @@ TEST_P(EachLanguage, EngineGivesLibhyphensPointsOnEveryWord) {
 
     const std::vector<std::string> words = read_words(l, page, full);
     EXPECT_GT(words.size(), 1000u) << l.code;
-    for (const auto& limits : {std::array<int, 2>{1, 1}, std::array<int, 2>{l.left, l.right}}) {
+    for (const auto& limits : {std::array<int, 2>{1, 1}, std::array<int, 2>{left, right}}) {
         std::size_t differ = 0;
         for (const std::string& w : words) {
             const Points mine = engine_points(patterns, w, limits[0], limits[1]);
@@ -188,7 +237,9 @@ TEST_P(EachLanguage, EngineGivesLibhyphensPointsOnEveryWord) {
 
 INSTANTIATE_TEST_SUITE_P(LanguageAgreement, EachLanguage, ::testing::ValuesIn(languages),
                          [](const ::testing::TestParamInfo<Language>& info) {
-                             return std::string(info.param.code);
+                             std::string name = info.param.code;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
                          });
 
 // Every capital of each code page finds its small letter's patterns, by
@@ -196,8 +247,9 @@ INSTANTIATE_TEST_SUITE_P(LanguageAgreement, EachLanguage, ::testing::ValuesIn(la
 // x, and "*X*" then breaks before its capital X.
 TEST(LanguageAgreement, CapitalsFoldByThePreparedFilesTable) {
     const std::string path = ::testing::TempDir() + "capitals_" + std::to_string(getpid()) + ".dic";
-    for (const int number : {437, 850}) {
-        const host::CodePage& page = *host::find_code_page(number);
+    for (const host::CodePage* each : host::code_pages) {
+        const host::CodePage& page = *each;
+        const int number = page.number;
         const std::array<uint8_t, 256> fold = host::fold_table(page);
         std::string patterns = "UTF-8\nLEFTHYPHENMIN 1\nRIGHTHYPHENMIN 1\n";
         std::vector<uint8_t> capitals;

@@ -200,6 +200,8 @@ TEST(Languages, PatternsThatCannotBeUsedEndTheRunBeforeAnyWord) {
         // a limit no word reaches, once cut to 16 bits as -25536
         {"UTF-8\nLEFTHYPHENMIN 40000\na1b\n", "line 2: LEFTHYPHENMIN 40000 is more than 49"},
         {"UTF-8\na1b\nRIGHTHYPHENMIN 99999999999\n", "line 3: RIGHTHYPHENMIN 99999999999 is more than 49"},
+        // a replacement that would send libhyphen past the word's arrays
+        {"UTF-8\na1b\nc1d/x=y,100,1\n", "line 3 holds a non-standard pattern"},
     };
     for (const auto& [bytes, why] : cases) {
         write_file(scratch.path / "hyph_en_XX.dic", bytes);

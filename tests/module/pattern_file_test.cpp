@@ -206,6 +206,12 @@ TEST(PatternFile, ShapeOfEverySystemDictionaryAndOfBadOnes) {
                                         "1b\r\n",
                                         why))
         << why;
+    // non-standard patterns within their letters, and slashes in comments
+    EXPECT_TRUE(
+        components::check_pattern_shape("UTF-8\n% a/b\ns1sz/sz=sz,1,3\nl\xc2\xb7"
+                                        "9l/=,2,1\n.mas5sz\xc3\xa1z8s3zok1ni/sz=3,1,1,14\n",
+                                        why))
+        << why;
     // a comment of any length, as libhyphen skips it whole
     EXPECT_TRUE(components::check_pattern_shape("UTF-8\n%" + std::string(200, 'c') + "\n1a\n", why)) << why;
     // NOHYPHEN lists that give no empty string: a first comma is a
@@ -235,6 +241,16 @@ TEST(PatternFile, ShapeOfEverySystemDictionaryAndOfBadOnes) {
         {"UTF-8\n\xe2\x82"
          "1\n",
          "UTF-8"},
+        // replacements libhyphen would take beyond the word it hyphenates
+        {"UTF-8\n1a\na1b/x=y,3,1\n", "line 3 holds a non-standard pattern"},
+        {"UTF-8\nab.1/x=y,1,2\n", "non-standard"},
+        {"UTF-8\n.1ab/x=y,1,1\n", "non-standard"},
+        {"UTF-8\na1b/x=y\n", "non-standard"},
+        {"UTF-8\na1b/x=y,1\n", "non-standard"},
+        {"UTF-8\na1b/x=y,0,1\n", "non-standard"},
+        {"UTF-8\n\xc3\xa4"
+         "1b/x=y,2,2\n",
+         "non-standard"},  // two letters, one of two bytes
         // NOHYPHEN lines libhyphen would take an empty string from
         {"UTF-8\nNOHYPHEN\n1a\n", "line 2 lists an empty NOHYPHEN"},
         {"UTF-8\nNOHYPHEN \t \n1a\n", "empty NOHYPHEN"},

@@ -102,6 +102,7 @@ struct DosRun {
     std::string exceptions;               // QUILMAR\USDICT.EXC when not empty
     std::vector<std::string> languages;   // more prepared patterns from the package's QUILMAR
     bool xms = true;                      // the machine has extended memory (XMS)
+    std::map<std::string, std::string> files;  // more files on drive C:, by name
 };
 
 struct Result {
@@ -161,6 +162,9 @@ inline Result run_in_dosbox(const Scratch& scratch, const DosRun& run) {
         fs::copy_file(package / "SILBORA.MSG", drive / run.message_dir / "SILBORA.MSG");
     }
     write_file(drive / "KEYS.BIN", run.keys);
+    for (const auto& [name, bytes] : run.files) {
+        write_file(drive / name, bytes);
+    }
     for (const char* tool : {"EATMEM.COM", "RESPROBE.COM", "FOREIGN.COM", "CLOCK.COM"}) {
         fs::copy_file(package.parent_path() / "testing" / tool, drive / tool);
     }

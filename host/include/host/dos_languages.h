@@ -41,7 +41,8 @@ inline constexpr DosLanguage dos_languages[] = {
     {"sl-SI", "sl_SI", "SL", 852, "yu"},
     {"sr-Latn-RS", "sr-Latn_RS", "SR_LATN", 852, "yu"},
     {"ru-RU", "ru_RU", "RU", 866, "ru"},
-    {"bg-BG", "bg_BG", "BG", 866, "bg"},
+    // KEYB BG has no code page 866 form: the Russian layout has every letter
+    {"bg-BG", "bg_BG", "BG", 866, "ru"},
     {"el-GR", "el_GR", "EL", 737, "gk"},
     {"lt-LT", "lt_LT", "LT", 775, "lt"},
     {"lv-LV", "lv_LV", "LV", 775, "lv"},
