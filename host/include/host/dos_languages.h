@@ -37,7 +37,6 @@ inline constexpr DosLanguage dos_languages[] = {
     {"cs-CZ", "cs_CZ", "CS", 852, "cz"},
     {"sk-SK", "sk_SK", "SK", 852, "sk"},
     {"hr-HR", "hr_HR", "HR", 852, "hr"},
-    {"ro-RO", "ro_RO", "RO", 852, "ro"},
     {"sl-SI", "sl_SI", "SL", 852, "yu"},
     {"sr-Latn-RS", "sr-Latn_RS", "SR_LATN", 852, "yu"},
     {"ru-RU", "ru_RU", "RU", 866, "ru"},
