@@ -2,7 +2,8 @@
    code, data, .bss and its own stack resident, up to resident_end. The
    code and constants that only the start needs (the command line, the
    loaded copy, the language of the patterns named with the pattern
-   engine's checksum, the patterns check and its overlay load) lie after
+   engine's checksum and its run through tables, the reads into another
+   segment, the patterns check and its overlay load) lie after
    resident_end and are not kept. */
 OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
@@ -16,10 +17,10 @@ SECTIONS
     .text : {
         KEEP(*(.startup))
         KEEP(*(.far_entry))
-        *(EXCLUDE_FILE(*command_line_cpp.o *installed_cpp.o *pattern_check_cpp.o *language_record_cpp.o *liang_cpp.o *overlay_load_cpp.o) .text EXCLUDE_FILE(*command_line_cpp.o *installed_cpp.o *pattern_check_cpp.o *language_record_cpp.o *liang_cpp.o *overlay_load_cpp.o) .text.*)
+        *(EXCLUDE_FILE(*command_line_cpp.o *installed_cpp.o *pattern_check_cpp.o *language_record_cpp.o *liang_cpp.o *overlay_load_cpp.o *crc_run_cpp.o *dos_read_cpp.o) .text EXCLUDE_FILE(*command_line_cpp.o *installed_cpp.o *pattern_check_cpp.o *language_record_cpp.o *liang_cpp.o *overlay_load_cpp.o *crc_run_cpp.o *dos_read_cpp.o) .text.*)
     }
     .rodata : {
-        *(EXCLUDE_FILE(*command_line_cpp.o *installed_cpp.o *pattern_check_cpp.o *language_record_cpp.o *liang_cpp.o *overlay_load_cpp.o) .rodata EXCLUDE_FILE(*command_line_cpp.o *installed_cpp.o *pattern_check_cpp.o *language_record_cpp.o *liang_cpp.o *overlay_load_cpp.o) .rodata.*)
+        *(EXCLUDE_FILE(*command_line_cpp.o *installed_cpp.o *pattern_check_cpp.o *language_record_cpp.o *liang_cpp.o *overlay_load_cpp.o *crc_run_cpp.o *dos_read_cpp.o) .rodata EXCLUDE_FILE(*command_line_cpp.o *installed_cpp.o *pattern_check_cpp.o *language_record_cpp.o *liang_cpp.o *overlay_load_cpp.o *crc_run_cpp.o *dos_read_cpp.o) .rodata.*)
     }
     .data : {
         . = ALIGN(16);
@@ -44,6 +45,8 @@ SECTIONS
         *language_record_cpp.o(.text .text.* .rodata .rodata.*)
         *liang_cpp.o(.text .text.* .rodata .rodata.*)
         *overlay_load_cpp.o(.text .text.* .rodata .rodata.*)
+        *crc_run_cpp.o(.text .text.* .rodata .rodata.*)
+        *dos_read_cpp.o(.text .text.* .rodata .rodata.*)
     }
     __image_end = .;
     /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.init_array*) }

@@ -27,10 +27,28 @@ void transfer(Registers& regs, Call call) {
     take_returned<contract>(r, regs);
 }
 
+// The same in the caller's own image, for the program's many interrupts:
+// what the contract does not load is put in for the call and put back after
+// it, so the callee sees the same image and the caller gets the same
+// registers back without a copy each way. (A call that ends the program by
+// a throw leaves the image as the callee left it; the program's frames that
+// held it are gone by then.)
+template <platform::RegisterContract contract, typename Call>
+void transfer_in_place(Registers& regs, Call call) {
+    vpc::Machine& m = machine();
+    const Registers saved = regs;
+    enter_in_place<contract>(regs, m.program.psp_segment);
+    regs.ss = m.program.psp_segment;
+    regs.sp = m.program.stack_pointer;
+    call(m, regs);
+    restore_unreturned<contract>(saved, regs);
+}
+
 }  // namespace
 
 void interrupt(uint8_t number, Registers& regs) {
-    transfer<interrupt_contract>(regs, [number](vpc::Machine& m, Registers& r) { m.interrupt(number, r); });
+    transfer_in_place<interrupt_contract>(
+        regs, [number](vpc::Machine& m, Registers& r) { m.interrupt(number, r); });
 }
 
 void interrupt_segments(uint8_t number, Registers& regs) {

@@ -431,11 +431,16 @@ bool word_points(WordHyphenator& h, const uint8_t* word, std::size_t length, int
     // hyphens (its first level breaks there, the file's patterns then
     // hyphenate each part under the compound limits)
     uint8_t folded[longest_word_points];
+    bool parts = false;
     for (std::size_t i = 0; i < length; ++i) {
         folded[i] = h.fold[word[i]];
+        parts = parts || separates_parts(word[i]);
     }
     if (!pattern_points(h, word, folded, length, before, after, points)) {
         return false;
+    }
+    if (!parts) {
+        return true;  // one part: the whole word, whose exception was looked for first
     }
     // a part the user listed takes the user's points
     bool found[longest_word_points];

@@ -149,10 +149,14 @@ void call(FarAddress target, bool as_interrupt) {
     dos_call();
 }
 
+// The vector's two words in one read (a vector never straddles the end of
+// its segment), as the processor takes them.
 FarAddress vector(uint8_t number) {
-    const auto at = static_cast<uint16_t>(number * vector_bytes);
-    return FarAddress{peek_word(vector_table_segment, at),
-                      peek_word(vector_table_segment, static_cast<uint16_t>(at + 2))};
+    uint32_t both;
+    asm volatile("movw %w1, %%fs\n\tmovl %%fs:(%k2), %0"
+                 : "=r"(both)
+                 : "r"(vector_table_segment), "r"(uint32_t{number} * vector_bytes));
+    return FarAddress{static_cast<uint16_t>(both & 0xFFFF), static_cast<uint16_t>(both >> 16)};
 }
 
 }  // namespace

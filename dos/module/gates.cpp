@@ -11,7 +11,9 @@ hyphen_module::Scratch module_block;
 uint16_t resident_far[2];
 uint8_t resident_function;
 uint8_t resident_carry;
-uint16_t levels_far[2];
+// in the image, not in .bss: DOS loads the image over whatever the memory
+// held, and nothing writes the offset word (0), only the segment
+[[gnu::section(".data.levels_far")]] uint16_t levels_far[2] = {0, 0};
 wide_helper::Request levels_request;
 uint16_t gate_answer;
 }

@@ -1,6 +1,9 @@
 // RESIDENT.COM's language from a prepared pattern file: when patterns=
 // names one, the file is checked whole as the module checks it (its sizes
-// and CRC-32) through a small window on the stack, and its language record
+// and CRC-32): the header through a small window on the stack, the CRC over
+// reads of 32 KiB into the memory past this program's image (byte by byte
+// through the window when its block is too small for that), and its
+// language record
 // (contracts/prepared.h) gives the description, the word characters and
 // the limits that the command line did not give. A file that is missing,
 // damaged or holds no good record changes nothing. When DOS's active code
@@ -9,10 +12,18 @@
 //
 // INT 21h: 3Dh open, 42h seek, 3Fh read, 3Eh close, 40h output, 6601h the
 // active code page.
+#include "common/crc_run.h"
+#include "common/dos_read.h"
 #include "common/real_mode.h"
 #include "contracts/prepared.h"
 #include "engine/liang.h"
 #include "tsr/resident.h"
+
+extern "C" {
+// the end of the whole image, the start's own code included
+// NOLINTNEXTLINE(bugprone-reserved-identifier, readability-identifier-naming)
+extern char __image_end[];
+}
 
 namespace resident_program {
 
@@ -29,6 +40,7 @@ using real_mode::dos_seek_end;
 using real_mode::dos_seek_start;
 constexpr uint16_t window_size = 256;
 constexpr uint16_t bits_per_byte = 8;
+constexpr uint16_t psp_block_end = 2;
 
 // the code page of the record last taken, for say_language
 uint16_t prepared_code_page;
@@ -114,6 +126,43 @@ bool say_code_page(uint16_t prepared) {
     return true;
 }
 
+// The CRC-32 of the file's size bytes but the checksum's own four, read
+// into the memory past this program's image (the CRC's tables, then a
+// buffer of real_mode::dos_chunk bytes), into sum; false when this
+// program's block does not reach that far, or with failed set when a read
+// comes back short.
+bool fast_sum(uint16_t handle, uint32_t size, uint32_t& sum, bool& failed) {
+    const uint16_t cs = real_mode::code_segment();
+    const auto tables = static_cast<uint16_t>(
+        cs + (reinterpret_cast<uintptr_t>(__image_end) + real_mode::paragraph_size - 1) /
+                 real_mode::paragraph_size);
+    const auto buffer = static_cast<uint16_t>(tables + crc_run::crc_tables_paragraphs);
+    if (uint32_t{buffer} + real_mode::chunk_paragraphs > real_mode::peek16(cs, psp_block_end)) {
+        return false;
+    }
+    crc_run::make_tables(tables);
+    seek(handle, 0, dos_seek_start);
+    uint32_t crc = liang::crc_start;
+    for (uint32_t done = 0; done < size; done += real_mode::dos_chunk) {
+        const uint32_t left = size - done;
+        const uint16_t count =
+            left < real_mode::dos_chunk ? static_cast<uint16_t>(left) : real_mode::dos_chunk;
+        if (dos_read_far(handle, buffer, count) != count) {
+            failed = true;
+            return true;
+        }
+        // the first read holds the header, and the checksum's place in it
+        uint16_t from = 0;
+        if (done == 0) {
+            crc = crc_run::update(crc, tables, buffer, 0, liang::header_checksum);
+            from = liang::header_checksum + liang::checksum_size;
+        }
+        crc = crc_run::update(crc, tables, buffer, from, static_cast<uint16_t>(count - from));
+    }
+    sum = liang::crc_finish(crc);
+    return true;
+}
+
 bool given(uint16_t fields, grammar::Field field) { return (fields & field_bit(field)) != 0; }
 
 // The record at [at, end) of p's file into r, for the fields not given;
@@ -163,7 +212,13 @@ bool take_language(Resident& r, uint16_t fields) {
     }
     const uint32_t file_size = seek(window.handle, 0, dos_seek_end);
     liang::Patterns patterns{fetch_window, &window, 0, 0};
-    const bool good = liang::check_patterns(patterns, file_size) == liang::Check::good && !window.failed;
+    uint32_t sum = 0;
+    const bool summed =
+        file_size >= liang::header_size && fast_sum(window.handle, file_size, sum, window.failed);
+    const bool good =
+        !window.failed &&
+        liang::check_patterns(patterns, file_size, summed ? &sum : nullptr) == liang::Check::good &&
+        !window.failed;
     const uint32_t at = good ? fetch_long(patterns, liang::header_language) : 0;
     // into a copy, so that a read that fails half-way changes nothing
     Resident language = r;

@@ -1,8 +1,11 @@
-// RESIDENT /T: why every word might get no result. Loads the hyphenation
-// module as the program does (its memory from DOS, INT 21h 4B03h), calls
-// its functions 1 and 3 with a request of its own, says how its patterns
-// stand from function 3's answer, calls function 4 and gives the memory
-// back.
+// RESIDENT /T: why every word might get no result. Runs the hyphenation
+// module as the program does and in the memory it will have: this
+// program's block cut to SILBORA's 64 KiB, the module's 8 KiB from DOS
+// beside it (INT 21h 4B03h), its functions 1 and 3 called with a request
+// of its own; says how its patterns stand from function 3's answer (naming
+// a missing XMS driver when wide patterns found no memory), calls function
+// 4 and gives the memory back. And the warning at install when the memory
+// left would not hold SILBORA with the module's patterns.
 //
 // INT 21h: 4Ah shrink this program's block, 48h/49h memory, 4B03h load an
 // overlay (through a gate that keeps the registers and the stack), 3Dh/3Eh
@@ -95,7 +98,9 @@ struct Check {
     char result[exchange::buffer_size];
 };
 
-Check check;
+constexpr const char xms_missing[] = "these patterns need extended memory (XMS), and there is none:";
+constexpr const char every_word_gets[] = "every word gets \"No hyphenation found.\"";
+constexpr const char every_word_would_get[] = "every word would get \"No hyphenation found.\"";
 
 // INT 21h with ES = segment, AX and BX; carry into failed.
 uint16_t dos_es(uint16_t ax, uint16_t bx, uint16_t segment, bool& failed) {
@@ -121,20 +126,52 @@ bool xms_present() {
     return (ax & low_byte) == xms_installed;
 }
 
+// What the prepared file at path is: there or not, in the wide layout or
+// not (its magic), and its size.
+struct PatternFile {
+    bool found;
+    bool wide;
+    uint32_t size;
+};
+
+PatternFile look_at(const char* path) {
+    bool failed = false;
+    const uint16_t handle = real_mode::dos(dos_open_read, 0, 0, real_mode::near_offset(path), failed);
+    if (failed) {
+        return PatternFile{false, false, 0};
+    }
+    uint8_t magic[sizeof liang::wide_magic] = {};
+    const uint16_t got =
+        real_mode::dos(dos_read, handle, sizeof magic, real_mode::near_offset(magic), failed);
+    bool wide = !failed && got == sizeof magic;
+    for (std::size_t i = 0; wide && i < sizeof magic; ++i) {
+        wide = magic[i] == liang::wide_magic[i];
+    }
+    const uint32_t size = real_mode::file_size(handle);
+    real_mode::dos(dos_close, handle, 0, 0);
+    return PatternFile{true, wide, size};
+}
+
 }  // namespace
 
-uint8_t check_patterns() {
+uint8_t check_patterns(const char* named) {
     bool failed = false;
     const uint16_t cs = real_mode::code_segment();
-    const auto own =
-        static_cast<uint16_t>((reinterpret_cast<uintptr_t>(__image_end) + real_mode::paragraph_size - 1) /
-                              real_mode::paragraph_size);
-    dos_es(dos_shrink, own, cs, failed);
-    const uint16_t segment = real_mode::dos(dos_allocate, exchange::module_paragraphs, 0, 0, failed);
-    if (failed) {
-        say("no memory for the hyphenation module (8 KB)");
+    // the memory SILBORA will have: a block of its own 64 KiB where this
+    // program's block starts, then the module's 8 KiB beside it
+    const uint16_t block = real_mode::peek16(cs, psp_block_end) - cs;
+    if (block < program_paragraphs) {
+        say("too little memory is free for SILBORA itself (64 KB).");
         return exit_failure;
     }
+    dos_es(dos_shrink, program_paragraphs, cs, failed);
+    const uint16_t segment = real_mode::dos(dos_allocate, exchange::module_paragraphs, 0, 0, failed);
+    if (failed) {
+        say("no memory for the hyphenation module (8 KB) beside SILBORA:");
+        say("SILBORA would show \"**ERROR 8 LOADING HYPHENATION MODULE\".");
+        return exit_failure;
+    }
+    Check check{};
     check.overlay = Overlay{segment, segment};
     if (overlay_load(exchange::module_path, &check.overlay) != 0) {
         dos_es(dos_free, 0, segment, failed);
@@ -152,39 +189,35 @@ uint8_t check_patterns() {
     case exchange::patterns_missing: say("the module's patterns are missing (\\QUILMAR\\USDICT.PAT)."); break;
     case exchange::patterns_unreadable: say("the module's patterns cannot be read whole."); break;
     case exchange::patterns_damaged: say("the module's patterns are damaged: get a good USDICT.PAT."); break;
-    case exchange::patterns_no_memory: say("there is not enough memory for the module's patterns."); break;
+    case exchange::patterns_no_memory:
+        if (look_at(named[0] != '\0' ? named : patterns_path).wide && !xms_present()) {
+            say(xms_missing);
+        } else {
+            say("there is not enough memory for the module's patterns.");
+        }
+        break;
     default: say("the module does not say how its patterns stand."); break;
     }
-    say("every word gets \"No hyphenation found.\"");
+    say(every_word_gets);
     return exit_failure;
 }
 
 bool warn_if_memory_short(uint16_t kept, const char* named) {
-    bool failed = false;
-    const char* path = named[0] != '\0' ? named : patterns_path;
-    const uint16_t handle = real_mode::dos(dos_open_read, 0, 0, real_mode::near_offset(path), failed);
-    if (failed) {
+    const PatternFile file = look_at(named[0] != '\0' ? named : patterns_path);
+    if (!file.found) {
         return false;  // RESIDENT /T tells about missing patterns
+    }
+    if (file.wide && !xms_present()) {
+        say(xms_missing);
+        say(every_word_would_get);
+        return true;
     }
     // patterns in the wide layout stay in extended memory: SILBORA's
     // conventional memory holds only the helper that serves them and, while
     // they load, its transfer buffer
-    uint8_t magic[sizeof liang::wide_magic] = {};
-    const uint16_t got =
-        real_mode::dos(dos_read, handle, sizeof magic, real_mode::near_offset(magic), failed);
-    bool wide = !failed && got == sizeof magic;
-    for (std::size_t i = 0; wide && i < sizeof magic; ++i) {
-        wide = magic[i] == liang::wide_magic[i];
-    }
-    const uint32_t size = real_mode::file_size(handle);
-    real_mode::dos(dos_close, handle, 0, 0);
-    if (wide && !xms_present()) {
-        say("these patterns need extended memory (XMS), and there is none:");
-        say("every word would get \"No hyphenation found.\"");
-        return true;
-    }
-    const uint32_t patterns = wide ? uint32_t{wide_helper::image_paragraphs} + real_mode::chunk_paragraphs
-                                   : size / real_mode::paragraph_size + 1;
+    const uint32_t patterns = file.wide
+                                  ? uint32_t{wide_helper::image_paragraphs} + real_mode::chunk_paragraphs
+                                  : file.size / real_mode::paragraph_size + 1;
     const uint16_t cs = real_mode::code_segment();
     const uint16_t block = real_mode::peek16(cs, psp_block_end) - cs;
     const uint32_t free_after = block > kept + arena_headers ? block - kept - arena_headers : 0;
@@ -194,7 +227,7 @@ bool warn_if_memory_short(uint16_t kept, const char* named) {
         program_paragraphs + exchange::module_paragraphs + patterns + environment + arena_headers;
     if (free_after < needed) {
         say("too little memory is left for SILBORA with the module's patterns:");
-        say("every word would get \"No hyphenation found.\"");
+        say(every_word_would_get);
         say("/T tells when there is enough.");
         return true;
     }

@@ -257,7 +257,14 @@ uint16_t resident_main() {
         }
         resident_exit_code = resident_program::unload(installed);
         return 0;
-    case resident_program::Switch::test: resident_exit_code = resident_program::check_patterns(); return 0;
+    case resident_program::Switch::test:
+        // the loaded copy's settings, for the patterns it names
+        if (!resident_program::find_installed(installed) ||
+            !resident_program::give_settings(installed, resident)) {
+            resident.patterns[0] = '\0';
+        }
+        resident_exit_code = resident_program::check_patterns(resident.patterns);
+        return 0;
     case resident_program::Switch::bad: resident_exit_code = exit_failure; return 0;
     case resident_program::Switch::none: break;
     }

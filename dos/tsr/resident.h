@@ -92,9 +92,11 @@ bool say_language(const Resident& resident);
 
 // ---- the module's patterns
 
-// Loads the hyphenation module as the program does, asks it how its
-// patterns stand and says so; the exit code (success: they load).
-uint8_t check_patterns();
+// Loads the hyphenation module as the program does, in the memory the
+// program will have, asks it how its patterns stand and says so; the exit
+// code (success: they load). named: the patterns the loaded copy names
+// (empty: none, or no copy of ours is loaded).
+uint8_t check_patterns(const char* named);
 
 // Says so when the memory left free after kept paragraphs stay resident
 // cannot hold the program, the module and its patterns (those named, else

@@ -31,10 +31,22 @@ constexpr const char* standard_stream = "-";
 
 constexpr uint8_t key_enter = 13;
 constexpr uint8_t key_escape = 27;
+constexpr uint8_t first_printable = 0x20;
+constexpr uint8_t delete_code = 0x7F;
 
 // Codes that the field or DOS act on instead of taking them as characters:
 // the extended-key prefix, Ctrl-C, Backspace, Enter and Esc.
 constexpr uint8_t acting_keys[] = {0, 3, 8, key_enter, key_escape};
+// so a printable ASCII character is typed as it is (type_word's short way)
+constexpr bool acting_keys_are_controls() {
+    for (const uint8_t key : acting_keys) {
+        if (key >= first_printable) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(acting_keys_are_controls());
 
 constexpr std::size_t read_chunk = 1 << 14;
 constexpr std::size_t output_flush = 1 << 14;
@@ -205,6 +217,20 @@ void BatchRun::State::type_word(vpc::Machine& machine) {
     const host::CodePage* found_page = host::find_code_page(machine.options.code_page);
     const host::CodePage& page = found_page != nullptr ? *found_page : host::code_page_437();
     while (at < word.size()) {
+        const auto lead = static_cast<uint8_t>(word[at]);
+        if (lead >= first_printable && lead < delete_code && typed_count < typed_limit) {
+            // printable ASCII: its own code in every code page, and no key
+            Typed t{};
+            t.at = at;
+            t.length = 1;
+            t.typed = true;
+            t.code = lead;
+            ++typed_count;
+            machine.keyboard.queue.push_back(lead);
+            characters.push_back(t);
+            ++at;
+            continue;
+        }
         char32_t character = 0;
         const std::size_t length = host::decode_utf8(word, at, character);
         Typed t{};

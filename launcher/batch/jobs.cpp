@@ -128,14 +128,16 @@ bool send_some(Worker& w) {
     return true;
 }
 
-void receive_some(Worker& w) {
+// piece: room for one read, kept for the whole run (growing the string by
+// a read's size would clear that many bytes first, every time)
+void receive_some(Worker& w, std::vector<char>& piece) {
     // what was taken goes, so that the room holds only results on their way
     w.received.erase(0, w.received_at);
     w.received_at = 0;
-    const std::size_t at = w.received.size();
-    w.received.resize(at + read_piece);
-    const ssize_t got = ::read(w.results, w.received.data() + at, read_piece);
-    w.received.resize(at + (got > 0 ? static_cast<std::size_t>(got) : 0));
+    const ssize_t got = ::read(w.results, piece.data(), piece.size());
+    if (got > 0) {
+        w.received.append(piece.data(), static_cast<std::size_t>(got));
+    }
     if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) {
         w.ended = true;
     }
@@ -220,6 +222,7 @@ JobRole run_jobs(int jobs, JobWords& words, bool& failed) {
     std::string line;
     std::string warning;
     std::vector<pollfd> fds;
+    std::vector<char> piece(read_piece);
     for (;;) {
         // the results that are next in order go out
         while (!order.empty()) {
@@ -301,7 +304,7 @@ JobRole run_jobs(int jobs, JobWords& words, bool& failed) {
             }
             for (Worker& w : workers) {
                 if (p.fd == w.results) {
-                    receive_some(w);
+                    receive_some(w, piece);
                 }
             }
         }

@@ -38,10 +38,6 @@ void end_word_list(WordListCut& cut, std::string& word) {
     }
 }
 
-bool is_list_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
 bool take_word_part(WordListCut& cut, const std::string& piece, std::size_t& at, std::string& word) {
     constexpr std::size_t mark_length = sizeof byte_order_mark - 1;
     while (!cut.begun && at < piece.size()) {

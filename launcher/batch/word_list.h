@@ -26,7 +26,10 @@ struct WordListCut {
     bool full = false;           // the word on its way holds kept_word_bytes: the rest is passed over
 };
 
-bool is_list_blank(char c);
+// inline: the word list's every byte is tested
+inline bool is_list_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 // Takes the next word's part from piece, from at on, into word (which
 // holds its parts so far; cut.full cleared when a word begins). True when

@@ -214,6 +214,37 @@ TEST(DosBox, GermanCompoundsFromExtendedMemory) {
     EXPECT_NE(r.screen.find("Donaudampfschiff     Do-nau-dampf-schiff\n"), std::string::npos) << r.screen;
 }
 
+// German's helper is called at offset 0 of its segment whatever the
+// module's memory held before: RESIDENT /T answers and the session
+// hyphenates after KEYB has run, and after a program has left old bytes in
+// every free paragraph (DIRTYMEM) before each of them.
+TEST(DosBox, GermanLoadsInMemoryHoldingOldBytes) {
+    SKIP_WITHOUT_DOSBOX();
+    struct Case {
+        std::string first;  // before RESIDENT is loaded
+        std::string each;   // before each program that loads the module
+    };
+    const Case cases[] = {{"KEYB GR 850 > NUL", "REM"}, {"REM", "DIRTYMEM"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first + " / " + c.each);
+        if (machine == dos_machine::Machine::dosbox_x && c.first.starts_with("KEYB")) {
+            continue;  // KEYB does not return in DOSBox-X's WebAssembly build
+        }
+        Scratch scratch;
+        DosRun run;
+        run.resident = false;
+        run.before = {c.first, "RESIDENT patterns=\\QUILMAR\\DE.PAT > NUL", c.each, "RESIDENT /T > CHECK.TXT",
+                      c.each};
+        run.outputs = {"CHECK.TXT"};
+        run.languages = {"DE.PAT"};
+        run.keys = enter("Kindergarten") + key_escape;
+        const Result r = run_in_dosbox(scratch, run);
+        EXPECT_EQ(r.status, exit_ok);
+        EXPECT_EQ(r.files.at("CHECK.TXT"), "RESIDENT: the module's patterns load.\r\n");
+        EXPECT_NE(r.screen.find("Kindergarten     Kin-der-gar-ten\n"), std::string::npos) << r.screen;
+    }
+}
+
 // The helper takes the checksum of German's patterns as it copies them into
 // extended memory: a file damaged after RESIDENT accepted it is refused
 // when SILBORA starts, wherever the damage lies (the header before the
@@ -375,6 +406,33 @@ TEST(DosBox, ResidentFollowsTheLanguageOfThePatternsItNames) {
                                                                << r.screen;
         }
     }
+}
+
+// With too little memory for its reads of 32 KiB, RESIDENT checks the
+// patterns it names byte by byte, with the same verdict: a damaged file
+// refused, a good one taken.
+TEST(DosBox, ResidentChecksThePatternsInLittleMemoryToo) {
+    SKIP_WITHOUT_DOSBOX();
+    if (machine == dos_machine::Machine::dosbox_x) {
+        GTEST_SKIP() << "DOSBox-X's WebAssembly build traps in this run, as in the refusals above";
+    }
+    std::string damaged = read_file(package / "QUILMAR/SV.PAT");
+    damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x01);
+    Scratch scratch;
+    DosRun run;
+    run.resident = false;
+    run.before = {"EATMEM 0C00", "RESIDENT patterns=\\QUILMAR\\BAD.PAT > BAD.TXT",
+                  "RESIDENT patterns=\\QUILMAR\\SV.PAT > GOOD.TXT"};
+    run.outputs = {"BAD.TXT", "GOOD.TXT"};
+    run.languages = {"SV.PAT"};
+    write_file(scratch.dir / "c/QUILMAR/BAD.PAT", damaged);
+    run.keys = std::string(1, key_escape);
+    const Result r = run_in_dosbox(scratch, run);
+    EXPECT_EQ(r.files.at("BAD.TXT"),
+              "RESIDENT: the patterns named are damaged or not prepared ones; nothing changed\r\n");
+    EXPECT_NE(r.files.at("GOOD.TXT").find("Language: Swedish hyphenation dictionary (hyph_sv_SE)\r\n"),
+              std::string::npos)
+        << r.files.at("GOOD.TXT");
 }
 
 // A damaged prepared file is refused as a missing one is: no word gets

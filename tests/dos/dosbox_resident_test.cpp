@@ -158,6 +158,94 @@ TEST(DosBox, ResidentTellsHowThePatternsStand) {
     }
 }
 
+// RESIDENT /T runs the module in the memory SILBORA will have: it says the
+// patterns load exactly when the session then hyphenates, and otherwise
+// why not, as the session then shows it.
+TEST(DosBox, ResidentTellsWhatTheSessionWillFind) {
+    SKIP_WITHOUT_DOSBOX();
+    const std::string german = "patterns=\\QUILMAR\\DE.PAT";
+    const std::string no_memory = "RESIDENT: there is not enough memory for the module's patterns.\r\n";
+    struct Case {
+        const char* name;
+        bool resident_first;
+        std::string settings;  // of the RESIDENT loaded first
+        std::vector<std::string> before;
+        bool xms;
+        std::string says;
+        const char* word;
+        const char* shown;  // the screen's line, or a part of it
+        int status = exit_ok;
+    };
+    const Case cases[] = {
+        {"US English, 128 KB free",
+         true,
+         "",
+         {"EATMEM 2000"},
+         true,
+         no_memory,
+         "hyphenation",
+         "No hyphenation found."},
+        {"US English, 165 KB free",
+         true,
+         "",
+         {"EATMEM 2A00"},
+         true,
+         "RESIDENT: the module's patterns load.\r\n",
+         "hyphenation",
+         "hy-phen-ation"},
+        {"German, 116 KB free",
+         true,
+         german,
+         {"EATMEM 1D00"},
+         true,
+         no_memory,
+         "Kindergarten",
+         "No hyphenation found."},
+        {"German, RESIDENT loaded into 76 KB",
+         false,
+         "",
+         {"EATMEM 1300", "RESIDENT " + german + " > NUL"},
+         true,
+         "RESIDENT: no memory for the hyphenation module (8 KB) beside SILBORA:\r\n"
+         "RESIDENT: SILBORA would show \"**ERROR 8 LOADING HYPHENATION MODULE\".\r\n",
+         "Kindergarten",
+         "**ERROR 8 LOADING HYPHENATION MODULE",
+         exit_failure},
+        {"German without XMS",
+         true,
+         german,
+         {},
+         false,
+         "RESIDENT: these patterns need extended memory (XMS), and there is none:\r\n"
+         "RESIDENT: every word gets \"No hyphenation found.\"\r\n",
+         "Kindergarten",
+         "No hyphenation found."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (machine == dos_machine::Machine::dosbox_x && c.says.ends_with("load.\r\n")) {
+            continue;  // DOSBox-X's WebAssembly build traps when /T loads them (as in the test above)
+        }
+        Scratch scratch;
+        DosRun run;
+        run.resident = c.resident_first;
+        run.resident_settings = c.settings;
+        run.before = c.before;
+        run.before.emplace_back("RESIDENT /T > CHECK.TXT");
+        run.xms = c.xms;
+        run.languages = {"DE.PAT"};
+        run.outputs = {"CHECK.TXT"};
+        run.keys = enter(c.word) + key_escape;
+        const Result r = run_in_dosbox(scratch, run);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_TRUE(has(r.files.at("CHECK.TXT"), c.says)) << r.files.at("CHECK.TXT");
+        EXPECT_TRUE(has(r.screen, c.shown)) << r.screen;
+        if (std::string(c.shown).find("ERROR") == std::string::npos) {
+            EXPECT_TRUE(has(r.screen, std::string(c.word) + "     " + c.shown + "\n")) << r.screen;
+        }
+    }
+}
+
 // RESIDENT, loaded with too little memory left for the program with the
 // module's patterns, says so; with enough it says nothing of it.
 TEST(DosBox, ResidentWarnsWhenThePatternsWouldNotFit) {

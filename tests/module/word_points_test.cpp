@@ -119,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(WordPoints, EachLanguage, ::testing::ValuesIn(language_
 // A file that names no levels of its own gets libhyphen's default first
 // level; a word it leaves whole goes to the file's patterns alone. Over each
 // word list, at the program's limits and at the patterns' own, the points
-// are the two levels' points (most lists hold apostrophes and hyphens too).
+// are the two levels' points and replacements (most lists hold apostrophes
+// and hyphens too).
 struct LevelsCase {
     const char* dictionary;
     int code_page;
@@ -131,6 +132,8 @@ const LevelsCase levels_cases[] = {
     {"hyph_it_IT.dic", 850, "/usr/share/dict/italian", true},
     {"hyph_nl_NL.dic", 850, "/usr/share/dict/dutch", true},
     {"hyph_es_ES.dic", 850, "/usr/share/dict/spanish", false},
+    // Hungarian's replacements (lly, nny, tty...) stand in some English words
+    {"hyph_hu_HU.dic", 852, "/usr/share/dict/american-english", true},
 };
 
 class EachWordList : public ::testing::TestWithParam<LevelsCase> {};
@@ -155,6 +158,7 @@ TEST_P(EachWordList, TheFilesPatternsAloneGiveTheTwoLevelsPoints) {
     ASSERT_FALSE(both.default_first_level);
     std::size_t compared = 0;
     std::size_t first_level_words = 0;
+    std::size_t replaced = 0;  // words with replacements
     std::size_t differ = 0;
     for (std::string w; std::getline(list, w);) {
         std::string typed;
@@ -171,7 +175,14 @@ TEST_P(EachWordList, TheFilesPatternsAloneGiveTheTwoLevelsPoints) {
             const bool r1 = components::word_points(direct, word, typed.size(), before, after, p1);
             const bool r2 = components::word_points(both, word, typed.size(), before, after, p2);
             ++compared;
-            if (r1 != r2 || !std::equal(p1, p1 + typed.size(), p2)) {
+            const auto same_replacement = [](const host::Replacement& a, const host::Replacement& b) {
+                return a.at == b.at && a.from == b.from && a.count == b.count && a.before == b.before &&
+                       a.after == b.after;
+            };
+            replaced += direct.replacements.empty() ? 0 : 1;
+            if (r1 != r2 || !std::equal(p1, p1 + typed.size(), p2) ||
+                !std::equal(direct.replacements.begin(), direct.replacements.end(), both.replacements.begin(),
+                            both.replacements.end(), same_replacement)) {
                 ADD_FAILURE_AT(__FILE__, __LINE__)
                     << c.dictionary << " " << w << " at " << before << "/" << after;
                 if (++differ > 10) {
@@ -182,6 +193,9 @@ TEST_P(EachWordList, TheFilesPatternsAloneGiveTheTwoLevelsPoints) {
     }
     EXPECT_GT(compared, 50000u) << c.word_list;
     EXPECT_EQ(first_level_words > 0, c.with_apostrophes) << c.word_list;
+    if (std::string(c.dictionary) == "hyph_hu_HU.dic") {
+        EXPECT_GT(replaced, 0u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WordPoints, EachWordList, ::testing::ValuesIn(levels_cases),

@@ -165,7 +165,7 @@ inline Result run_in_dosbox(const Scratch& scratch, const DosRun& run) {
     for (const auto& [name, bytes] : run.files) {
         write_file(drive / name, bytes);
     }
-    for (const char* tool : {"EATMEM.COM", "RESPROBE.COM", "FOREIGN.COM", "CLOCK.COM"}) {
+    for (const char* tool : {"EATMEM.COM", "RESPROBE.COM", "FOREIGN.COM", "DIRTYMEM.COM", "CLOCK.COM"}) {
         fs::copy_file(package.parent_path() / "testing" / tool, drive / tool);
     }
     write_file(drive / "CLEAR.COM", dos_machine::clear_program());

@@ -6,7 +6,9 @@
 // And the register contract: which registers a software interrupt or a
 // far call loads from the caller's image and which of them come back into
 // it. Each machine builds its entry image with load_entry_image and takes
-// the result with take_returned, so the contract is decided here alone.
+// the result with take_returned (or, in the caller's own image,
+// enter_in_place and restore_unreturned), so the contract is decided here
+// alone.
 #pragma once
 
 #include <cstdint>
@@ -129,12 +131,11 @@ constexpr RegisterContract interrupt_segments_contract{general_registers | data_
 // SS, SP and the flags included.
 constexpr RegisterContract far_call_contract{general_registers | reg_bp | data_segments, every_register};
 
-// The image a transfer enters with, from the caller's image. SS and SP are
-// left as the caller had them, for the machine to set.
+// The registers a transfer does not load, put into the image it enters
+// with. SS and SP are left as they were, for the machine to set.
 template <RegisterContract contract>
-void load_entry_image(const Registers& caller, uint16_t data_segment, Registers& image) {
+void enter_in_place(Registers& image, uint16_t data_segment) {
     constexpr RegisterSet in = contract.loaded;
-    image = caller;
     if constexpr ((in & reg_ax) == 0) {
         image.ax = 0;
     }
@@ -161,6 +162,56 @@ void load_entry_image(const Registers& caller, uint16_t data_segment, Registers&
     }
     if constexpr ((in & reg_es) == 0) {
         image.es = data_segment;
+    }
+}
+
+// The image a transfer enters with, from the caller's image.
+template <RegisterContract contract>
+void load_entry_image(const Registers& caller, uint16_t data_segment, Registers& image) {
+    image = caller;
+    enter_in_place<contract>(image, data_segment);
+}
+
+// After a transfer made in the caller's own image: what the contract does
+// not return put back as the caller had it (saved before the call).
+template <RegisterContract contract>
+void restore_unreturned(const Registers& saved, Registers& image) {
+    constexpr RegisterSet out = contract.returned;
+    if constexpr ((out & reg_ax) == 0) {
+        image.ax = saved.ax;
+    }
+    if constexpr ((out & reg_bx) == 0) {
+        image.bx = saved.bx;
+    }
+    if constexpr ((out & reg_cx) == 0) {
+        image.cx = saved.cx;
+    }
+    if constexpr ((out & reg_dx) == 0) {
+        image.dx = saved.dx;
+    }
+    if constexpr ((out & reg_si) == 0) {
+        image.si = saved.si;
+    }
+    if constexpr ((out & reg_di) == 0) {
+        image.di = saved.di;
+    }
+    if constexpr ((out & reg_bp) == 0) {
+        image.bp = saved.bp;
+    }
+    if constexpr ((out & reg_ds) == 0) {
+        image.ds = saved.ds;
+    }
+    if constexpr ((out & reg_es) == 0) {
+        image.es = saved.es;
+    }
+    if constexpr ((out & reg_ss) == 0) {
+        image.ss = saved.ss;
+    }
+    if constexpr ((out & reg_sp) == 0) {
+        image.sp = saved.sp;
+    }
+    if constexpr ((out & reg_flags) == 0) {
+        image.flags = saved.flags;
     }
 }
 

@@ -21,6 +21,12 @@ dos_program(eatmem OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/testing/EATMEM.COM
   INCLUDES ${PROJECT_SOURCE_DIR}/dos
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/eat_memory.cpp)
 
+# a program that leaves old bytes in the memory that is free, for the tests only
+dos_program(dirtymem OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/testing/DIRTYMEM.COM
+  SCRIPT ${PROJECT_SOURCE_DIR}/dos/com.ld
+  INCLUDES ${PROJECT_SOURCE_DIR}/dos
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/dirty_memory.cpp)
+
 # the settings grammar over the host test's table of cases, for the tests only
 dos_program(setcheck OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/testing/SETCHECK.COM
   SCRIPT ${PROJECT_SOURCE_DIR}/dos/com.ld
@@ -37,7 +43,8 @@ dos_program(foreign OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/testing/FOREIGN.COM SCRIP
   DEFINES RESIDENT_OF_ANOTHER_KIND
   SOURCES ${dos_dir}/tsr/resident.cpp ${dos_dir}/tsr/command_line.cpp ${dos_dir}/tsr/installed.cpp
           ${dos_dir}/tsr/pattern_check.cpp ${dos_dir}/tsr/language_record.cpp ${dos_dir}/engine/liang.cpp
-          ${dos_dir}/common/overlay_load.cpp ${dos_dir}/common/far_entry.cpp
+          ${dos_dir}/common/overlay_load.cpp ${dos_dir}/common/far_entry.cpp ${dos_dir}/common/crc_run.cpp
+          ${dos_dir}/common/dos_read.cpp
           ${PROJECT_SOURCE_DIR}/contracts/settings/resident_settings.cpp ${dos_dir}/core/support.cpp)
 
 # the DOS clock read inside a session, for the tests and the benchmark
@@ -48,5 +55,5 @@ dos_program(clock OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/testing/CLOCK.COM
 
 set(dos_test_programs ${CMAKE_CURRENT_BINARY_DIR}/testing/HOSTILE.DH1 ${CMAKE_CURRENT_BINARY_DIR}/testing/RESPROBE.COM
     ${CMAKE_CURRENT_BINARY_DIR}/testing/EATMEM.COM ${CMAKE_CURRENT_BINARY_DIR}/testing/SETCHECK.COM
-    ${CMAKE_CURRENT_BINARY_DIR}/testing/FOREIGN.COM
+    ${CMAKE_CURRENT_BINARY_DIR}/testing/FOREIGN.COM ${CMAKE_CURRENT_BINARY_DIR}/testing/DIRTYMEM.COM
     ${CMAKE_CURRENT_BINARY_DIR}/testing/CLOCK.COM)
