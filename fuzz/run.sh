@@ -181,10 +181,16 @@ for target in "${targets[@]}"; do
   if [ -n "${FUZZ_RUNS:-}" ]; then
     limit=(-runs="$FUZZ_RUNS")
   fi
+  # inputs grow up to the largest seed or 4,096 bytes, libFuzzer's own
+  # rule (real files set the sizes that matter); a burst of terminal keys
+  # is a run of keys whose sequences are a few dozen bytes, and a longer
+  # one only costs more
+  length=()
+  if [ "$target" = terminal_keys ]; then
+    length=(-max_len=512)
+  fi
   echo "== $target"
-  # (inputs grow up to the largest seed, libFuzzer's own rule: real files
-  # set the sizes that matter)
-  if ! "$build/${target}_fuzz" "${limit[@]}" -timeout=10 -reload=0 -rss_limit_mb=2048 -print_final_stats=1 \
+  if ! "$build/${target}_fuzz" "${limit[@]}" "${length[@]}" -timeout=10 -reload=0 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$build/$target-" "$corpus" "$seeds/$target" 2>"$build/$target.log"; then
     status=1
   fi
