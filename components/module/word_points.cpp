@@ -46,18 +46,23 @@ bool latin9_byte(char32_t c, uint8_t& byte) {
     return true;
 }
 
-// text (a replacement, in the patterns' encoding) as UTF-8.
-std::string pattern_text(PatternEncoding encoding, const char* text) {
+// text (a replacement, in the patterns' encoding) as UTF-8; empty when
+// it is not in that encoding.
+std::string pattern_text(const WordHyphenator& h, const char* text) {
     std::string utf8;
+    if (h.encoding != PatternEncoding::latin1 && h.encoding != PatternEncoding::latin9) {
+        if (h.encoding == PatternEncoding::utf8) {
+            utf8 = text;
+        } else if (h.patterns == nullptr || !host::iconv_text("UTF-8", h.patterns->cset, text, utf8)) {
+            utf8.clear();
+        }
+        return utf8;
+    }
     for (; *text != '\0'; ++text) {
         const auto byte = static_cast<uint8_t>(*text);
-        if (encoding == PatternEncoding::utf8 || byte < ascii_end) {
-            utf8.push_back(*text);
-            continue;
-        }
         char32_t c = byte;
         for (const Latin9Place& place : latin9_places) {
-            if (encoding == PatternEncoding::latin9 && place.byte == byte) {
+            if (h.encoding == PatternEncoding::latin9 && place.byte == byte) {
                 c = place.character;
             }
         }
@@ -93,7 +98,7 @@ void take_replacements(WordHyphenator& h, const uint8_t* word, std::size_t lengt
         r.at = i;
         r.from = i + 1 - static_cast<std::size_t>(pos[i]);
         r.count = static_cast<std::size_t>(cut[i]);
-        const std::string text = pattern_text(h.encoding, rep[i]);
+        const std::string text = pattern_text(h, rep[i]);
         const std::size_t mark = text.find(divided);
         if (r.from + r.count > length || r.from + r.count < i + 1 || mark == std::string::npos) {
             continue;  // not a span of the word around the point

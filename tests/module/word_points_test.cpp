@@ -4,10 +4,12 @@
 #include "components/module/word_points.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -263,6 +265,23 @@ TEST(WordPoints, NonStandardPointsGiveTheirReplacements) {
         }
         EXPECT_EQ(replaced, c.replaced) << c.word;
     }
+}
+
+// A replacement in a one-byte encoding that iconv converts (ISO 8859-2,
+// whose F5h is U+0151) comes out as UTF-8.
+TEST(WordPoints, NonStandardPointsOfAOneByteEncoding) {
+    const std::string path = ::testing::TempDir() + "latin2_" + std::to_string(getpid()) + ".dic";
+    std::ofstream(path, std::ios::binary)
+        << "ISO8859-2\nLEFTHYPHENMIN 1\nRIGHTHYPHENMIN 1\ns1sz/\xf5=sz,1,3\n";
+    Dictionary dict(hnj_hyphen_load(path.c_str()));
+    std::remove(path.c_str());
+    ASSERT_NE(dict, nullptr);
+    WordHyphenator h;
+    components::prepare_hyphenator(h, dict.get(), *host::find_code_page(852));
+    EXPECT_EQ(shown(h, "asszony", 1, 1), "as-szony");
+    ASSERT_EQ(h.replacements.size(), 1u);
+    EXPECT_EQ(h.replacements[0].before, "\u0151");
+    EXPECT_EQ(h.replacements[0].after, "sz");
 }
 
 // Many words, through the index's growth: each found with its own points
