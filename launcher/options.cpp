@@ -50,6 +50,21 @@ const OptionName* find_option(std::string& name) {
     return nullptr;
 }
 
+// utf8 in the first code page that holds all of it; false with why naming
+// what code page 437 lacks.
+bool in_some_code_page(const std::string& utf8, std::string& bytes, std::string& why) {
+    for (const host::CodePage* page : host::code_pages) {
+        std::string lacks;
+        if (host::utf8_to_code_page(utf8, *page, bytes, lacks)) {
+            return true;
+        }
+        if (page == host::code_pages.front()) {
+            why = lacks;
+        }
+    }
+    return false;
+}
+
 // The options of the language, its code page and the user's exceptions.
 bool apply_language_option(Options& o, const std::string& name, const std::string& value,
                            std::string& error) {
@@ -131,20 +146,14 @@ bool apply(Options& o, const std::string& name, const std::string& value, std::s
         const std::string field = value.substr(0, equals);
         std::string text = value.substr(equals + 1);
         std::string why;
-        // held in code page 437 here, or 850 when only it has the text; the
-        // run converts it again in its own code page (language_setup.cpp)
+        // held in the first code page that has the text (437, then 850,
+        // ...); the run converts it again in its own code page
+        // (language_setup.cpp)
         std::string utf8 = text;
-        std::string in_850;
-        std::string ignored;
         if (is_text_field(field) &&
-            (!locale_text_to_utf8(utf8, why) ||
-             (!host::utf8_to_code_page(utf8, host::code_page_437(), text, why) &&
-              !host::utf8_to_code_page(utf8, host::code_page_850(), in_850, ignored)))) {
+            (!locale_text_to_utf8(utf8, why) || !in_some_code_page(utf8, text, why))) {
             error = "--resident " + value + ": " + why;
             return false;
-        }
-        if (!in_850.empty()) {
-            text = in_850;
         }
         if (!components::apply_resident_setting(o.resident_settings, field, text, why)) {
             error = "--resident " + value + ": " + why;

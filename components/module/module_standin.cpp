@@ -145,6 +145,7 @@ bool load_patterns(Machine& machine, InstalledModule& state, uint16_t segment) {
     prepare_hyphenator(state.hyphenator, state.patterns.get(),
                        page != nullptr ? *page : host::code_page_437(), declared_limits(bytes),
                        declares_levels(bytes));
+    take_pattern_letters(state.hyphenator, bytes);
     state.hyphenator.exceptions = state.settings.exceptions;
     return true;
 }

@@ -19,7 +19,7 @@ struct ModuleSettings {
     std::string patterns;  // the pattern file's name as the user gave it, for messages
     // its bytes, read once and checked by the launcher; null: the file the image names
     std::shared_ptr<const std::string> pattern_bytes;
-    uint16_t code_page = 437;                          // of the words typed (437 or 850)
+    uint16_t code_page = 437;                          // of the words typed
     std::shared_ptr<const ExceptionTable> exceptions;  // consulted first; may be null
 };
 

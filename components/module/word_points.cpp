@@ -183,6 +183,28 @@ void prepare_hyphenator(WordHyphenator& h, HyphenDict* patterns, const host::Cod
     h.own = declared;
 }
 
+void take_pattern_letters(WordHyphenator& h, const std::string& text) {
+    h.own_characters = false;
+    if (h.encoding != PatternEncoding::utf8) {
+        return;  // a single-byte table takes the other letter where it lacks the page's
+    }
+    for (unsigned code = 0; code < h.characters.size(); ++code) {
+        h.characters[code] = host::text_character(*h.page, static_cast<uint8_t>(code));
+        const char32_t written = host::comma_for(h.characters[code]);
+        if (written == 0) {
+            continue;
+        }
+        std::string shown_text;
+        std::string written_text;
+        host::append_utf8(shown_text, h.characters[code]);
+        host::append_utf8(written_text, written);
+        if (text.find(written_text) != std::string::npos && text.find(shown_text) == std::string::npos) {
+            h.characters[code] = written;
+            h.own_characters = true;
+        }
+    }
+}
+
 bool declares_levels(const std::string& text) { return text.find("NEXTLEVEL") != std::string::npos; }
 
 DictionaryLimits declared_limits(const std::string& text, std::string* why) {
@@ -267,15 +289,29 @@ bool single_byte_table(const host::CodePage& page, const std::string& encoding, 
             table[code] = static_cast<int16_t>(code);
             continue;
         }
-        std::string utf8;
-        host::append_utf8(utf8, host::from_code_page(static_cast<uint8_t>(code), page));
-        const bool held = host::iconv_text(encoding, "UTF-8", utf8, converted) && converted.size() == 1;
-        table[code] = held ? static_cast<int16_t>(static_cast<uint8_t>(converted[0])) : int16_t{-1};
+        // the letter the page shows, else the one it stands for (ş for ș)
+        const char32_t shown = host::from_code_page(static_cast<uint8_t>(code), page);
+        table[code] = -1;
+        for (const char32_t c : {shown, host::comma_for(shown)}) {
+            std::string utf8;
+            host::append_utf8(utf8, c);
+            if (c != 0 && host::iconv_text(encoding, "UTF-8", utf8, converted) && converted.size() == 1) {
+                table[code] = static_cast<int16_t>(static_cast<uint8_t>(converted[0]));
+                break;
+            }
+        }
     }
     return true;
 }
 
 bool encode_for_patterns(const WordHyphenator& h, const uint8_t* text, std::size_t length, std::string& out) {
+    if (h.own_characters) {
+        out.clear();
+        for (std::size_t i = 0; i < length; ++i) {
+            host::append_utf8(out, h.characters[text[i]]);
+        }
+        return true;
+    }
     if (h.encoding != PatternEncoding::single_byte) {
         return encode_for_patterns(*h.page, h.encoding, text, length, out);
     }

@@ -46,7 +46,11 @@ struct WordHyphenator {
     HyphenDict* patterns = nullptr;  // not owned; may be null (exceptions only)
     PatternEncoding encoding = PatternEncoding::other;
     PatternBytes single_bytes{};  // for PatternEncoding::single_byte
-    DictionaryLimits own;         // as the file declares them
+    // UTF-8 patterns that write a letter by another than the page shows
+    // (take_pattern_letters): each byte's character in them
+    std::array<char32_t, 256> characters{};
+    bool own_characters = false;
+    DictionaryLimits own;  // as the file declares them
     const host::CodePage* page = &host::code_page_437();
     std::array<uint8_t, 256> fold{};
     const host::CodePage* folded_for = nullptr;        // the page fold was made for (made once a page)
@@ -76,6 +80,12 @@ bool declares_levels(const std::string& text);
 // The most a pattern file may declare as a limit: a longer one than the
 // longest word would keep every point away.
 inline constexpr int largest_declared_limit = static_cast<int>(longest_word_points);
+
+// Where UTF-8 patterns (text, the file's) write a letter that the page
+// holds by another letter's byte (Romanian's ș by that of ş) and never the
+// letter the page shows, that byte goes to libhyphen as the patterns'
+// letter. After prepare_hyphenator.
+void take_pattern_letters(WordHyphenator& hyphenator, const std::string& text);
 
 // The limits a pattern file (its text) declares in its keyword lines. With
 // why, a number past largest_declared_limit is named there ("line 3:

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "console/line_editor.h"
 #include "host/dos_languages.h"
 #include "host/paths.h"
 
@@ -98,6 +99,21 @@ std::u32string missing_letters(const std::u32string& letters, const host::CodePa
         }
     }
     return missing;
+}
+
+std::u32string editing_key_letters(const std::u32string& letters, const host::CodePage& page) {
+    constexpr int16_t editing_keys[] = {silbora::key_home,      silbora::key_left,      silbora::key_right,
+                                        silbora::key_end,       silbora::key_insert,    silbora::key_delete,
+                                        silbora::key_ctrl_left, silbora::key_ctrl_right};
+    std::u32string found;
+    for (char32_t c : letters) {
+        uint8_t byte = 0;
+        if (host::to_code_page(c, page, byte) &&
+            std::find(std::begin(editing_keys), std::end(editing_keys), byte) != std::end(editing_keys)) {
+            found.push_back(c);
+        }
+    }
+    return found;
 }
 
 namespace {
@@ -204,6 +220,12 @@ std::string language_list(const std::string& directory, int chosen) {
             } else {
                 shows += " shows all its letters but " +
                          spaced(std::u32string(lacking.begin(), lacking.end())) + " (no word characters)";
+            }
+            std::set<char32_t> own(facts.letters.begin(), facts.letters.end());
+            own.insert(facts.alphabet.begin(), facts.alphabet.end());
+            const std::u32string keys = editing_key_letters(std::u32string(own.begin(), own.end()), *page);
+            if (!keys.empty()) {
+                shows += "; " + spaced(keys) + " cannot be typed (the program takes their codes for editing keys)";
             }
         } else {
             shows = error;

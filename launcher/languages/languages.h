@@ -36,8 +36,15 @@ using host::read_language;
 // The letters that page cannot show.
 std::u32string missing_letters(const std::u32string& letters, const host::CodePage& page);
 
-// The code page for facts: chosen (0: 437 if it shows every letter, else
-// 850). Null with error naming the letters when it cannot show them all.
+// The letters whose byte in page is the code of one of the program's
+// editing keys (Home, End, Ins, Del and the arrows: 128 and the key's
+// second code): typed, each acts as that key instead.
+std::u32string editing_key_letters(const std::u32string& letters, const host::CodePage& page);
+
+// The code page for facts: chosen, else the one the DOS package gives the
+// language, else the first that shows every letter of its patterns, else
+// the first that shows its alphabet. Null with error naming the letters
+// when there is none (or chosen cannot show them all).
 const host::CodePage* code_page_for(const LanguageFacts& facts, int chosen, std::string& error);
 
 // The resident's description, word characters and limits for facts in page.

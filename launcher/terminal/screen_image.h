@@ -24,7 +24,7 @@ struct ScreenImage {
     uint8_t cursor_start = 6;
     uint8_t cursor_end = 7;
     uint8_t mode = 3;
-    uint16_t code_page = 437;  // the glyphs of the characters (437 or 850)
+    uint16_t code_page = 437;  // the glyphs of the characters (a number of host::code_pages)
 
     ScreenImage() {
         characters.fill(' ');

@@ -162,6 +162,8 @@ int open_workbench(const Options& o, LanguageSetup setup, const std::string& pat
     bench.declared = components::declared_limits(bench.bytes);
     components::prepare_hyphenator(bench.module, bench.dict.get(), *setup.page, bench.declared);
     components::prepare_hyphenator(bench.libhyphen, bench.dict.get(), *setup.page, bench.declared);
+    components::take_pattern_letters(bench.module, bench.bytes);
+    components::take_pattern_letters(bench.libhyphen, bench.bytes);
     bench.module.exceptions = setup.module.exceptions;
     bench.origins = setup.exception_origins;
     const components::ResidentSettings& r = setup.resident;

@@ -149,19 +149,18 @@ TEST(DosBox, NonStandardPointsStandAtTheirPlaceAsOnLinux) {
 
 // Debian's Hungarian (one wide level) and Catalan (two levels) with their
 // non-standard points, prepared for code page 850 and kept in extended
-// memory: libhyphen's points on the row; Catalan the launcher's too.
+// memory: libhyphen's points on the row, as the launcher shows them.
 TEST(DosBox, HungarianAndCatalanFromDebian) {
     SKIP_WITHOUT_DOSBOX();
     struct Case {
         const char* file;
         std::string utf8;
         std::string shown;  // at 1/1
-        bool on_linux;      // Hungarian needs code page 852 there
     };
     const Case cases[] = {
-        {"hu_HU", "asszony", "as-szony", false},
-        {"hu_HU", "hosszabb", "hos-szabb", false},
-        {"ca_ES", "col\u00b7lecci\u00f3", "col\u00b7-lec-ci-\u00f3", true},
+        {"hu_HU", "asszony", "as-szony"},
+        {"hu_HU", "hosszabb", "hos-szabb"},
+        {"ca_ES", "col\u00b7lecci\u00f3", "col\u00b7-lec-ci-\u00f3"},
     };
     for (const Case& c : cases) {
         const std::string dictionary = std::string("/usr/share/hyphen/hyph_") + c.file + ".dic";
@@ -184,12 +183,11 @@ TEST(DosBox, HungarianAndCatalanFromDebian) {
         EXPECT_EQ(r.status, exit_ok);
         EXPECT_NE(r.screen.find(c.utf8 + "     " + c.shown + "\n"), std::string::npos) << c.utf8 << "\n"
                                                                                        << r.screen;
-        if (c.on_linux) {
-            EXPECT_EQ(launcher_line("--patterns " + dictionary +
-                                        " --resident min_before_hyphen=1 --resident min_after_hyphen=1",
-                                    c.utf8),
-                      c.utf8 + "\t" + c.shown + "\n");
-        }
+        // on Linux Hungarian takes code page 852, Catalan 850
+        EXPECT_EQ(launcher_line("--patterns " + dictionary +
+                                    " --resident min_before_hyphen=1 --resident min_after_hyphen=1",
+                                c.utf8),
+                  c.utf8 + "\t" + c.shown + "\n");
     }
 }
 

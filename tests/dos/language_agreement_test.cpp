@@ -195,8 +195,8 @@ TEST_P(EachLanguage, EngineGivesLibhyphensPointsOnEveryWord) {
     const host::DosLanguage* shipped = host::find_dos_language(l.code);
     const bool own = std::string(l.code) == "en-US";
     ASSERT_TRUE(shipped != nullptr || own) << l.code << " is not a language of the DOS package";
-    const std::string dictionary =
-        own ? std::string(SILBORA_HYPHEN_DICTIONARY) : std::string("/usr/share/hyphen/hyph_") + shipped->file + ".dic";
+    const std::string dictionary = own ? std::string(SILBORA_HYPHEN_DICTIONARY)
+                                       : std::string("/usr/share/hyphen/hyph_") + shipped->file + ".dic";
     if (!std::ifstream(dictionary) || !std::ifstream(l.word_list)) {
         GTEST_SKIP() << dictionary << " or " << l.word_list << " not installed";
     }

@@ -142,6 +142,12 @@ TEST(CodePage, EachPageConvertsItsLettersBothWays) {
         EXPECT_EQ(out, c.bytes) << c.page;
         EXPECT_EQ(host::code_page_to_utf8(c.bytes, *page), c.utf8) << c.page;
     }
+    // Romanian's comma letters take the bytes of the cedilla letters where
+    // a page has only those
+    std::string romanian;
+    std::string error;
+    EXPECT_TRUE(host::utf8_to_code_page("ȘșȚț", *host::find_code_page(852), romanian, error)) << error;
+    EXPECT_EQ(romanian, "\xB8\xAD\xDD\xEE");
     // a letter of another page's languages is refused by name
     struct Refused {
         int page;
@@ -150,7 +156,7 @@ TEST(CodePage, EachPageConvertsItsLettersBothWays) {
     };
     const Refused refused[] = {
         {866, "\u0456", "'\u0456' (U+0456) has no code page 866 form"},  // Ukrainian i
-        {852, "\u0219", "'\u0219' (U+0219) has no code page 852 form"},  // Romanian s with comma
+        {850, "\u0219", "'\u0219' (U+0219) has no code page 850 form"},  // Romanian s with comma
         {737, "\u00e9", "'\u00e9' (U+00E9) has no code page 737 form"},
         {869, "\u0411", "'\u0411' (U+0411) has no code page 869 form"},
     };

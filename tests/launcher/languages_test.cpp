@@ -96,6 +96,8 @@ const LanguageCase language_cases[] = {
     {"--language el", 737, "ΑΘΗΝΑ", "Α~ΘΗ-ΝΑ"},
     {"--language el", 737, "φιλοσοφία", "φι-λο-σο-φί~α"},  // in 869 φ has the code of an editing key
     {"--language hu", 852, "egészségügy", "egész-ség-ügy"},
+    // the comma letters typed are the cedilla letters' bytes, shown as they
+    {"--language ro", 852, "ȘTIINȚIFIC", "ŞTI-IN-ŢI-FIC"},
 };
 
 // NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest prints a parameter by
@@ -155,6 +157,9 @@ TEST(Languages, TheResidentFollowsTheLanguageUnlessToldOtherwise) {
         type_word("--resident min_before_hyphen=4 --language sv --resident description=Mine", "Å", 850);
     EXPECT_NE(told.screen.find("Dictionary: Mine"), std::string::npos) << told.screen;
     EXPECT_NE(told.screen.find("Letters before a hyphen: 4    Letters after a hyphen: 2"), std::string::npos);
+    // a text in the language's own letters, held in its code page
+    const Shown russian = type_word("--language ru --resident 'description=Мой словарь'", "объединение", 866);
+    EXPECT_NE(russian.screen.find("Dictionary: Мой словарь"), std::string::npos) << russian.outcome.err;
     // capitals and the apostrophe are word characters of Dutch, and of the
     // default (US English) set
     EXPECT_EQ(type_word("--language nl", "'S-AVONDS", 850).result, "'S-AVONDS");
@@ -214,7 +219,8 @@ TEST(Languages, ListShowsWhichCodePageHoldsTheLetters) {
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_NE(
         o.out.find(
-            "de-DE        Deutsch           hyph_de_DE.dic         code page 850 shows all its letters\n"),
+            "de-DE        Deutsch           hyph_de_DE.dic         code page 850 shows all its letters; Ê "
+            "cannot be typed (the program takes their codes for editing keys)\n"),
         std::string::npos)
         << o.out;
     EXPECT_NE(

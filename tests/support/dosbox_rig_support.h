@@ -93,15 +93,15 @@ struct DosRun {
     std::string message_dir;        // "" the root, "-" no message file
     std::vector<std::string> set;   // SET lines before the program
     bool module = true;
-    fs::path module_image;                // in place of the package's module when set
-    std::optional<std::string> patterns;  // in place of the prepared patterns when set ("" none)
-    int runs = 1;                         // the program run this many times in a row
-    std::vector<std::string> before;      // commands after RESIDENT, before the program
-    std::vector<std::string> after;       // commands after the screen dump
-    std::vector<std::string> outputs;     // files the commands write, read back
-    std::string exceptions;               // QUILMAR\USDICT.EXC when not empty
-    std::vector<std::string> languages;   // more prepared patterns from the package's QUILMAR
-    bool xms = true;                      // the machine has extended memory (XMS)
+    fs::path module_image;                     // in place of the package's module when set
+    std::optional<std::string> patterns;       // in place of the prepared patterns when set ("" none)
+    int runs = 1;                              // the program run this many times in a row
+    std::vector<std::string> before;           // commands after RESIDENT, before the program
+    std::vector<std::string> after;            // commands after the screen dump
+    std::vector<std::string> outputs;          // files the commands write, read back
+    std::string exceptions;                    // QUILMAR\USDICT.EXC when not empty
+    std::vector<std::string> languages;        // more prepared patterns from the package's QUILMAR
+    bool xms = true;                           // the machine has extended memory (XMS)
     std::map<std::string, std::string> files;  // more files on drive C:, by name
 };
 

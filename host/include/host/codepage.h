@@ -111,6 +111,37 @@ inline std::size_t utf8_sequence_length(unsigned char lead) {
     return 1;
 }
 
+namespace detail {
+constexpr char32_t capital_s_comma = 0x218;
+constexpr char32_t small_t_comma = 0x21B;
+constexpr char32_t capital_s_cedilla = 0x15E;
+constexpr char32_t capital_t_cedilla = 0x162;
+}  // namespace detail
+
+// Romanian's s and t with a comma below, which a code page without them
+// holds by the bytes of the s and t with a cedilla (as Romanian was
+// written before the comma letters had codes of their own): the cedilla
+// letter that stands for c, or 0 when c is none of them.
+constexpr char32_t cedilla_for(char32_t c) {
+    using namespace detail;
+    if (c < capital_s_comma || c > small_t_comma) {
+        return 0;
+    }
+    return c - capital_s_comma + (c < capital_s_comma + 2 ? capital_s_cedilla : capital_t_cedilla - 2);
+}
+
+// The other way: the comma letter that a cedilla letter stands for, or 0.
+constexpr char32_t comma_for(char32_t c) {
+    using namespace detail;
+    if (c == capital_s_cedilla || c == capital_s_cedilla + 1) {
+        return c - capital_s_cedilla + capital_s_comma;
+    }
+    if (c == capital_t_cedilla || c == capital_t_cedilla + 1) {
+        return c - capital_t_cedilla + capital_s_comma + 2;
+    }
+    return 0;
+}
+
 // The byte of code_page that shows character; false when it has none.
 // Below 0x80 a character is its own byte (control keys stay controls).
 inline bool to_code_page(char32_t character, const CodePage& code_page, uint8_t& byte) {
@@ -135,7 +166,8 @@ inline bool to_code_page(char32_t character, const CodePage& code_page, uint8_t&
         byte = detail::sharp_s_byte;
         return true;
     }
-    return false;
+    const char32_t cedilla = cedilla_for(character);
+    return cedilla != 0 && to_code_page(cedilla, code_page, byte);
 }
 
 // The character that byte shows as in code_page.
