@@ -32,7 +32,7 @@ run_packages=(cmake ninja-build g++ lld libncurses-dev libhyphen-dev hyphen-en-u
 # where Debian has no list of a language, its hunspell dictionary's words)
 test_packages=(libgtest-dev libgmock-dev wamerican tmux chromium man-db locales
                wbritish wngerman wdutch wswedish wspanish witalian
-               hunspell-pl hunspell-cs hunspell-sk hunspell-hr hunspell-sl hunspell-sr
+               hunspell-pl hunspell-cs hunspell-sk hunspell-hr hunspell-sl hunspell-sr hunspell-hu
                hunspell-ru hunspell-bg hunspell-el hunspell-lt hunspell-lv)
 ci_packages=(clang libclang-rt-14-dev clang-format-14 clang-tidy-14 make)
 

@@ -134,6 +134,8 @@
          ["´ (ó ĺ ŕ)", "=", "the same key without Shift, then the letter"], ["z, y", "Y, Z", "swapped"]],
     hr: [["š đ ž", "[ ] \\", "right of P"], ["č ć", "; '", "right of L"], ["Š … Ć", "Shift", "the capitals"], ["z, y", "Y, Z", "swapped"]],
     yu: [["š đ ž", "[ ] \\", "right of P"], ["č ć", "; '", "right of L"], ["Š … Ć", "Shift", "the capitals"], ["z, y", "Y, Z", "swapped"]],
+    hu: [["ö ü ó", "0 - =", "right of 9"], ["ő ú ű", "[ ] \\", "right of P"], ["é á", "; '", "right of L"],
+         ["í", "`", "left of 1"], ["Ö … Í", "Shift", "the capitals"]],
     ru: [["а … я", "Left Alt+Right Shift", "first, for the Cyrillic letters"],
          ["х ъ", "[ ]", "right of P"], ["ж э", "; '", "right of L"], ["б ю", ", .", "right of M"], ["ё", "`", "left of 1"]],
     gk: [["α … ω", "Left Alt+Right Shift", "first, for the Greek letters"],

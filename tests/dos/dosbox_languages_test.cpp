@@ -517,6 +517,7 @@ const std::map<std::string, std::vector<std::string>> sample_words = {
     {"hr-HR", {"sveučilište", "Čakovec", "đakovački"}},
     {"sl-SI", {"računalništvo", "Šolstvo", "življenje"}},
     {"sr-Latn-RS", {"univerzitet", "Šabački", "đačkoga"}},
+    {"hu-HU", {"különböző", "Őrségben", "felülvizsgálat"}},
     {"ru-RU", {"достопримечательность", "Электричество", "объявление"}},
     {"bg-BG", {"благодарност", "Съединение", "държавата"}},
     {"el-GR", {"πανεπιστήμιο", "Άγγελος", "ευχαριστώ"}},
