@@ -9,7 +9,13 @@ OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
-RESIDENT_STACK = 1536;
+/* the stack the far entry serves a call on, kept resident (the deepest
+   use, by -fstack-usage, is under 100 bytes; the rest is room for the
+   interrupts that come while it serves) */
+RESIDENT_STACK = 512;
+/* the start's stack, past the image and not kept: the check of the
+   patterns named takes about 1 KiB of it */
+START_STACK = 2048;
 
 SECTIONS
 {
@@ -49,7 +55,13 @@ SECTIONS
         *dos_read_cpp.o(.text .text.* .rodata .rodata.*)
     }
     __image_end = .;
+    . = ALIGN(16) + START_STACK;
+    start_stack_top = . - 4;
+    /* what the start uses of its block; the memory past it is free for
+       the check's reads */
+    transient_end = .;
+    transient_paragraphs = transient_end / 16;
     /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.init_array*) }
 }
 
-ASSERT(__image_end <= 0xFFF0, "the resident does not fit its segment")
+ASSERT(transient_end <= 0xFFF0, "the resident and its start's stack do not fit its segment")

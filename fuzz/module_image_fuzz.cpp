@@ -28,19 +28,23 @@
 // stays on for every input and no input costs a full leak scan for that
 // known loss.
 #include <fcntl.h>
+#include <malloc.h>
+#include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "components/module/module_standin.h"
@@ -52,6 +56,94 @@
 #include "vpc/dos_names.h"
 #include "vpc/machine.h"
 #include "vpc/snapshot.h"
+
+// libhyphen's allocations, taken in place of its own (its calls to them go
+// through the dynamic linker, so the executable's are the ones taken):
+// - a block of 64 KiB or more (its hash tables, 253 KiB each, two a load)
+//   is kept when freed and given again, poisoned in between, instead of
+//   being mapped and faulted in afresh for every input, which cost more
+//   than the rest of a load;
+// - what it allocates while it hyphenates a word is left out of the leak
+//   check: with replacement patterns it overwrites replacements it copied
+//   for an earlier match or level without freeing them (its own loss, a
+//   few bytes a word), while everything a load keeps stays checked.
+// NOLINTBEGIN(readability-identifier-naming): libhyphen's names
+namespace {
+constexpr std::size_t kept_from = std::size_t{64} << 10;
+struct KeptBlock {
+    void* at = nullptr;
+    std::size_t size = 0;
+    bool used = false;
+};
+struct LibhyphenHeap {
+    KeptBlock kept[8];
+    bool hyphenating = false;  // set around each word's hyphenation
+};
+LibhyphenHeap libhyphen_heap;
+
+void* allocated(void* p) {
+    if (p == nullptr) {
+        std::fprintf(stderr, "module_image_fuzz: libhyphen's allocation failed\n");
+        std::abort();
+    }
+    if (libhyphen_heap.hyphenating) {
+        __lsan_ignore_object(p);
+    }
+    return p;
+}
+
+KeptBlock* kept_block(void* p) {
+    for (KeptBlock& k : libhyphen_heap.kept) {
+        if (p != nullptr && k.at == p) {
+            return &k;
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
+extern "C" void* hnj_malloc(std::size_t size) {
+    if (size >= kept_from) {
+        for (KeptBlock& k : libhyphen_heap.kept) {
+            if (!k.used && k.at != nullptr && k.size == size) {
+                k.used = true;
+                ASAN_UNPOISON_MEMORY_REGION(k.at, size);
+                return k.at;
+            }
+        }
+        for (KeptBlock& k : libhyphen_heap.kept) {
+            if (k.at == nullptr) {
+                k = KeptBlock{allocated(std::malloc(size)), size, true};
+                return k.at;
+            }
+        }
+    }
+    return allocated(std::malloc(size));
+}
+
+extern "C" void hnj_free(void* p) {
+    if (KeptBlock* k = kept_block(p)) {
+        k->used = false;
+        ASAN_POISON_MEMORY_REGION(k->at, k->size);
+        return;
+    }
+    std::free(p);
+}
+
+extern "C" void* hnj_realloc(void* p, std::size_t size) {
+    const KeptBlock* k = kept_block(p);
+    if (k == nullptr && size < kept_from) {
+        return allocated(std::realloc(p, size));
+    }
+    const std::size_t old_size = k != nullptr ? k->size : (p != nullptr ? malloc_usable_size(p) : 0);
+    void* moved = hnj_malloc(size);
+    if (p != nullptr) {
+        std::memcpy(moved, p, std::min(size, old_size));
+        hnj_free(p);
+    }
+    return moved;
+}
+// NOLINTEND(readability-identifier-naming)
 
 namespace {
 
@@ -77,6 +169,9 @@ constexpr const char* keywords[] = {"LEFTHYPHENMIN",          "RIGHTHYPHENMIN", 
 constexpr const char* next_level = "NEXTLEVEL";
 constexpr const char* no_hyphen_keyword = "NOHYPHEN";
 constexpr char no_hyphen_key = '\x01';
+constexpr std::size_t encoding_read = 19;  // libhyphen's read of the encoding's name
+constexpr std::size_t line_read = 99;      // and of each line after it
+constexpr char comment_mark = '%';
 
 [[noreturn]] void fail(const std::string& why) {
     std::fprintf(stderr, "module_image_fuzz: %s\n", why.c_str());
@@ -156,79 +251,146 @@ void write_pattern_file(const uint8_t* bytes, std::size_t size) {
     close(fd);
 }
 
-// file without the pattern lines whose letters (digits and what follows a
-// '/' left out, as libhyphen keys its patterns) a later line repeats, and
-// without a NOHYPHEN line a later one of its level replaces. (A
-// hash, not a tree, and storage kept from one input to the next: this runs
-// for every input, and a tree's string comparisons cost more than loading
-// the patterns.)
+// file as libhyphen should read it without losing memory. libhyphen reads
+// the encoding's name in one read of 19 bytes, then the rest in reads of at
+// most 99 bytes, each up to and with a line feed: a longer line is several
+// lines to it. It keeps the last of two patterns with the same letters
+// (digits and what follows a '/' left out), and the last NOHYPHEN line of a
+// level, and loses the earlier one's strings. So a line whose pattern or
+// NOHYPHEN a later line repeats is left out; a line read in several pieces
+// (the encoding's with more than 19 bytes, a pattern of 98 bytes with a
+// carriage return) is kept, and what repeats its pieces is left out (the
+// later one of two such lines); in a long comment each later piece starts
+// with '%', so that libhyphen reads all of it as comments. (A hash, not a
+// tree, and storage kept from one input to the next: this runs for every
+// input, and a tree's string comparisons cost more than loading the
+// patterns.)
 std::string without_repeated_patterns(const uint8_t* file, std::size_t size) {
+    struct Piece {
+        std::size_t start;
+        std::size_t end;   // with its line feed
+        std::size_t line;  // the file's line it is read from
+        std::size_t key;   // into key_at; none for a piece that is no pattern
+        bool pinned;       // a piece of a line read in several: kept with its line
+    };
     struct Line {
         std::size_t start;
-        std::size_t end;  // with its line feed
-        std::size_t key;  // into keys; none for a line that is not a pattern
+        std::size_t end;
+        std::size_t pieces;
+        bool dropped;
     };
     constexpr std::size_t none = SIZE_MAX;
+    static std::string text;  // the file, long comments marked
     static std::vector<Line> lines;
+    static std::vector<Piece> pieces;
     static std::string keys;  // each pattern's level and letters, one after the other
     static std::vector<std::pair<std::size_t, std::size_t>> key_at;  // start, length in keys
-    static std::unordered_map<std::string_view, std::size_t> last;   // letters -> the line that has them last
+    text.assign(reinterpret_cast<const char*>(file), size);
     lines.clear();
+    pieces.clear();
     keys.clear();
     key_at.clear();
-    last.clear();
-    int level = 0;
     for (std::size_t at = 0; at < size;) {
-        std::size_t end = at;
-        while (end < size && file[end] != '\n') {
-            ++end;
-        }
-        const std::string_view line(reinterpret_cast<const char*>(file) + at, end - at);
-        bool keyword = false;
-        for (const char* name : keywords) {
-            keyword = keyword || line.starts_with(name);
-        }
-        if (line.starts_with(next_level)) {
-            ++level;  // a new level: its patterns are keyed apart
-        }
-        // the encoding's line, a comment and a keyword are kept; a blank
-        // line is a pattern of no letters to libhyphen
-        const bool pattern = !lines.empty() && !line.starts_with('%') && !keyword;
-        const bool no_hyphen = line.starts_with(no_hyphen_keyword);
-        std::size_t key = none;
-        if (pattern || no_hyphen) {
-            key = key_at.size();
-            const std::size_t from = keys.size();
-            keys += std::to_string(level);
-            keys.push_back(':');
-            if (no_hyphen) {
-                keys.push_back(no_hyphen_key);  // a byte no pattern line holds
+        const void* feed = std::memchr(text.data() + at, '\n', size - at);
+        const std::size_t end =
+            feed != nullptr ? static_cast<std::size_t>(static_cast<const char*>(feed) - text.data()) + 1
+                            : size;
+        const bool comment = !lines.empty() && text[at] == comment_mark;
+        for (std::size_t from = at, read = lines.empty() ? encoding_read : line_read; from < end;
+             read = line_read) {
+            const std::size_t to = std::min(from + read, end);
+            if (comment && from > at && text[from] != '\n') {
+                text[from] = comment_mark;
             }
-            for (std::size_t i = at; pattern && i < end && file[i] > ' ' && file[i] != '/'; ++i) {
-                if (file[i] < '0' || file[i] > '9') {
-                    keys.push_back(static_cast<char>(file[i]));
-                }
-            }
-            key_at.emplace_back(from, keys.size() - from);
+            pieces.push_back(Piece{from, to, lines.size(), none, false});
+            from = to;
         }
-        end = end < size ? end + 1 : end;
-        lines.push_back(Line{at, end, key});
+        lines.push_back(Line{at, end, 0, false});
         at = end;
     }
-    // (keys is complete: views into it stay valid)
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].key != none) {
-            const auto [from, length] = key_at[lines[i].key];
-            last[std::string_view(keys).substr(from, length)] = i;
+    int level = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        Piece& p = pieces[i];
+        Line& l = lines[p.line];
+        ++l.pieces;
+        p.pinned = p.end - p.start < l.end - l.start;
+        std::string_view read(text.data() + p.start, p.end - p.start);
+        if (!read.empty() && read.back() == '\n') {
+            read.remove_suffix(1);
+        }
+        bool keyword = false;
+        for (const char* name : keywords) {
+            keyword = keyword || read.starts_with(name);
+        }
+        if (read.starts_with(next_level)) {
+            ++level;  // a new level: its patterns are keyed apart
+        }
+        const bool no_hyphen = read.starts_with(no_hyphen_keyword);
+        const bool pattern = !read.starts_with(comment_mark) && !keyword && !read.starts_with(next_level);
+        if (i == 0 || (!pattern && !no_hyphen)) {
+            continue;  // the encoding's name, a comment, a keyword
+        }
+        p.key = key_at.size();
+        const std::size_t from = keys.size();
+        keys += std::to_string(level);
+        keys.push_back(':');
+        if (no_hyphen) {
+            keys.push_back(no_hyphen_key);  // a byte no pattern holds
+        }
+        for (std::size_t c = 0;
+             pattern && c < read.size() && static_cast<uint8_t>(read[c]) > ' ' && read[c] != '/'; ++c) {
+            if (read[c] < '0' || read[c] > '9') {
+                keys.push_back(read[c]);
+            }
+        }
+        key_at.emplace_back(from, keys.size() - from);
+    }
+    // the piece that holds each key, through an open-addressed index of
+    // piece numbers (plus one; 0 is free) made anew in storage kept from
+    // input to input: a node for each key would be an allocation each, and
+    // an input with more keys than the one before would then cost a leak
+    // scan
+    const auto key_of = [&](std::size_t piece) {
+        const auto [from, length] = key_at[pieces[piece].key];
+        return std::string_view(keys).substr(from, length);
+    };
+    static std::vector<std::size_t> slots;
+    std::size_t capacity = 16;
+    while (capacity < 2 * key_at.size()) {
+        capacity *= 2;
+    }
+    slots.assign(capacity, 0);
+    const auto slot_of = [&](std::size_t piece) {
+        const std::string_view key = key_of(piece);
+        std::size_t slot = std::hash<std::string_view>{}(key) & (capacity - 1);
+        while (slots[slot] != 0 && key_of(slots[slot] - 1) != key) {
+            slot = (slot + 1) & (capacity - 1);
+        }
+        return slot;
+    };
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const Piece& p = pieces[i];
+        if (p.key == none || lines[p.line].dropped) {
+            continue;
+        }
+        std::size_t& holder = slots[slot_of(i)];
+        const bool held_by_pinned = holder != 0 && pieces[holder - 1].pinned;
+        if (!p.pinned) {
+            holder = held_by_pinned ? holder : i + 1;  // the later line holds
+        } else if (held_by_pinned) {
+            lines[p.line].dropped = true;  // two lines in pieces: the first holds
+        } else {
+            holder = i + 1;
         }
     }
     std::string kept;
     kept.reserve(size);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const Line& l = lines[i];
-        if (l.key == none ||
-            last[std::string_view(keys).substr(key_at[l.key].first, key_at[l.key].second)] == i) {
-            kept.append(reinterpret_cast<const char*>(file) + l.start, l.end - l.start);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const Piece& p = pieces[i];
+        const Line& l = lines[p.line];
+        const bool keep = l.pieces > 1 ? !l.dropped : p.key == none || slots[slot_of(i)] == i + 1;
+        if (keep) {
+            kept.append(text, p.start, p.end - p.start);
         }
     }
     return kept;
@@ -261,7 +423,9 @@ bool hyphenate(vpc::Machine& m, uint16_t segment, const std::string& word) {
     m.memory.write_block(segment, word_at, word.data(), word.size());
     m.memory.write16(segment, request_at, static_cast<uint16_t>(word.size()));
     m.memory.fill(segment, result_at, guard, exchange::buffer_size + guard_bytes);
+    libhyphen_heap.hyphenating = true;
     const uint16_t ax = call(m, segment, exchange::function_hyphenate);
+    libhyphen_heap.hyphenating = false;
     for (std::size_t i = 0; i < guard_bytes; ++i) {
         if (m.memory.read8(segment, static_cast<uint16_t>(result_at + exchange::buffer_size + i)) != guard) {
             fail("written past the result buffer");

@@ -97,6 +97,9 @@ done
 # target leaves it out, as it does a repeated pattern)
 { byte 3; printf 'FUZZ.DIC'; byte 0; printf 'UTF-8\nNOHYPHEN a\nNOHYPHEN b\n1a1\nNEXTLEVEL\nNOHYPHEN c\nh1y\n'; } |
   seed module_image no-hyphen-twice
+# (libhyphen reads 19 bytes of the first line as the encoding's name and
+# the rest as a pattern line of its own)
+{ byte 3; printf 'FUZZ.DIC'; byte 0; printf 'ISO-8859-15:2001-08\n3\n1a1\n'; } | seed module_image long-encoding
 # (an empty NOHYPHEN string is refused: libhyphen would find it everywhere)
 { byte 3; printf 'FUZZ.DIC'; byte 0; printf 'UTF-8\nNOHYPHEN a,\nh1y\n'; } | seed module_image no-hyphen-empty
 if [ -f /usr/share/hyphen/hyph_en_US.dic ]; then
@@ -127,12 +130,18 @@ fi
   seed exceptions shapes
 { byte 1; printf '\x84-\x94-\x81\n-edge\nedge-\ndou--ble\ntwo words\nctrl\x01\n'; } | seed exceptions refused
 
-# a pattern file's language: the start of real files (its header and first
-# patterns), under each name
+# a pattern file's language: the start of real files (the encoding, the
+# keyword lines and the first patterns: 80 lines; German's keywords follow
+# 30 lines of comments, of which the last few are kept), under each name and
+# with each code page
 n=0
-for f in fuzz/seeds/small.dic /usr/share/hyphen/hyph_{de_DE,en_US,it_IT,sv_SE,es_ES,nl_NL}.dic; do
+for f in fuzz/seeds/small.dic /usr/share/hyphen/hyph_{de_DE,en_US,it_IT,sv_SE,es_ES,nl_NL,ru_RU,el_GR,pl_PL,lt_LT}.dic; do
   if [ -f "$f" ]; then
-    { byte $((n % 6 | (n & 1) << 3)); head -c 1500 "$f"; } | seed language "$(basename "$f")"
+    case "$f" in
+      *de_DE*) start() { head -n 1 "$1"; sed -n '29,90p' "$1"; } ;;
+      *) start() { head -n 80 "$1"; } ;;
+    esac
+    { byte $((n % 6 | (n % 8) << 3)); start "$f"; } | seed language "$(basename "$f")"
     n=$((n + 1))
   fi
 done
@@ -175,7 +184,7 @@ for target in "${targets[@]}"; do
   echo "== $target"
   # (inputs grow up to the largest seed, libFuzzer's own rule: real files
   # set the sizes that matter)
-  if ! "$build/${target}_fuzz" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  if ! "$build/${target}_fuzz" "${limit[@]}" -timeout=10 -reload=0 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$build/$target-" "$corpus" "$seeds/$target" 2>"$build/$target.log"; then
     status=1
   fi

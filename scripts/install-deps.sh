@@ -28,9 +28,12 @@ run_packages=(cmake ninja-build g++ lld libncurses-dev libhyphen-dev hyphen-en-u
               nodejs npm dosbox python3)
 # GoogleTest; man-db for the manual's test, locales for the tests that make
 # a Latin-1 locale; the word lists the DOS engine is compared with libhyphen
-# over (the tests read each list by its own name, never /usr/share/dict/words)
+# over (the tests read each list by its own name, never /usr/share/dict/words;
+# where Debian has no list of a language, its hunspell dictionary's words)
 test_packages=(libgtest-dev libgmock-dev wamerican tmux chromium man-db locales
-               wbritish wngerman wdutch wswedish wspanish witalian)
+               wbritish wngerman wdutch wswedish wspanish witalian
+               hunspell-pl hunspell-cs hunspell-sk hunspell-hr hunspell-sl hunspell-sr hunspell-hu
+               hunspell-ru hunspell-bg hunspell-el hunspell-lt hunspell-lv)
 ci_packages=(clang libclang-rt-14-dev clang-format-14 clang-tidy-14 make)
 
 case "$mode" in

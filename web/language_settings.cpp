@@ -7,7 +7,8 @@
 // resident its description, letters and limits. The list shows the
 // language by its own name (Deutsch); the code page is the one the
 // launcher's --language takes, and the page shows where the layout has
-// the language's letters.
+// the language's letters. Each entry also carries the glyphs of its code
+// page's upper half, by which the page's test reads the screen back.
 //
 // usage: silbora_web_languages OUT.js [CODE KEYBOARD DOSPATH]...
 //   e.g. sv-SE sv \QUILMAR\SV.PAT: the language code the launcher takes,
@@ -76,6 +77,17 @@ bool make_batch(Language& language, std::string& error) {
     return true;
 }
 
+// The glyphs of the code page's codes 80h to FFh, UTF-8 (the page's test
+// reads the screen's bytes back by them).
+std::string upper_half(int code_page) {
+    constexpr unsigned first = 0x80;
+    std::string bytes;
+    for (unsigned code = first; code <= 0xFF; ++code) {
+        bytes.push_back(static_cast<char>(code));
+    }
+    return host::code_page_to_utf8(bytes, *host::find_code_page(code_page));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,6 +112,7 @@ int main(int argc, char** argv) {
         js += "  { code: " + json_string(language.code) + ", name: " + json_string(language.name) +
               ", keyboard: " + json_string(language.keyboard) +
               ", code_page: " + std::to_string(language.code_page) +
+              ", upper_half: " + json_string(upper_half(language.code_page)) +
               ", batch: " + json_string(language.batch) + " },\n";
     }
     js += "];\n";

@@ -123,6 +123,24 @@
     sp: [["ñ", ";", "right of L"], ["´ (á, é, í, ó, ú)", "'", "dead key right of Ñ, then the vowel"], ["¨ (ü)", "Shift+'", "the same key with Shift, then u"]],
     it: [["è", "[", "right of P (é with Shift)"], ["ò", ";", "right of L"], ["à", "'", "right of Ò"], ["ù", "\\", "right of À"], ["ì", "=", "right of '"]],
     gr: [["ü", "[", "right of P"], ["ö", ";", "right of L"], ["ä", "'", "right of Ö"], ["ß", "-", "right of 0"], ["z, y", "Y, Z", "swapped"]],
+    // (the layouts below as DOS's KEYB lays them out in this emulator, tried key by key)
+    pl: [["ą ć ę ł ń", "AltGr+A C E L N", "right Alt with the letter"], ["ó ś", "AltGr+O S", "the same"],
+         ["ż ź", "AltGr+Z X", "the same"], ["Ą … Ż", "Shift+AltGr", "the capitals: Shift too"]],
+    cz: [["ě š č ř ž", "2 3 4 5 6", "the number row"], ["ý á í é", "7 8 9 0", "the number row"],
+         ["ú ů", "[ ;", "right of P, right of L"], ["ˇ (ď ť ň Č Ř)", "Shift+=", "dead key left of Backspace, then the letter"],
+         ["´ (ó É)", "=", "the same key without Shift, then the letter"], ["° (Ů)", "Shift+`", "dead key left of 1, then U"]],
+    sk: [["ľ š č ť ž", "2 3 4 5 6", "the number row"], ["ý á í é", "7 8 9 0", "the number row"],
+         ["ú ä ň ô", "[ ] \\ ;", "right of P, then on; right of L"], ["ˇ (ď Č Ľ)", "Shift+=", "dead key left of Backspace, then the letter"],
+         ["´ (ó ĺ ŕ)", "=", "the same key without Shift, then the letter"], ["z, y", "Y, Z", "swapped"]],
+    hr: [["š đ ž", "[ ] \\", "right of P"], ["č ć", "; '", "right of L"], ["Š … Ć", "Shift", "the capitals"], ["z, y", "Y, Z", "swapped"]],
+    yu: [["š đ ž", "[ ] \\", "right of P"], ["č ć", "; '", "right of L"], ["Š … Ć", "Shift", "the capitals"], ["z, y", "Y, Z", "swapped"]],
+    hu: [["ö ü ó", "0 - =", "right of 9"], ["ő ú ű", "[ ] \\", "right of P"], ["é á", "; '", "right of L"],
+         ["í", "`", "left of 1"], ["Ö … Í", "Shift", "the capitals"]],
+    ru: [["а … я", "Left Alt+Right Shift", "first, for the Cyrillic letters"],
+         ["х ъ", "[ ]", "right of P"], ["ж э", "; '", "right of L"], ["б ю", ", .", "right of M"], ["ё", "`", "left of 1"]],
+    gk: [["α … ω", "Left Alt+Right Shift", "first, for the Greek letters"],
+         ["θ ψ ω ξ", "U C V J", "as a Greek keyboard"], ["ς", "W", "final sigma"],
+         ["΄ (ά έ ή ί ό ύ ώ)", ";", "dead key right of L, then the vowel"], ["¨ (ϊ ϋ)", "Shift+;", "the same key with Shift"]],
   };
 
   function show_keys() {

@@ -1,14 +1,14 @@
 // RESIDENT.COM's language from a prepared pattern file: when patterns=
 // names one, the file is checked whole as the module checks it (its sizes
-// and CRC-32): the header through a small window on the stack, the CRC over
-// reads of 32 KiB into the memory past this program's image (byte by byte
-// through the window when its block is too small for that), and its
-// language record
-// (contracts/prepared.h) gives the description, the word characters and
-// the limits that the command line did not give. A file that is missing,
-// damaged or holds no good record changes nothing. When DOS's active code
-// page is not the one the patterns were prepared for, it says so (the
-// module folds words in the active one).
+// and CRC-32): the header through a small window on the stack, the CRC
+// over reads of 32 KiB into the memory past this program's image and its
+// start's stack (byte by byte through the window when its block is too
+// small for that), and its language record (contracts/prepared.h) gives
+// the description, the word characters and the limits that the command
+// line did not give. A file that is missing, damaged or holds no good
+// record changes nothing. When DOS's active code page is not the one the
+// patterns were prepared for, it says so (the module folds words in the
+// active one).
 //
 // INT 21h: 3Dh open, 42h seek, 3Fh read, 3Eh close, 40h output, 6601h the
 // active code page.
@@ -20,9 +20,8 @@
 #include "tsr/resident.h"
 
 extern "C" {
-// the end of the whole image, the start's own code included
-// NOLINTNEXTLINE(bugprone-reserved-identifier, readability-identifier-naming)
-extern char __image_end[];
+// the end of what the start uses: the image and the start's stack past it
+extern char transient_end[];
 }
 
 namespace resident_program {
@@ -134,7 +133,7 @@ bool say_code_page(uint16_t prepared) {
 bool fast_sum(uint16_t handle, uint32_t size, uint32_t& sum, bool& failed) {
     const uint16_t cs = real_mode::code_segment();
     const auto tables = static_cast<uint16_t>(
-        cs + (reinterpret_cast<uintptr_t>(__image_end) + real_mode::paragraph_size - 1) /
+        cs + (reinterpret_cast<uintptr_t>(transient_end) + real_mode::paragraph_size - 1) /
                  real_mode::paragraph_size);
     const auto buffer = static_cast<uint16_t>(tables + crc_run::crc_tables_paragraphs);
     if (uint32_t{buffer} + real_mode::chunk_paragraphs > real_mode::peek16(cs, psp_block_end)) {

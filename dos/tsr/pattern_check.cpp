@@ -10,6 +10,7 @@
 // INT 21h: 4Ah shrink this program's block, 48h/49h memory, 4B03h load an
 // overlay (through a gate that keeps the registers and the stack), 3Dh/3Eh
 // open and close, 3Fh read, 42h seek. INT 2Fh 4300h: is an XMS driver there.
+#include "common/crc_run.h"
 #include "common/overlay_load.h"
 #include "common/real_mode.h"
 #include "contracts/module.h"
@@ -18,9 +19,6 @@
 #include "wide_helper/wide_helper.h"
 
 extern "C" {
-// the end of the whole image, the start's own code included
-// NOLINTNEXTLINE(bugprone-reserved-identifier, readability-identifier-naming)
-extern char __image_end[];
 // the far call into the module at segment:0000 with CX = function, ES:BX =
 // request; every register but AX kept, the stack too
 uint16_t module_call(uint16_t segment, uint16_t function, const void* request);
@@ -82,7 +80,8 @@ constexpr uint16_t low_byte = 0xFF;
 constexpr uint16_t psp_block_end = 2;
 constexpr uint16_t psp_environment = 0x2C;
 constexpr uint16_t arena_size = 3;
-constexpr uint16_t arena_headers = 4;            // one before each block below
+constexpr uint16_t arena_headers = 4;  // one before each block below
+constexpr uint16_t arena_header = 1;
 constexpr uint16_t program_paragraphs = 0x1000;  // SILBORA's 64 KiB
 constexpr const char patterns_path[] = "\\QUILMAR\\USDICT.PAT";
 
@@ -214,9 +213,11 @@ bool warn_if_memory_short(uint16_t kept, const char* named) {
     }
     // patterns in the wide layout stay in extended memory: SILBORA's
     // conventional memory holds only the helper that serves them and, while
-    // they load, its transfer buffer
+    // they load, its checksum's tables and its transfer buffer (a block
+    // of its own)
     const uint32_t patterns = file.wide
-                                  ? uint32_t{wide_helper::image_paragraphs} + real_mode::chunk_paragraphs
+                                  ? uint32_t{wide_helper::image_paragraphs} + crc_run::crc_tables_paragraphs +
+                                        real_mode::chunk_paragraphs + arena_header
                                   : file.size / real_mode::paragraph_size + 1;
     const uint16_t cs = real_mode::code_segment();
     const uint16_t block = real_mode::peek16(cs, psp_block_end) - cs;

@@ -57,18 +57,33 @@ extern "C" {
 Resident resident;
 uint8_t resident_exit_code;  // the exit code, whether resident_main keeps this copy or not
 uint16_t resident_main();
-extern char resident_stack_top[];
+extern char start_stack_top[];
 extern char resident_end[];
 }
 
-// Start: settings from the command line, the marker's entry, then stay
-// resident with everything up to the end of the stack.
+// Start: the block checked to hold the image and the start's stack past
+// it (the PSP's word at 2 is the paragraph after the block), settings from
+// the command line, the marker's entry, then stay resident with
+// everything up to the end of the far entry's stack. Too small a block: a
+// line through INT 21h 09h, on the stack DOS gave, and exit code 1.
 asm(R"(
     .section .startup, "ax"
     .globl _start
 _start:
     cld
-    movl $resident_stack_top, %esp
+    movw %cs, %ax
+    movw 2, %bx
+    subw %ax, %bx
+    cmpw $transient_paragraphs, %bx
+    jae 2f
+    movw $too_little_memory, %dx
+    movb $0x09, %ah
+    int $0x21
+    movw $0x4C01, %ax
+    int $0x21
+too_little_memory:
+    .ascii "RESIDENT: too little memory to start\r\n$"
+2:  movl $start_stack_top, %esp
     movw $__bss_start, %di
     movw $__bss_end, %cx
     subw %di, %cx

@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <set>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +31,7 @@ constexpr const char* file_suffix = ".dic";
 constexpr int default_limit = 2;
 constexpr uint8_t first_shown_code = 0x20;  // below it the control codes
 constexpr uint8_t delete_code = 0x7F;
+constexpr unsigned code_page_bytes = 256;
 constexpr std::size_t largest_pattern_file = std::size_t{16} << 20;
 
 // Languages whose words hold apostrophes (l'amico, don't, 's avonds).
@@ -507,31 +507,30 @@ LanguageSettings language_settings(const LanguageFacts& facts, const CodePage& p
     const std::string name = facts.code.empty() ? std::string() : language_name(facts.code);
     settings.description =
         (name.empty() ? std::string("Hyphenation") : name + " hyphenation") + " dictionary (" + file + ")";
-    std::set<uint8_t> bytes;
+    std::array<bool, code_page_bytes> bytes{};  // the word characters, by byte
     for (const std::u32string* letters : {&facts.letters, &facts.alphabet}) {
         for (char32_t c : *letters) {
             uint8_t byte = 0;
             // a pattern's character shown among the control codes (in code
             // page 437 the section sign is 15h) is typed as no word's letter
             if (to_code_page(c, page, byte) && byte >= first_shown_code && byte != delete_code) {
-                bytes.insert(byte);
+                bytes[byte] = true;
             }
         }
     }
     if (facts.latin && !facts.alphabet.empty()) {
-        for (unsigned code = 1; code < 256; ++code) {
-            if (is_latin_letter(from_code_page(static_cast<uint8_t>(code), page))) {
-                bytes.insert(static_cast<uint8_t>(code));
-            }
+        for (unsigned code = 1; code < code_page_bytes; ++code) {
+            bytes[code] = bytes[code] || is_latin_letter(from_code_page(static_cast<uint8_t>(code), page));
         }
     }
-    if (facts.apostrophe) {
-        bytes.insert('\'');
+    bytes['\''] = bytes['\''] || facts.apostrophe;
+    bytes['-'] = bytes['-'] || facts.hyphen;
+    settings.characters.clear();
+    for (unsigned code = 0; code < code_page_bytes; ++code) {
+        if (bytes[code]) {
+            settings.characters.push_back(static_cast<uint8_t>(code));
+        }
     }
-    if (facts.hyphen) {
-        bytes.insert('-');
-    }
-    settings.characters.assign(bytes.begin(), bytes.end());
     settings.min_before_hyphen = facts.limits.left > 0 ? facts.limits.left : default_limit;
     settings.min_after_hyphen = facts.limits.right > 0 ? facts.limits.right : default_limit;
     return settings;

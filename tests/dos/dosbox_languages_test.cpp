@@ -464,6 +464,46 @@ TEST(DosBox, DamagedPatternsAreRefusedAsMissingOnes) {
     }
 }
 
+// The user's exceptions fold by the table the patterns carry, whatever
+// their code page: in 852, in the narrow layout (Polish, the module's own
+// copy) and in the wide one (Croatian, whose two levels the helper keeps
+// and whose table it hands the module at its load).
+TEST(DosBox, ExceptionsFoldByThePatternsCodePage) {
+    SKIP_WITHOUT_DOSBOX();
+    const auto cp852 = [](const std::string& text) {
+        std::string bytes;
+        std::string error;
+        EXPECT_TRUE(host::utf8_to_code_page(text, *host::find_code_page(852), bytes, error)) << error;
+        return bytes;
+    };
+    struct Case {
+        std::string file;
+        std::string exception;  // UTF-8
+        std::string typed;
+        std::string shown;
+    };
+    // a word of the same length that is no exception keeps the patterns'
+    // points: a table that folds every letter alike would match it too
+    const Case cases[] = {
+        {"PL.PAT", "zaż-ółć", "ZAŻÓŁĆ", "ZAŻÓŁĆ     ZAŻ-ÓŁĆ"},
+        {"PL.PAT", "zaż-ółć", "ŚWIĘTA", "ŚWIĘTA     ŚWIĘ-TA"},
+        {"HR.PAT", "ča-kovec", "ČAKOVEC", "ČAKOVEC     ČA-KOVEC"},
+        {"HR.PAT", "ča-kovec", "RIJEČKA", "RIJEČKA     RI-JEČ-KA"},
+    };
+    for (const Case& c : cases) {
+        Scratch scratch;
+        DosRun run;
+        run.resident_settings = "patterns=\\QUILMAR\\" + c.file;
+        run.languages = {c.file};
+        run.exceptions = cp852(c.exception) + "\r\n";
+        run.keys = enter(cp852(c.typed)) + key_escape;
+        const Result r = run_in_dosbox(scratch, run);
+        EXPECT_EQ(r.status, exit_ok);
+        const std::string shown = host::code_page_to_utf8(cp852(c.shown), host::code_page_437());
+        EXPECT_NE(r.screen.find(shown + "\n"), std::string::npos) << c.file << "\n" << r.screen;
+    }
+}
+
 // Each language of the code pages beyond 437 and 850, as its README line
 // says: KEYB with its layout and page, RESIDENT naming its patterns, then
 // SILBORA, once a word; each word's row is the line the launcher's batch
@@ -477,6 +517,7 @@ const std::map<std::string, std::vector<std::string>> sample_words = {
     {"hr-HR", {"sveučilište", "Čakovec", "đakovački"}},
     {"sl-SI", {"računalništvo", "Šolstvo", "življenje"}},
     {"sr-Latn-RS", {"univerzitet", "Šabački", "đačkoga"}},
+    {"hu-HU", {"különböző", "Őrségben", "felülvizsgálat"}},
     {"ru-RU", {"достопримечательность", "Электричество", "объявление"}},
     {"bg-BG", {"благодарност", "Съединение", "държавата"}},
     {"el-GR", {"πανεπιστήμιο", "Άγγελος", "ευχαριστώ"}},

@@ -251,24 +251,39 @@ TEST(DosBox, ResidentTellsWhatTheSessionWillFind) {
 TEST(DosBox, ResidentWarnsWhenThePatternsWouldNotFit) {
     SKIP_WITHOUT_DOSBOX();
     const std::string warning = "RESIDENT: too little memory is left for SILBORA with the module's patterns";
-    for (const char* left : {"2400", "3000"}) {
-        SCOPED_TRACE(left);
+    struct Case {
+        const char* left;
+        const char* settings;
+        bool warns;
+    };
+    // German's helper takes its checksum's tables beside its buffer while
+    // it loads: 1F00h leaves too little for them
+    const Case cases[] = {{"2400", "", true},
+                          {"3000", "", false},
+                          {"1F00", "patterns=\\QUILMAR\\DE.PAT", true},
+                          {"2100", "patterns=\\QUILMAR\\DE.PAT", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.left) + " " + c.settings);
         Scratch scratch;
         DosRun run;
         run.keys = std::string(1, key_escape);
         run.resident = false;
+        run.languages = {"DE.PAT"};
         // RESIDENT ends with 2 when it warned (SILBORA.BAT then waits for a
         // key); a file of its own, as the resident copy keeps LOAD.TXT open
-        run.before = {std::string("EATMEM ") + left, "RESIDENT > LOAD.TXT",
+        run.before = {std::string("EATMEM ") + c.left, std::string("RESIDENT ") + c.settings + " > LOAD.TXT",
                       "IF ERRORLEVEL 2 ECHO RESIDENT warned > LEVEL.TXT"};
         run.outputs = {"LOAD.TXT", "LEVEL.TXT"};
         const Result r = run_in_dosbox(scratch, run);
         EXPECT_EQ(r.status, exit_ok);
         EXPECT_TRUE(has(r.files.at("LOAD.TXT"), "Resident dictionary installed.")) << r.files.at("LOAD.TXT");
-        EXPECT_EQ(has(r.files.at("LOAD.TXT"), warning), std::string(left) == "2400")
-            << r.files.at("LOAD.TXT");
-        EXPECT_EQ(r.files.count("LEVEL.TXT") != 0 && has(r.files.at("LEVEL.TXT"), "RESIDENT warned"),
-                  std::string(left) == "2400");
+        EXPECT_EQ(has(r.files.at("LOAD.TXT"), warning), c.warns) << r.files.at("LOAD.TXT");
+        // German's patterns are for another code page than DOS's: that
+        // warning ends with 2 as well
+        if (std::string(c.settings).empty()) {
+            EXPECT_EQ(r.files.count("LEVEL.TXT") != 0 && has(r.files.at("LEVEL.TXT"), "RESIDENT warned"),
+                      c.warns);
+        }
     }
 }
 

@@ -173,6 +173,7 @@ const Language languages[] = {
     {"hr-HR", "/usr/share/hunspell/hr_HR.dic", nullptr},
     {"sl-SI", "/usr/share/hunspell/sl_SI.dic", nullptr},
     {"sr-Latn-RS", "/usr/share/hunspell/sr_Latn_RS.dic", nullptr},
+    {"hu-HU", "/usr/share/hunspell/hu_HU.dic", nullptr},
     {"ru-RU", "/usr/share/hunspell/ru_RU.dic", nullptr},
     {"bg-BG", "/usr/share/hunspell/bg_BG.dic", nullptr},
     {"el-GR", "/usr/share/hunspell/el_GR.dic", nullptr},

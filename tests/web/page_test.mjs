@@ -99,21 +99,20 @@ async function wait_for(what, probe) {
   }
 }
 
-// The upper halves of the code pages the page's languages use, as the
-// launcher's --screen writes them in UTF-8.
-const upper_halves = {
-  437: "ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0",
-  850: "ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜø£Ø×ƒáíóúñÑªº¿®¬½¼¡«»░▒▓│┤ÁÂÀ©╣║╗╝¢¥┐└┴┬├─┼ãÃ╚╔╩╦╠═╬¤ðÐÊËÈıÍÎÏ┘┌█▄¦Ì▀ÓßÔÒõÕµþÞÚÛÙýÝ¯´\u00AD±‗¾¶§÷¸°¨·¹³²■\u00A0",
-};
+// The upper half of code page 437 (US English's), as the launcher's
+// --screen writes it in UTF-8; each language on the page carries its own
+// page's (languages.js).
+const upper_half_437 =
+  "ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";
 const first_upper = 0x80;
 
 // The dump as the launcher's --screen gives it: rows without trailing
 // blanks, then the cursor. The screens compared hold no control glyphs.
-function screen_text(dump, code_page) {
+function screen_text(dump, upper_half) {
   if (dump.length !== dump_size) {
     return "no screen dump (" + dump.length + " bytes)";
   }
-  const upper = Array.from(upper_halves[code_page]);
+  const upper = Array.from(upper_half);
   const glyph = (b) => (b === 0 ? " " : b >= first_upper ? upper[b - first_upper] : String.fromCharCode(b));
   let text = "";
   for (let row = 0; row < screen_rows; ++row) {
@@ -121,6 +120,13 @@ function screen_text(dump, code_page) {
     text += line.replace(/ +$/, "") + "\n";
   }
   return text + "cursor " + dump[dump_size - 2] + " " + dump[dump_size - 1] + "\n";
+}
+
+// A word as the bytes of the code page whose upper half is given, one
+// character a byte (for the launcher's --keys, read as Latin-1).
+function page_bytes(word, upper_half) {
+  const upper = Array.from(upper_half);
+  return Array.from(word, (c) => (c.charCodeAt(0) < first_upper ? c : String.fromCharCode(first_upper + upper.indexOf(c)))).join("");
 }
 
 function launcher_screen(keys, options) {
@@ -221,6 +227,37 @@ async function main() {
         named: "Deutsch",
         beside: "KEYB GR 850ü[right of Pö;right of Lä'right of Öß-right of 0",
       },
+      // a language of each code page beyond 437 and 850, typed on its
+      // layout as its panel says: Polish (852) with AltGr; Russian (866)
+      // and Greek (737) after Left Alt+Right Shift, Greek's accent a dead
+      // key. The launcher gets the word in the page's bytes.
+      {
+        query: "?language=pl-PL",
+        typed: [..."za", "AltRight+KeyZ", "AltRight+KeyO", "AltRight+KeyL", "AltRight+KeyC"],
+        word: "zażółć",
+        row: "zażółć     za-żółć",
+        options: ["--language", "pl-PL"],
+        named: "Polski",
+        beside: "KEYB PL 852ą ć ę ł ńAltGr+A C E L N",
+      },
+      {
+        query: "?language=ru-RU",
+        typed: ["AltLeft+ShiftRight", "KeyC", "KeyK", "KeyJ", "KeyD", "KeyF", "KeyH", "KeyM"],
+        word: "словарь",
+        row: "словарь     сло-варь",
+        options: ["--language", "ru-RU"],
+        named: "Русский",
+        beside: "KEYB RU 866а … яLeft Alt+Right Shift",
+      },
+      {
+        query: "?language=el-GR",
+        typed: ["AltLeft+ShiftRight", "KeyU", "Semicolon", "KeyA", "KeyL", "KeyA", "KeyS", "KeyS", "KeyA"],
+        word: "θάλασσα",
+        row: "θάλασσα     θάλασ-σα",
+        options: ["--language", "el-GR"],
+        named: "Ελληνικά",
+        beside: "KEYB GK 737α … ωLeft Alt+Right Shift",
+      },
     ];
     for (const session of sessions) {
       const loaded_at = Date.now();
@@ -264,8 +301,17 @@ async function main() {
       }
 
       // keys the way a visitor types them, into the focused screen
+      // "A+B": B pressed while A is held
       for (const key of session.typed) {
-        await page.keyboard.press(key, { delay: key_delay_ms });
+        const held = key.length > 1 ? key.split("+") : [key];
+        const pressed = held.pop();
+        for (const k of held) {
+          await page.keyboard.down(k);
+        }
+        await page.keyboard.press(pressed, { delay: key_delay_ms });
+        for (const k of held.reverse()) {
+          await page.keyboard.up(k);
+        }
       }
       await page.keyboard.press("Enter");
       await page.keyboard.press("Escape");
@@ -278,8 +324,9 @@ async function main() {
       const dump = Uint8Array.from(
         await page.evaluate(async () => Array.from(await window.silbora.fsReadFile("SCREEN.BIN"))),
       );
-      const shown = screen_text(dump, language === undefined ? 437 : language.code_page);
-      const expected = launcher_screen(session.keys + "\r\x1b", session.options);
+      const shown = screen_text(dump, language === undefined ? upper_half_437 : language.upper_half);
+      const keys = session.keys !== undefined ? session.keys : page_bytes(session.word, language.upper_half);
+      const expected = launcher_screen(keys + "\r\x1b", session.options);
       if (!expected.split("\n")[12].includes(session.row)) {
         fail("the launcher's screen has no row 12 " + session.row + ":\n" + expected);
       }

@@ -39,6 +39,7 @@ inline constexpr DosLanguage dos_languages[] = {
     {"hr-HR", "hr_HR", "HR", 852, "hr"},
     {"sl-SI", "sl_SI", "SL", 852, "yu"},
     {"sr-Latn-RS", "sr-Latn_RS", "SR_LATN", 852, "yu"},
+    {"hu-HU", "hu_HU", "HU", 852, "hu"},
     {"ru-RU", "ru_RU", "RU", 866, "ru"},
     // KEYB BG has no code page 866 form: the Russian layout has every letter
     {"bg-BG", "bg_BG", "BG", 866, "ru"},
