@@ -12,7 +12,7 @@
 #include "components/resident/resident_standin.h"
 #include "contracts/exceptions.h"
 #include "host/codepage.h"
-#include "launcher/named_files.h"
+#include "launcher/files/named_files.h"
 #include "launcher/options.h"
 #include "vpc/machine.h"
 

@@ -1,5 +1,5 @@
 // The drive's files a run reads, noted before any output is emptied.
-#include "launcher/drive_files.h"
+#include "launcher/files/drive_files.h"
 
 #include <string_view>
 

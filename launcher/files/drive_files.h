@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/named_files.h"
+#include "launcher/files/named_files.h"
 #include "vpc/machine.h"
 
 namespace launcher {
