@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "components/module/pattern_file.h"
+#include "launcher/drive_files.h"
 #include "launcher/languages/languages.h"
 #include "launcher/named_files.h"
 #include "launcher/shared/exit_status.h"

@@ -18,8 +18,6 @@
 
 namespace launcher {
 
-inline constexpr const char* drive_exceptions = "C:\\QUILMAR\\USDICT.EXC";
-
 // The resident's word characters by code: true for a word character.
 using WordCharacterTable = std::array<bool, 256>;
 
