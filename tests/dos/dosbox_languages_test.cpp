@@ -504,12 +504,12 @@ TEST(DosBox, ExceptionsFoldByThePatternsCodePage) {
     }
 }
 
-// Each language of the code pages beyond 437 and 850, as its README line
-// says: KEYB with its layout and page, RESIDENT naming its patterns, then
+// Each language the DOS package adds beyond the first six, as its README
+// line says: KEYB with its layout and page, RESIDENT naming its patterns, then
 // SILBORA, once a word; each word's row is the line the launcher's batch
 // gives for it with the same language (libhyphen's points). DOSBox's KEYB
-// has no code page 775: there the Baltic languages run under 437, and
-// RESIDENT says so.
+// has no code page 775 nor 860: there the Baltic languages and Portuguese
+// run under 437, and RESIDENT says so.
 const std::map<std::string, std::vector<std::string>> sample_words = {
     {"pl-PL", {"przedsiębiorstwo", "Świętokrzyskie", "źdźbłami"}},
     {"cs-CZ", {"odpovědnost", "Žluťoučký", "čtvrtletí"}},
@@ -518,18 +518,31 @@ const std::map<std::string, std::vector<std::string>> sample_words = {
     {"sl-SI", {"računalništvo", "Šolstvo", "življenje"}},
     {"sr-Latn-RS", {"univerzitet", "Šabački", "đačkoga"}},
     {"hu-HU", {"különböző", "Őrségben", "felülvizsgálat"}},
+    {"da-DK", {"rødgrød", "Æblekage", "kærlighed"}},
+    {"nb-NO", {"kjærlighet", "Østlandet", "båtførere"}},
+    {"nn-NO", {"båtførarar", "Øvstedal", "kjærleik"}},
+    {"is-IS", {"þjóðhátíð", "Íslendingar", "ráðherra"}},
+    {"ca-ES", {"col·lecció", "Barcelona", "çerimònia"}},
+    {"gl-ES", {"información", "Galicia", "sardiña"}},
+    {"id-ID", {"perpustakaan", "Indonesia", "kebudayaan"}},
+    {"pt-PT", {"informação", "Lisboa", "coração"}},
+    {"pt-BR", {"informação", "Brasília", "coração"}},
     {"ru-RU", {"достопримечательность", "Электричество", "объявление"}},
     {"bg-BG", {"благодарност", "Съединение", "държавата"}},
     {"el-GR", {"πανεπιστήμιο", "Άγγελος", "ευχαριστώ"}},
     {"lt-LT", {"universitetas", "Šiauliai", "ąžuoliukas"}},
     {"lv-LV", {"universitāte", "Ēģipte", "ģimenēm"}},
 };
-constexpr uint16_t page_without_keyb = 775;
+// the pages DOSBox's KEYB cannot load ("None or invalid codepage file")
+bool keyb_loads(uint16_t code_page) { return code_page != 775 && code_page != 860; }
 
+// every language of the table but the six the tests above try
 std::vector<host::DosLanguage> new_page_languages() {
     std::vector<host::DosLanguage> found;
     for (const host::DosLanguage& l : host::dos_languages) {
-        if (l.code_page != 437 && l.code_page != 850) {
+        const std::string code = l.code;
+        if (code != "en-GB" && code != "nl-NL" && code != "sv-SE" && code != "es-ES" && code != "it-IT" &&
+            code != "de-DE") {
             found.push_back(l);
         }
     }
@@ -600,7 +613,7 @@ TEST_P(DosBoxLanguage, GetsTheLaunchersPointsUnderItsKeyboard) {
 
     DosRun run;
     run.resident = false;
-    const bool keyb = l.code_page != page_without_keyb;
+    const bool keyb = keyb_loads(l.code_page);
     const std::string keyboard = std::string("KEYB ") + l.keyboard + " " + std::to_string(l.code_page);
     if (keyb) {
         run.before.push_back(keyboard + " > KEYB.TXT");
