@@ -17,6 +17,7 @@ set_property(CACHE SILBORA_WEB PROPERTY STRINGS AUTO ON OFF)
 # how it is built
 option(SILBORA_WERROR "Treat warnings as errors (the dev and sanitize presets)" OFF)
 option(SILBORA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(SILBORA_CALL_LOG "Log the program's every interrupt and far call to the file SILBORA_CALL_LOG names (vpc/platform_core.cpp)" OFF)
 
 # the benchmark's inputs
 set(SILBORA_PATTERNS_FILE /usr/share/hyphen/hyph_en_US.dic CACHE FILEPATH "US English hyphenation patterns (benchmark)")

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "components/module/module_standin.h"
+#include "components/module/pattern_cache.h"
 #include "components/resident/resident_standin.h"
 #include "driver/driver.h"
 #include "host/language.h"
@@ -22,11 +23,12 @@
 #include "launcher/batch/jobs.h"
 #include "launcher/batch/text_run.h"
 #include "launcher/batch/transcript.h"
+#include "launcher/files/drive_files.h"
+#include "launcher/files/named_files.h"
+#include "launcher/files/run_files.h"
 #include "launcher/languages/language_setup.h"
 #include "launcher/languages/languages.h"
-#include "launcher/named_files.h"
 #include "launcher/options.h"
-#include "launcher/run_files.h"
 #include "launcher/sessions/dos_session.h"
 #include "launcher/sessions/web.h"
 #include "launcher/shared/complain.h"
@@ -89,8 +91,9 @@ void trace_line(Run& run, const std::string& line) {
     run.trace.write("\n");
 }
 
-// Boots the machine; false with run.status set when it cannot be.
-bool boot(Run& run) {
+// Makes the machine and mounts its drive at the current directory asked
+// for; false with run.status set when it cannot be.
+bool mount(Run& run) {
     const Options& o = run.options;
     vpc::MachineOptions machine_options;
     machine_options.video_mode = o.video_mode;
@@ -118,6 +121,16 @@ bool boot(Run& run) {
         run.status = status::no_input;
         return false;
     }
+    note_drive_files(machine, o.environment, run.language.module.pattern_bytes != nullptr,
+                     run.language.read_files);
+    return true;
+}
+
+// Boots the mounted machine; false with run.status set when it cannot be.
+bool boot(Run& run) {
+    const Options& o = run.options;
+    vpc::Machine& machine = *run.machine;
+    std::string error;
     if (const int failed = read_drive_exceptions(machine, run.language, error); failed != 0) {
         complain(error);
         run.status = failed;
@@ -147,14 +160,18 @@ bool boot(Run& run) {
 
 // Pattern files from this size on take libhyphen more than about half a
 // second to load (German's megabyte takes seconds; a tenth of that, a few
-// hundredths), while the terminal would show nothing.
+// hundredths), while the terminal would show nothing. Their compiled form
+// from the cache loads in hundredths.
 constexpr std::size_t slow_pattern_file = std::size_t{512} * 1024;
 
-// Says on the terminal that the patterns are loading, when that takes long.
+// Says on the terminal that the patterns are loading, when that takes long:
+// a large file with no compiled form in the cache (looked up by the bytes
+// already read, the file never opened again).
 void notice_a_long_load(Run& run) {
     const std::string& patterns = run.language.module.patterns;
     const std::shared_ptr<const std::string>& bytes = run.language.module.pattern_bytes;
-    if (bytes == nullptr || bytes->size() < slow_pattern_file) {
+    if (bytes == nullptr || bytes->size() < slow_pattern_file ||
+        components::has_cached_patterns(components::pattern_cache_folder(), *bytes)) {
         return;
     }
     const std::string code = host::language_code_of(host::file_name(patterns));
@@ -277,7 +294,7 @@ bool start_batch(Run& run) {
 }
 
 // Two outputs that are one file would overwrite each other, and an output
-// that is one of the files the run reads would empty it (or grow it while
+// that is one of the files the run reads (the drive's among them) would empty it (or grow it while
 // it is read): refused, every file left as it was. Standard output counts
 // where the run writes to it.
 int refuse_shared_outputs(const Run& run) {
@@ -436,6 +453,9 @@ int run(int argc, char** argv) {
     if (!o.trace_file.empty() && !run.trace.open(o.trace_file)) {
         complain("cannot write the trace to " + o.trace_file + ": " + run.trace.error());
         return status::no_input;
+    }
+    if (!mount(run)) {
+        return *run.status;
     }
     if (const int clash = refuse_shared_outputs(run); clash != 0) {
         return clash;

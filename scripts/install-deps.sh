@@ -32,8 +32,9 @@ run_packages=(cmake ninja-build g++ lld libncurses-dev libhyphen-dev hyphen-en-u
 # where Debian has no list of a language, its hunspell dictionary's words)
 test_packages=(libgtest-dev libgmock-dev wamerican tmux chromium man-db locales
                wbritish wngerman wdutch wswedish wspanish witalian
-               hunspell-pl hunspell-cs hunspell-sk hunspell-hr hunspell-sl hunspell-sr
-               hunspell-ru hunspell-bg hunspell-el hunspell-lt hunspell-lv)
+               hunspell-pl hunspell-cs hunspell-sk hunspell-hr hunspell-sl hunspell-sr hunspell-hu
+               hunspell-ru hunspell-bg hunspell-el hunspell-lt hunspell-lv hunspell-da hunspell-no
+               hunspell-is hunspell-ca hunspell-gl hunspell-id hunspell-pt-pt hunspell-pt-br)
 ci_packages=(clang libclang-rt-14-dev clang-format-14 clang-tidy-14 make)
 
 case "$mode" in

@@ -23,6 +23,8 @@ set(wall_cases
   "silbora_components|launcher/options.h|not_found"
   "silbora_launcher|components/resident/resident_standin.h|compiles"
   "silbora_launcher|driver/driver.h|compiles"
+  "silbora_launcher|launcher/files/stop_waits.h|compiles"
+  "silbora_components|launcher/files/named_files.h|not_found"
   "silbora_dos_tools|vpc/machine.h|not_found"
   "silbora_dos_tools|driver/driver.h|not_found"
   "silbora_dos_tools|resident/resident.h|not_found"

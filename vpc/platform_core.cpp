@@ -2,9 +2,22 @@
 // pointers into the machine's memory at the program's data segment.
 // Interrupts and far calls load and give back registers as pc.h's register
 // contract says.
+//
+// A build with SILBORA_CALL_LOG=ON logs every one of those calls to the file
+// the environment's SILBORA_CALL_LOG names: the registers before and after
+// and a hash of the PC's memory after it, one line a call, so that a change
+// of the system or of the machine can be held to the build before it.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include "platform/core.h"
 #include "platform/pc.h"
 #include "vpc/machine.h"
+
+#ifndef SILBORA_CALL_LOG
+#define SILBORA_CALL_LOG 0
+#endif
 
 namespace platform {
 
@@ -44,20 +57,67 @@ void transfer_in_place(Registers& regs, Call call) {
     restore_unreturned<contract>(saved, regs);
 }
 
+constexpr bool logging_calls = SILBORA_CALL_LOG != 0;
+
+// FNV-1a over the PC's memory, eight bytes at a time.
+uint64_t memory_hash(const vpc::Machine& m) {
+    constexpr uint64_t offset_basis = 14695981039346656037ull;
+    constexpr uint64_t prime = 1099511628211ull;
+    const uint8_t* bytes = m.memory.host(0);
+    uint64_t hash = offset_basis;
+    for (uint32_t at = 0; at < vpc::memory_size; at += sizeof(uint64_t)) {
+        uint64_t eight = 0;
+        std::memcpy(&eight, bytes + at, sizeof eight);
+        hash = (hash ^ eight) * prime;
+    }
+    return hash;
+}
+
+// One line of the call log: the kind of call, its interrupt or target, the
+// registers before and after, the memory's hash.
+[[gnu::noinline]] void log_call(const char* kind, uint32_t what, const Registers& before,
+                                const Registers& after) {
+    static std::FILE* const log = [] {
+        const char* name = std::getenv("SILBORA_CALL_LOG");
+        return name != nullptr ? std::fopen(name, "w") : nullptr;
+    }();
+    if (log == nullptr) {
+        return;
+    }
+    std::fprintf(log, "%s %X", kind, what);
+    for (const Registers* r : {&before, &after}) {
+        std::fprintf(log, " %04X %04X %04X %04X %04X %04X %04X %04X %04X %04X %04X %04X", r->ax, r->bx, r->cx,
+                     r->dx, r->si, r->di, r->bp, r->ds, r->es, r->ss, r->sp, r->flags);
+    }
+    std::fprintf(log, " %016llX\n", static_cast<unsigned long long>(memory_hash(machine())));
+}
+
 }  // namespace
 
 void interrupt(uint8_t number, Registers& regs) {
+    const Registers before = regs;
     transfer_in_place<interrupt_contract>(
         regs, [number](vpc::Machine& m, Registers& r) { m.interrupt(number, r); });
+    if (logging_calls) {
+        log_call("int", number, before, regs);
+    }
 }
 
 void interrupt_segments(uint8_t number, Registers& regs) {
+    const Registers before = regs;
     transfer<interrupt_segments_contract>(
         regs, [number](vpc::Machine& m, Registers& r) { m.interrupt(number, r); });
+    if (logging_calls) {
+        log_call("int+segments", number, before, regs);
+    }
 }
 
 void far_call(FarAddress target, Registers& regs) {
+    const Registers before = regs;
     transfer<far_call_contract>(regs, [target](vpc::Machine& m, Registers& r) { m.far_call(target, r); });
+    if (logging_calls) {
+        log_call("far", (static_cast<uint32_t>(target.segment) << 16) | target.offset, before, regs);
+    }
 }
 
 uint8_t peek_byte(uint16_t segment, uint16_t offset) { return machine().memory.read8(segment, offset); }

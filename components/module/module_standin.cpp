@@ -24,6 +24,7 @@
 #include "components/module/module_standin.h"
 
 #include <hyphen.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -55,8 +56,6 @@ constexpr uint16_t buffer_size = exchange::buffer_size;
 constexpr uint16_t longest_word = exchange::longest_word;
 
 // the load image and the module's block
-constexpr uint16_t image_pattern_path = 8;
-constexpr std::size_t pattern_path_limit = 256;
 constexpr uint16_t scratch_block = 0x1000;
 constexpr uint16_t scratch_block_size = resident::block_size;
 constexpr uint16_t own_stack_top = exchange::module_bytes;  // the end of its block
@@ -279,6 +278,17 @@ void module_entry(Machine& machine, InstalledModule& state, Registers& regs, Far
 }  // namespace
 
 std::string patterns_problem(const InstalledModule& module) { return module.patterns_problem; }
+
+std::string image_pattern_name(int image_fd) {
+    // as the routine reads it from the loaded image: up to its NUL, at most the limit
+    char text[pattern_path_limit] = {};
+    const ssize_t got = pread(image_fd, text, sizeof text, image_pattern_path);
+    std::size_t length = 0;
+    while (got > 0 && length < static_cast<std::size_t>(got) && text[length] != '\0') {
+        ++length;
+    }
+    return std::string(text, length);
+}
 
 std::vector<host::Replacement> word_replacements(const InstalledModule& module, std::string_view word) {
     if (word.empty() || word != module.hyphenated) {

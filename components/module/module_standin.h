@@ -14,6 +14,15 @@
 
 namespace components {
 
+// Where the load image names the module's own pattern file: a string
+// ending in NUL at this offset, within the limit.
+constexpr uint16_t image_pattern_path = 8;
+constexpr std::size_t pattern_path_limit = 256;
+
+// The pattern file the module image open on image_fd names (empty when it
+// names none), read through that descriptor.
+std::string image_pattern_name(int image_fd);
+
 // What the launcher tells the module beyond its image.
 struct ModuleSettings {
     std::string patterns;  // the pattern file's name as the user gave it, for messages

@@ -517,25 +517,55 @@ std::string compile_patterns(const HyphenDict& patterns, const std::string& sour
     return out + body;
 }
 
-HyphenDict* load_compiled_patterns(const std::string& compiled, const std::string& source) {
-    Cursor header{compiled.data(), compiled.size()};
+namespace {
+
+// Whether header (a cache file's first bytes) is one of this format for
+// source's bytes with a body of body_size bytes; checksum set from it.
+bool header_fits(const char* header_bytes, std::size_t size_seen, const std::string& source,
+                 uint64_t body_size_seen, uint64_t& checksum) {
+    Cursor header{header_bytes, size_seen};
     const char* seen_magic = header.take(sizeof magic);
     uint32_t version = 0;
     uint32_t size = 0;
     Key key{};
     uint64_t source_size = 0;
     uint64_t body_size = 0;
-    uint64_t checksum = 0;
     if (seen_magic == nullptr || std::memcmp(seen_magic, magic, sizeof magic) != 0 || !header.get(version) ||
         version != format_version || !header.get(size) || size != header_size || !header.get(key.a) ||
         !header.get(key.b) || !header.get(source_size) || !header.get(body_size) || !header.get(checksum) ||
-        compiled.size() < header_size || body_size != compiled.size() - header_size ||
-        source_size != source.size()) {
-        return nullptr;
+        size_seen < header_size || body_size != body_size_seen || source_size != source.size()) {
+        return false;
     }
     const Key wanted = key_of(source);
+    return key.a == wanted.a && key.b == wanted.b;
+}
+
+// The cache file in folder for source, opened, when it is a regular file
+// of the user's; info set.
+vpc::HostFd open_cache_file(const std::string& folder, const std::string& source, struct stat& info) {
+    if (folder.empty()) {
+        return vpc::HostFd{};
+    }
+    const std::string path = cache_file(folder, key_of(source));
+    vpc::HostFd opened(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!opened.valid() || fstat(opened.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_uid != getuid()) {
+        return vpc::HostFd{};
+    }
+    return opened;
+}
+
+}  // namespace
+
+HyphenDict* load_compiled_patterns(const std::string& compiled, const std::string& source) {
+    uint64_t checksum = 0;
+    if (compiled.size() < header_size ||
+        !header_fits(compiled.data(), compiled.size(), source, compiled.size() - header_size, checksum)) {
+        return nullptr;
+    }
+    const std::size_t body_size = compiled.size() - header_size;
     const char* body = compiled.data() + header_size;
-    if (key.a != wanted.a || key.b != wanted.b || hash_bytes(body, body_size, body_seed) != checksum) {
+    if (hash_bytes(body, body_size, body_seed) != checksum) {
         return nullptr;
     }
     Cursor in{body, body_size};
@@ -578,15 +608,21 @@ void free_compiled_patterns(HyphenDict* patterns) {
     }
 }
 
-HyphenDict* cached_patterns(const std::string& folder, const std::string& source) {
-    if (folder.empty()) {
-        return nullptr;
-    }
-    const std::string path = cache_file(folder, key_of(source));
-    const vpc::HostFd opened(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+bool has_cached_patterns(const std::string& folder, const std::string& source) {
     struct stat info {};
-    if (!opened.valid() || fstat(opened.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        info.st_uid != getuid()) {
+    const vpc::HostFd opened = open_cache_file(folder, source, info);
+    char header[header_size];
+    uint64_t checksum = 0;
+    return opened.valid() && static_cast<std::size_t>(info.st_size) >= header_size &&
+           pread(opened.get(), header, sizeof header, 0) == static_cast<ssize_t>(header_size) &&
+           header_fits(header, header_size, source, static_cast<uint64_t>(info.st_size) - header_size,
+                       checksum);
+}
+
+HyphenDict* cached_patterns(const std::string& folder, const std::string& source) {
+    struct stat info {};
+    const vpc::HostFd opened = open_cache_file(folder, source, info);
+    if (!opened.valid()) {
         return nullptr;
     }
     const std::size_t limit = source.size() * cache_growth + cache_slack;

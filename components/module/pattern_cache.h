@@ -41,6 +41,11 @@ void seal_compiled_patterns(std::string& compiled);
 // damaged or stale one).
 HyphenDict* cached_patterns(const std::string& folder, const std::string& source);
 
+// Whether folder holds a compiled form of source that looks whole by its
+// header and size (the body's checks come when it is loaded): a quick look
+// at whether the load will be fast.
+bool has_cached_patterns(const std::string& folder, const std::string& source);
+
 // Keeps the compiled form of patterns in folder (created 0700), written to
 // a temporary file (0600) and renamed; false when it could not be.
 bool keep_cached_patterns(const std::string& folder, const HyphenDict& patterns, const std::string& source);

@@ -353,9 +353,8 @@ bool check_pattern_shape(const std::string& bytes, std::string& why) {
     return true;
 }
 
-bool read_pattern_file(const vpc::Machine& machine, const std::string& name, std::string& bytes,
-                       std::string& why, uint16_t* stands) {
-    vpc::HostFd opened;
+bool open_pattern_file(const vpc::Machine& machine, const std::string& name, vpc::HostFd& opened,
+                       std::string& why) {
     std::string rest;
     uint16_t code = 0;
     if (!name.empty() && name[0] == slash) {
@@ -365,7 +364,7 @@ bool read_pattern_file(const vpc::Machine& machine, const std::string& name, std
             code = vpc::open_beneath(machine.dos_files.drive_root, rest, opened);
         } else {
             why = "it is neither on drive C: nor in " + std::string(system_pattern_folder);
-            return refuse(stands, exchange::patterns_missing);
+            return false;
         }
     } else {
         std::string host_path;
@@ -373,6 +372,15 @@ bool read_pattern_file(const vpc::Machine& machine, const std::string& name, std
     }
     if (code != 0) {
         why = "no such file there";
+        return false;
+    }
+    return true;
+}
+
+bool read_pattern_file(const vpc::Machine& machine, const std::string& name, std::string& bytes,
+                       std::string& why, uint16_t* stands) {
+    vpc::HostFd opened;
+    if (!open_pattern_file(machine, name, opened, why)) {
         return refuse(stands, exchange::patterns_missing);
     }
     return read_checked(opened.get(), bytes, why, stands);

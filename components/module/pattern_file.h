@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "vpc/dos_files.h"
 #include "vpc/machine.h"
 
 namespace components {
@@ -24,6 +25,11 @@ constexpr std::size_t pattern_file_cap = std::size_t{16} << 20;  // 16 MiB
 // (contracts/module.h: missing, unreadable or damaged).
 bool read_pattern_file(const vpc::Machine& machine, const std::string& name, std::string& bytes,
                        std::string& why, uint16_t* stands = nullptr);
+
+// Opens the pattern file name names, found as read_pattern_file finds it.
+// False with why set when there is none.
+bool open_pattern_file(const vpc::Machine& machine, const std::string& name, vpc::HostFd& opened,
+                       std::string& why);
 
 // Reads a pattern file the user named on the command line: anywhere, but
 // a regular file no larger than the cap, read through the descriptor that

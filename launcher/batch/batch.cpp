@@ -17,10 +17,10 @@
 #include "launcher/batch/jobs.h"
 #include "launcher/batch/results.h"
 #include "launcher/batch/word_list.h"
-#include "launcher/named_files.h"
+#include "launcher/files/named_files.h"
+#include "launcher/files/stop_waits.h"
 #include "launcher/shared/complain.h"
 #include "launcher/shared/exit_status.h"
-#include "launcher/stop_waits.h"
 #include "vpc/machine.h"
 
 namespace launcher {

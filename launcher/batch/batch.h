@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "launcher/batch/results.h"
-#include "launcher/named_files.h"
+#include "launcher/files/named_files.h"
 #include "launcher/shared/key_chain.h"
 
 namespace launcher {

@@ -6,7 +6,7 @@
 #include <csignal>
 #include <utility>
 
-#include "launcher/stop_waits.h"
+#include "launcher/files/stop_waits.h"
 #include "launcher/terminal/terminal.h"
 #include "vpc/machine.h"
 

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "launcher/batch/headless_run.h"
+#include "launcher/files/stop_waits.h"
 #include "launcher/shared/complain.h"
-#include "launcher/stop_waits.h"
 
 namespace launcher {
 

@@ -14,10 +14,10 @@
 #include "launcher/batch/batch.h"
 #include "launcher/batch/headless_run.h"
 #include "launcher/batch/results.h"
-#include "launcher/named_files.h"
+#include "launcher/files/named_files.h"
+#include "launcher/files/stop_waits.h"
 #include "launcher/shared/complain.h"
 #include "launcher/shared/exit_status.h"
-#include "launcher/stop_waits.h"
 #include "vpc/machine.h"
 
 namespace launcher {

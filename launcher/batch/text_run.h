@@ -17,7 +17,7 @@
 
 #include "launcher/batch/results.h"
 #include "launcher/batch/text_words.h"
-#include "launcher/named_files.h"
+#include "launcher/files/named_files.h"
 #include "launcher/shared/key_chain.h"
 
 namespace launcher {

@@ -11,10 +11,11 @@
 #include <cstring>
 
 #include "components/module/pattern_file.h"
+#include "launcher/files/drive_files.h"
+#include "launcher/files/named_files.h"
+#include "launcher/files/stop_waits.h"
 #include "launcher/languages/languages.h"
-#include "launcher/named_files.h"
 #include "launcher/shared/exit_status.h"
-#include "launcher/stop_waits.h"
 #include "vpc/dos_names.h"
 
 namespace launcher {

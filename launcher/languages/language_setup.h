@@ -12,13 +12,11 @@
 #include "components/resident/resident_standin.h"
 #include "contracts/exceptions.h"
 #include "host/codepage.h"
-#include "launcher/named_files.h"
+#include "launcher/files/named_files.h"
 #include "launcher/options.h"
 #include "vpc/machine.h"
 
 namespace launcher {
-
-inline constexpr const char* drive_exceptions = "C:\\QUILMAR\\USDICT.EXC";
 
 // The resident's word characters by code: true for a word character.
 using WordCharacterTable = std::array<bool, 256>;

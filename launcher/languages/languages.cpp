@@ -141,20 +141,30 @@ const host::CodePage* code_page_for(const LanguageFacts& facts, int chosen, std:
             return page;
         }
     }
-    // the first page that shows them all; else the first that shows the
-    // language's alphabet (Hungarian's loan words' à or ñ aside); else the
-    // one that lacks fewest is named
+    // the first page that shows them all, and where all of them can be
+    // typed when one does (Portuguese in 860: in 850 Ã and Ê have the codes
+    // of editing keys); else the first that shows the language's alphabet
+    // (Hungarian's loan words' à or ñ aside); else the one that lacks
+    // fewest is named
+    const std::u32string own = facts.letters + facts.alphabet;
+    const host::CodePage* shows_all = nullptr;
     const host::CodePage* closest = nullptr;
     std::u32string fewest;
     for (const host::CodePage* page : host::code_pages) {
         const std::u32string missing = missing_letters(facts.letters, *page);
-        if (missing.empty()) {
+        if (missing.empty() && editing_key_letters(own, *page).empty()) {
             return page;
+        }
+        if (missing.empty() && shows_all == nullptr) {
+            shows_all = page;
         }
         if (closest == nullptr || missing.size() < fewest.size()) {
             closest = page;
             fewest = missing;
         }
+    }
+    if (shows_all != nullptr) {
+        return shows_all;
     }
     for (const host::CodePage* page : host::code_pages) {
         if (!facts.alphabet.empty() && missing_letters(facts.alphabet, *page).empty()) {
@@ -225,7 +235,8 @@ std::string language_list(const std::string& directory, int chosen) {
             own.insert(facts.alphabet.begin(), facts.alphabet.end());
             const std::u32string keys = editing_key_letters(std::u32string(own.begin(), own.end()), *page);
             if (!keys.empty()) {
-                shows += "; " + spaced(keys) + " cannot be typed (the program takes their codes for editing keys)";
+                shows +=
+                    "; " + spaced(keys) + " cannot be typed (the program takes their codes for editing keys)";
             }
         } else {
             shows = error;

@@ -18,7 +18,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "launcher/run_files.h"
+#include "launcher/files/run_files.h"
 #include "launcher/sessions/program_search.h"
 #include "launcher/shared/complain.h"
 #include "launcher/shared/exit_status.h"

@@ -21,10 +21,10 @@
 #include "launcher/batch/headless_run.h"
 #include "launcher/batch/jobs.h"
 #include "launcher/batch/results.h"
-#include "launcher/run_files.h"
+#include "launcher/files/run_files.h"
+#include "launcher/files/stop_waits.h"
 #include "launcher/shared/complain.h"
 #include "launcher/shared/exit_status.h"
-#include "launcher/stop_waits.h"
 #include "launcher/workbench/explain.h"
 #include "launcher/workbench/why_output.h"
 

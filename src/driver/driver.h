@@ -9,6 +9,8 @@
 
 namespace silbora {
 
+// The message file, found along the search path (open_on_path).
+inline constexpr const char* message_file = "silbora.msg";
 constexpr int16_t message_count = 31;
 constexpr int16_t word_buffer_size = contracts::module::buffer_size;
 constexpr int16_t result_buffer_size = contracts::module::buffer_size;

@@ -14,7 +14,6 @@ namespace silbora {
 
 namespace {
 
-constexpr const char* message_file = "silbora.msg";
 constexpr const char* module_file = contracts::module::module_path;
 constexpr int16_t working_limit = 1;
 constexpr int16_t exit_failure = 1;

@@ -464,12 +464,52 @@ TEST(DosBox, DamagedPatternsAreRefusedAsMissingOnes) {
     }
 }
 
-// Each language of the code pages beyond 437 and 850, as its README line
-// says: KEYB with its layout and page, RESIDENT naming its patterns, then
+// The user's exceptions fold by the table the patterns carry, whatever
+// their code page: in 852, in the narrow layout (Polish, the module's own
+// copy) and in the wide one (Croatian, whose two levels the helper keeps
+// and whose table it hands the module at its load).
+TEST(DosBox, ExceptionsFoldByThePatternsCodePage) {
+    SKIP_WITHOUT_DOSBOX();
+    const auto cp852 = [](const std::string& text) {
+        std::string bytes;
+        std::string error;
+        EXPECT_TRUE(host::utf8_to_code_page(text, *host::find_code_page(852), bytes, error)) << error;
+        return bytes;
+    };
+    struct Case {
+        std::string file;
+        std::string exception;  // UTF-8
+        std::string typed;
+        std::string shown;
+    };
+    // a word of the same length that is no exception keeps the patterns'
+    // points: a table that folds every letter alike would match it too
+    const Case cases[] = {
+        {"PL.PAT", "zaż-ółć", "ZAŻÓŁĆ", "ZAŻÓŁĆ     ZAŻ-ÓŁĆ"},
+        {"PL.PAT", "zaż-ółć", "ŚWIĘTA", "ŚWIĘTA     ŚWIĘ-TA"},
+        {"HR.PAT", "ča-kovec", "ČAKOVEC", "ČAKOVEC     ČA-KOVEC"},
+        {"HR.PAT", "ča-kovec", "RIJEČKA", "RIJEČKA     RI-JEČ-KA"},
+    };
+    for (const Case& c : cases) {
+        Scratch scratch;
+        DosRun run;
+        run.resident_settings = "patterns=\\QUILMAR\\" + c.file;
+        run.languages = {c.file};
+        run.exceptions = cp852(c.exception) + "\r\n";
+        run.keys = enter(cp852(c.typed)) + key_escape;
+        const Result r = run_in_dosbox(scratch, run);
+        EXPECT_EQ(r.status, exit_ok);
+        const std::string shown = host::code_page_to_utf8(cp852(c.shown), host::code_page_437());
+        EXPECT_NE(r.screen.find(shown + "\n"), std::string::npos) << c.file << "\n" << r.screen;
+    }
+}
+
+// Each language the DOS package adds beyond the first six, as its README
+// line says: KEYB with its layout and page, RESIDENT naming its patterns, then
 // SILBORA, once a word; each word's row is the line the launcher's batch
 // gives for it with the same language (libhyphen's points). DOSBox's KEYB
-// has no code page 775: there the Baltic languages run under 437, and
-// RESIDENT says so.
+// has no code page 775 nor 860: there the Baltic languages and Portuguese
+// run under 437, and RESIDENT says so.
 const std::map<std::string, std::vector<std::string>> sample_words = {
     {"pl-PL", {"przedsiębiorstwo", "Świętokrzyskie", "źdźbłami"}},
     {"cs-CZ", {"odpovědnost", "Žluťoučký", "čtvrtletí"}},
@@ -477,18 +517,32 @@ const std::map<std::string, std::vector<std::string>> sample_words = {
     {"hr-HR", {"sveučilište", "Čakovec", "đakovački"}},
     {"sl-SI", {"računalništvo", "Šolstvo", "življenje"}},
     {"sr-Latn-RS", {"univerzitet", "Šabački", "đačkoga"}},
+    {"hu-HU", {"különböző", "Őrségben", "felülvizsgálat"}},
+    {"da-DK", {"rødgrød", "Æblekage", "kærlighed"}},
+    {"nb-NO", {"kjærlighet", "Østlandet", "båtførere"}},
+    {"nn-NO", {"båtførarar", "Øvstedal", "kjærleik"}},
+    {"is-IS", {"þjóðhátíð", "Íslendingar", "ráðherra"}},
+    {"ca-ES", {"col·lecció", "Barcelona", "çerimònia"}},
+    {"gl-ES", {"información", "Galicia", "sardiña"}},
+    {"id-ID", {"perpustakaan", "Indonesia", "kebudayaan"}},
+    {"pt-PT", {"informação", "Lisboa", "coração"}},
+    {"pt-BR", {"informação", "Brasília", "coração"}},
     {"ru-RU", {"достопримечательность", "Электричество", "объявление"}},
     {"bg-BG", {"благодарност", "Съединение", "държавата"}},
     {"el-GR", {"πανεπιστήμιο", "Άγγελος", "ευχαριστώ"}},
     {"lt-LT", {"universitetas", "Šiauliai", "ąžuoliukas"}},
     {"lv-LV", {"universitāte", "Ēģipte", "ģimenēm"}},
 };
-constexpr uint16_t page_without_keyb = 775;
+// the pages DOSBox's KEYB cannot load ("None or invalid codepage file")
+bool keyb_loads(uint16_t code_page) { return code_page != 775 && code_page != 860; }
 
+// every language of the table but the six the tests above try
 std::vector<host::DosLanguage> new_page_languages() {
     std::vector<host::DosLanguage> found;
     for (const host::DosLanguage& l : host::dos_languages) {
-        if (l.code_page != 437 && l.code_page != 850) {
+        const std::string code = l.code;
+        if (code != "en-GB" && code != "nl-NL" && code != "sv-SE" && code != "es-ES" && code != "it-IT" &&
+            code != "de-DE") {
             found.push_back(l);
         }
     }
@@ -559,7 +613,7 @@ TEST_P(DosBoxLanguage, GetsTheLaunchersPointsUnderItsKeyboard) {
 
     DosRun run;
     run.resident = false;
-    const bool keyb = l.code_page != page_without_keyb;
+    const bool keyb = keyb_loads(l.code_page);
     const std::string keyboard = std::string("KEYB ") + l.keyboard + " " + std::to_string(l.code_page);
     if (keyb) {
         run.before.push_back(keyboard + " > KEYB.TXT");

@@ -123,7 +123,13 @@ std::vector<std::string> read_words(const Language& l, const host::CodePage& pag
     }
     for (std::string line; std::getline(in, line);) {
         if (hunspell) {
-            line = line.substr(0, line.find_first_of("/\t "));
+            line = line.substr(0, line.find_first_of("/\t \r"));
+        }
+        if (line.find('-') != std::string::npos) {
+            // both machines hyphenate each part between hyphens on its own,
+            // where a plain call of libhyphen reads the hyphen as a letter
+            // (Catalan's patterns hold some: "u1ir-")
+            continue;
         }
         std::string utf8;
         std::string bytes;
@@ -173,6 +179,16 @@ const Language languages[] = {
     {"hr-HR", "/usr/share/hunspell/hr_HR.dic", nullptr},
     {"sl-SI", "/usr/share/hunspell/sl_SI.dic", nullptr},
     {"sr-Latn-RS", "/usr/share/hunspell/sr_Latn_RS.dic", nullptr},
+    {"hu-HU", "/usr/share/hunspell/hu_HU.dic", nullptr},
+    {"da-DK", "/usr/share/hunspell/da_DK.dic", nullptr},
+    {"nb-NO", "/usr/share/hunspell/nb_NO.dic", nullptr},
+    {"nn-NO", "/usr/share/hunspell/nn_NO.dic", nullptr},
+    {"is-IS", "/usr/share/hunspell/is_IS.dic", nullptr},
+    {"ca-ES", "/usr/share/hunspell/ca_ES.dic", nullptr},
+    {"gl-ES", "/usr/share/hunspell/gl_ES.dic", nullptr},
+    {"id-ID", "/usr/share/hunspell/id_ID.dic", nullptr},
+    {"pt-PT", "/usr/share/hunspell/pt_PT.dic", nullptr},
+    {"pt-BR", "/usr/share/hunspell/pt_BR.dic", nullptr},
     {"ru-RU", "/usr/share/hunspell/ru_RU.dic", nullptr},
     {"bg-BG", "/usr/share/hunspell/bg_BG.dic", nullptr},
     {"el-GR", "/usr/share/hunspell/el_GR.dic", nullptr},

@@ -132,6 +132,13 @@ TEST(CodePage, EachPageConvertsItsLettersBothWays) {
         {737, "Ελληνικά, ΆΏ ώ", "\x84\xA2\xA2\x9E\xA4\xA0\xA1\xE1, \xEA\xF0 \xE9"},
         {869, "Ελληνικά, ΐΰ Ϊ", "\xA8\xE5\xE5\xE1\xE7\xE3\xE4\x9B, \xA1\xFC \x91"},
         {775, "Lietuvių ąčęėįšųūž, Ģ ņ", "Lietuvi\xD6 \xD0\xD1\xD2\xD3\xD4\xD5\xD6\xD7\xD8, \x95 \xEC"},
+        {860, "Portugal: não, põe, ÃÕÊÇ",
+         "Portugal: n\x84o, p\x94"
+         "e, \x8E\x99\x89\x80"},
+        {863, "Québec: ÂÈÊÎÔÛ",
+         "Qu\x82"
+         "bec: \x84\x91\x92\xA8\x99\x9E"},
+        {865, "Ærø, Åse, Øl", "\x92r\x9B, \x8Fse, \x9Dl"},
     };
     for (const Case& c : cases) {
         const host::CodePage* page = host::find_code_page(c.page);
@@ -172,7 +179,7 @@ TEST(CodePage, EachPageConvertsItsLettersBothWays) {
 // back as that byte; a byte the page leaves undefined shows as the
 // replacement character, which is no byte's form.
 TEST(CodePage, EveryPagesUpperHalfComesBackFromItsGlyphs) {
-    const std::set<int> numbers = {437, 850, 852, 857, 866, 737, 869, 775};
+    const std::set<int> numbers = {437, 850, 852, 857, 866, 737, 869, 775, 860, 863, 865};
     std::set<int> found;
     for (const host::CodePage* page : host::code_pages) {
         found.insert(page->number);

@@ -197,7 +197,16 @@ TEST(Language, TheDosTablesCodePageShowsEachLanguagesLetters) {
                 lacking.push_back(c);
             }
         }
-        EXPECT_TRUE(lacking == (std::string(language.code) == "el-GR" ? U"ΐΰ" : U"")) << language.code;
+        // Greek's page lacks its two rarest letters, Hungarian's the foreign
+        // letters of a few of its patterns (those patterns stay out on DOS)
+        const std::u32string allowed = std::string(language.code) == "el-GR"   ? U"ΐΰ"
+                                       : std::string(language.code) == "hu-HU" ? U"ÀÈÑÕØàèñõø"
+                                                                               : U"";
+        std::string shown;
+        for (const char32_t c : lacking) {
+            host::append_utf8(shown, c);
+        }
+        EXPECT_TRUE(lacking == allowed) << language.code << " lacks " << shown;
         ++read;
     }
     EXPECT_GT(read, 0);

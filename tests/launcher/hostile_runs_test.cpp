@@ -164,6 +164,57 @@ TEST(HostileRuns, AnInputThatIsAnOutputIsRefused) {
     const auto twice = run_shell(silbora + " --words " + f + " --exceptions " + l);
     EXPECT_EQ(twice.status, 0) << twice.err;
     EXPECT_EQ(twice.out, "abab\tThe word is too short.\n");
+
+    // the drive's files, as the run finds them: the message file (also
+    // along MSG), the drive's exceptions, the module and the patterns it names
+    const fs::path drive = scratch.path / "drive";
+    fs::create_directories(drive / "QUILMAR");
+    fs::create_directories(drive / "M");
+    launcher_test::copy_bundled_messages(drive);
+    launcher_test::copy_bundled_messages(drive / "M");
+    const std::string image = read_file(std::string(SILBORA_DATA) + "/drive/QUILMAR/USDICT.DH1");
+    write_file(drive / "QUILMAR" / "USDICT.DH1", image.substr(0, 8) + "C:\\QUILMAR\\P.DIC" + '\0');
+    write_file(drive / "QUILMAR" / "P.DIC", patterns);
+    write_file(drive / "QUILMAR" / "USDICT.EXC", "ababa-bab\n");
+    fs::create_symlink(drive / "QUILMAR" / "USDICT.DH1", scratch.path / "image");
+    fs::create_symlink(drive / "QUILMAR", scratch.path / "q");
+    const std::string d = " --drive " + quoted(drive.string()) + " ";
+    const std::string q = (scratch.path / "q").string();
+    const Case on_drive[] = {
+        {d + "--screen " + quoted((drive / "QUILMAR" / ".." / "SILBORA.MSG").string()) + " abab", "",
+         "the message file silbora.msg"},
+        {d + "--cd QUILMAR --set " + quoted("MSG=C:\\M") + " --trace " +
+             quoted((drive / "M" / "SILBORA.MSG").string()) + " abab",
+         "", "the message file C:\\M\\silbora.msg"},
+        {d + "--trace " + quoted(q + "/USDICT.EXC") + " abab", "",
+         "the drive's exceptions C:\\QUILMAR\\USDICT.EXC"},
+        {d + "--screen " + quoted((scratch.path / "image").string()) + " abab", "",
+         "the module \\QUILMAR\\USDICT.DH1"},
+        {d + "--trace " + quoted(q + "/../QUILMAR/P.DIC") + " abab", "",
+         "the module's patterns C:\\QUILMAR\\P.DIC"},
+        {d + "abab >>" + quoted(q + "/USDICT.EXC"), "", "the drive's exceptions C:\\QUILMAR\\USDICT.EXC"},
+    };
+    const std::vector<fs::path> drive_files = {drive / "SILBORA.MSG", drive / "M" / "SILBORA.MSG",
+                                               drive / "QUILMAR" / "USDICT.EXC",
+                                               drive / "QUILMAR" / "USDICT.DH1", drive / "QUILMAR" / "P.DIC"};
+    std::vector<std::string> before;
+    before.reserve(drive_files.size());
+    for (const fs::path& kept : drive_files) {
+        before.push_back(read_file(kept));
+    }
+    for (const Case& c : on_drive) {
+        const auto o = run_shell(silbora + c.arguments);
+        EXPECT_EQ(o.status, 64) << c.arguments;
+        EXPECT_NE(o.err.find(c.says + " and "), std::string::npos) << c.arguments << ": " << o.err;
+        for (std::size_t i = 0; i < drive_files.size(); ++i) {
+            EXPECT_EQ(read_file(drive_files[i]), before[i]) << c.arguments << ": " << drive_files[i];
+        }
+    }
+    // the same drive read with the outputs elsewhere: its patterns and exceptions are the ones taken
+    const auto elsewhere = run_shell(silbora + d + "--trace " + quoted((scratch.path / "trace").string()) +
+                                     " ababababa abababab");
+    EXPECT_EQ(elsewhere.status, 0) << elsewhere.err;
+    EXPECT_EQ(elsewhere.out, "ababababa\ta~b-a-b-a-b-a~b~a\nabababab\tababa-bab\n");
 }
 
 TEST(HostileRuns, ATraceIntoAClosedPipeEndsTheRunByThatSignal) {

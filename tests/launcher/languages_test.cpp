@@ -96,6 +96,7 @@ const LanguageCase language_cases[] = {
     {"--language el", 737, "ΑΘΗΝΑ", "Α~ΘΗ-ΝΑ"},
     {"--language el", 737, "φιλοσοφία", "φι-λο-σο-φί~α"},  // in 869 φ has the code of an editing key
     {"--language hu", 852, "egészségügy", "egész-ség-ügy"},
+    {"--language pt", 860, "CORAÇÃO", "CO-RA-ÇÃO"},  // in 850 Ã has the code of the Home key
     // the comma letters typed are the cedilla letters' bytes, shown as they
     {"--language ro", 852, "ȘTIINȚIFIC", "ŞTI-IN-ŢI-FIC"},
 };
@@ -171,7 +172,7 @@ TEST(Languages, CodePagesAndLanguagesThatDoNotFitAreRefused) {
         {"--language de --code-page 437", 64, "code page 437 cannot show every letter of de: È Ê"},
         {"--language xx", 64, "no pattern file for 'xx'"},
         {"--code-page 1252", 64,
-         "--code-page is one of 437, 737, 775, 850, 852, 857, 866 or 869, not '1252'"},
+         "--code-page is one of 437, 737, 775, 850, 852, 857, 860, 863, 865, 866 or 869, not '1252'"},
         {"--code-page 852x", 64, "--code-page is one of"},
         {"--language uk", 64, "no code page shows every letter of uk: code page 866 lacks only І і Ґ ґ"},
         {"--language pl --code-page 866", 64, "code page 866 cannot show every letter of pl"},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -137,6 +138,33 @@ TEST(Terminal, LastScreenStaysAfterAFailedRun) {
     EXPECT_NE(pane.find("Interactive Hyphenation Checker"), std::string::npos) << pane;
     EXPECT_NE(pane.find("silbora: machine fault: far call to "), std::string::npos) << pane;
     EXPECT_NE(pane.find("EXIT=70\nRESTORED"), std::string::npos) << pane;
+}
+
+// A large pattern file says it is loading while libhyphen reads it, but not
+// once its compiled form is in the cache and it loads at once. What the
+// terminal got is logged by script(1) between the pane and the program.
+TEST(Terminal, ALongLoadIsAnnouncedOnlyWithoutTheCompiledForm) {
+    if (!have_tmux() || run_shell("command -v script").status != 0 ||
+        !std::filesystem::exists("/usr/share/hyphen/hyph_de_DE.dic")) {
+        GTEST_SKIP() << "needs tmux, script and the German patterns";
+    }
+    launcher_test::ScratchDirectory scratch;
+    const std::string command = quoted(SILBORA_BINARY) + " --language de";
+    for (const bool first : {true, false}) {
+        const std::string log = (scratch.path / (first ? "first" : "second")).string();
+        TmuxSession tmux("script -qec " + quoted(command) + " " + quoted(log));
+        ASSERT_TRUE(tmux.started());
+        bool up = false;
+        for (int i = 0; i < 12 && !up; ++i) {
+            up = tmux.wait_for("Word to hyphenate:");  // the first load takes seconds
+        }
+        ASSERT_TRUE(up) << tmux.pane();
+        tmux.send("Escape");
+        ASSERT_TRUE(tmux.wait_for("EXIT=0")) << tmux.pane();
+        const bool announced =
+            launcher_test::read_file(log).find("Loading German patterns...") != std::string::npos;
+        EXPECT_EQ(announced, first) << (first ? "first" : "second") << " start";
+    }
 }
 
 TEST(Terminal, SignalEndsTheRunWithTheTerminalRestored) {

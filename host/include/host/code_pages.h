@@ -220,6 +220,84 @@ inline constexpr std::array<char32_t, 128> cp775_upper_half = {
     U'\u00AD', U'\u00B1', U'\u201C', U'\u00BE', U'\u00B6', U'\u00A7', U'\u00F7', U'\u201E',
     U'\u00B0', U'\u2219', U'\u00B7', U'\u00B9', U'\u00B3', U'\u00B2', U'\u25A0', U'\u00A0',
 };
+inline constexpr std::array<char32_t, 128> cp860_upper_half = {
+    // 0x80
+    U'\u00C7', U'\u00FC', U'\u00E9', U'\u00E2', U'\u00E3', U'\u00E0', U'\u00C1', U'\u00E7',
+    U'\u00EA', U'\u00CA', U'\u00E8', U'\u00CD', U'\u00D4', U'\u00EC', U'\u00C3', U'\u00C2',
+    // 0x90
+    U'\u00C9', U'\u00C0', U'\u00C8', U'\u00F4', U'\u00F5', U'\u00F2', U'\u00DA', U'\u00F9',
+    U'\u00CC', U'\u00D5', U'\u00DC', U'\u00A2', U'\u00A3', U'\u00D9', U'\u20A7', U'\u00D3',
+    // 0xA0
+    U'\u00E1', U'\u00ED', U'\u00F3', U'\u00FA', U'\u00F1', U'\u00D1', U'\u00AA', U'\u00BA',
+    U'\u00BF', U'\u00D2', U'\u00AC', U'\u00BD', U'\u00BC', U'\u00A1', U'\u00AB', U'\u00BB',
+    // 0xB0
+    U'\u2591', U'\u2592', U'\u2593', U'\u2502', U'\u2524', U'\u2561', U'\u2562', U'\u2556',
+    U'\u2555', U'\u2563', U'\u2551', U'\u2557', U'\u255D', U'\u255C', U'\u255B', U'\u2510',
+    // 0xC0
+    U'\u2514', U'\u2534', U'\u252C', U'\u251C', U'\u2500', U'\u253C', U'\u255E', U'\u255F',
+    U'\u255A', U'\u2554', U'\u2569', U'\u2566', U'\u2560', U'\u2550', U'\u256C', U'\u2567',
+    // 0xD0
+    U'\u2568', U'\u2564', U'\u2565', U'\u2559', U'\u2558', U'\u2552', U'\u2553', U'\u256B',
+    U'\u256A', U'\u2518', U'\u250C', U'\u2588', U'\u2584', U'\u258C', U'\u2590', U'\u2580',
+    // 0xE0
+    U'\u03B1', U'\u00DF', U'\u0393', U'\u03C0', U'\u03A3', U'\u03C3', U'\u00B5', U'\u03C4',
+    U'\u03A6', U'\u0398', U'\u03A9', U'\u03B4', U'\u221E', U'\u03C6', U'\u03B5', U'\u2229',
+    // 0xF0
+    U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
+    U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
+};
+inline constexpr std::array<char32_t, 128> cp863_upper_half = {
+    // 0x80
+    U'\u00C7', U'\u00FC', U'\u00E9', U'\u00E2', U'\u00C2', U'\u00E0', U'\u00B6', U'\u00E7',
+    U'\u00EA', U'\u00EB', U'\u00E8', U'\u00EF', U'\u00EE', U'\u2017', U'\u00C0', U'\u00A7',
+    // 0x90
+    U'\u00C9', U'\u00C8', U'\u00CA', U'\u00F4', U'\u00CB', U'\u00CF', U'\u00FB', U'\u00F9',
+    U'\u00A4', U'\u00D4', U'\u00DC', U'\u00A2', U'\u00A3', U'\u00D9', U'\u00DB', U'\u0192',
+    // 0xA0
+    U'\u00A6', U'\u00B4', U'\u00F3', U'\u00FA', U'\u00A8', U'\u00B8', U'\u00B3', U'\u00AF',
+    U'\u00CE', U'\u2310', U'\u00AC', U'\u00BD', U'\u00BC', U'\u00BE', U'\u00AB', U'\u00BB',
+    // 0xB0
+    U'\u2591', U'\u2592', U'\u2593', U'\u2502', U'\u2524', U'\u2561', U'\u2562', U'\u2556',
+    U'\u2555', U'\u2563', U'\u2551', U'\u2557', U'\u255D', U'\u255C', U'\u255B', U'\u2510',
+    // 0xC0
+    U'\u2514', U'\u2534', U'\u252C', U'\u251C', U'\u2500', U'\u253C', U'\u255E', U'\u255F',
+    U'\u255A', U'\u2554', U'\u2569', U'\u2566', U'\u2560', U'\u2550', U'\u256C', U'\u2567',
+    // 0xD0
+    U'\u2568', U'\u2564', U'\u2565', U'\u2559', U'\u2558', U'\u2552', U'\u2553', U'\u256B',
+    U'\u256A', U'\u2518', U'\u250C', U'\u2588', U'\u2584', U'\u258C', U'\u2590', U'\u2580',
+    // 0xE0
+    U'\u03B1', U'\u00DF', U'\u0393', U'\u03C0', U'\u03A3', U'\u03C3', U'\u00B5', U'\u03C4',
+    U'\u03A6', U'\u0398', U'\u03A9', U'\u03B4', U'\u221E', U'\u03C6', U'\u03B5', U'\u2229',
+    // 0xF0
+    U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
+    U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
+};
+inline constexpr std::array<char32_t, 128> cp865_upper_half = {
+    // 0x80
+    U'\u00C7', U'\u00FC', U'\u00E9', U'\u00E2', U'\u00E4', U'\u00E0', U'\u00E5', U'\u00E7',
+    U'\u00EA', U'\u00EB', U'\u00E8', U'\u00EF', U'\u00EE', U'\u00EC', U'\u00C4', U'\u00C5',
+    // 0x90
+    U'\u00C9', U'\u00E6', U'\u00C6', U'\u00F4', U'\u00F6', U'\u00F2', U'\u00FB', U'\u00F9',
+    U'\u00FF', U'\u00D6', U'\u00DC', U'\u00F8', U'\u00A3', U'\u00D8', U'\u20A7', U'\u0192',
+    // 0xA0
+    U'\u00E1', U'\u00ED', U'\u00F3', U'\u00FA', U'\u00F1', U'\u00D1', U'\u00AA', U'\u00BA',
+    U'\u00BF', U'\u2310', U'\u00AC', U'\u00BD', U'\u00BC', U'\u00A1', U'\u00AB', U'\u00A4',
+    // 0xB0
+    U'\u2591', U'\u2592', U'\u2593', U'\u2502', U'\u2524', U'\u2561', U'\u2562', U'\u2556',
+    U'\u2555', U'\u2563', U'\u2551', U'\u2557', U'\u255D', U'\u255C', U'\u255B', U'\u2510',
+    // 0xC0
+    U'\u2514', U'\u2534', U'\u252C', U'\u251C', U'\u2500', U'\u253C', U'\u255E', U'\u255F',
+    U'\u255A', U'\u2554', U'\u2569', U'\u2566', U'\u2560', U'\u2550', U'\u256C', U'\u2567',
+    // 0xD0
+    U'\u2568', U'\u2564', U'\u2565', U'\u2559', U'\u2558', U'\u2552', U'\u2553', U'\u256B',
+    U'\u256A', U'\u2518', U'\u250C', U'\u2588', U'\u2584', U'\u258C', U'\u2590', U'\u2580',
+    // 0xE0
+    U'\u03B1', U'\u00DF', U'\u0393', U'\u03C0', U'\u03A3', U'\u03C3', U'\u00B5', U'\u03C4',
+    U'\u03A6', U'\u0398', U'\u03A9', U'\u03B4', U'\u221E', U'\u03C6', U'\u03B5', U'\u2229',
+    // 0xF0
+    U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
+    U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
+};
 // clang-format on
 
 constexpr unsigned half = 0x80;
@@ -243,6 +321,9 @@ inline constexpr CodePageTable cp866_glyphs = with_upper_half(cp866_upper_half);
 inline constexpr CodePageTable cp737_glyphs = with_upper_half(cp737_upper_half);  // Greek
 inline constexpr CodePageTable cp869_glyphs = with_upper_half(cp869_upper_half);  // Greek, both accents
 inline constexpr CodePageTable cp775_glyphs = with_upper_half(cp775_upper_half);  // Baltic
+inline constexpr CodePageTable cp860_glyphs = with_upper_half(cp860_upper_half);  // Portuguese
+inline constexpr CodePageTable cp863_glyphs = with_upper_half(cp863_upper_half);  // Canadian French
+inline constexpr CodePageTable cp865_glyphs = with_upper_half(cp865_upper_half);  // Nordic
 
 inline constexpr CodePage cp437_page{"code page 437", &cp437_glyphs, 437, Script::latin};
 inline constexpr CodePage cp850_page{"code page 850", &cp850_glyphs, 850, Script::latin};
@@ -252,13 +333,17 @@ inline constexpr CodePage cp866_page{"code page 866", &cp866_glyphs, 866, Script
 inline constexpr CodePage cp737_page{"code page 737", &cp737_glyphs, 737, Script::greek};
 inline constexpr CodePage cp869_page{"code page 869", &cp869_glyphs, 869, Script::greek};
 inline constexpr CodePage cp775_page{"code page 775", &cp775_glyphs, 775, Script::latin};
+inline constexpr CodePage cp860_page{"code page 860", &cp860_glyphs, 860, Script::latin};
+inline constexpr CodePage cp863_page{"code page 863", &cp863_glyphs, 863, Script::latin};
+inline constexpr CodePage cp865_page{"code page 865", &cp865_glyphs, 865, Script::latin};
 }  // namespace detail
 
 // Every code page there is, in the order a language's page is looked for
 // (the first that shows all its letters).
-inline constexpr std::array<const CodePage*, 8> code_pages = {
+inline constexpr std::array<const CodePage*, 11> code_pages = {
     &detail::cp437_page, &detail::cp850_page, &detail::cp852_page, &detail::cp857_page,
     &detail::cp775_page, &detail::cp866_page, &detail::cp737_page, &detail::cp869_page,
+    &detail::cp860_page, &detail::cp863_page, &detail::cp865_page,
 };
 
 inline const CodePage& code_page_437() { return detail::cp437_page; }

@@ -1,7 +1,7 @@
 // The outputs written with every error kept,
 // through open, read, write and close themselves: no stream exception, and
 // no byte dropped without a reason.
-#include "launcher/run_files.h"
+#include "launcher/files/run_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "launcher/stop_waits.h"
+#include "launcher/files/stop_waits.h"
 
 namespace launcher {
 

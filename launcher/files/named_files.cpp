@@ -1,7 +1,7 @@
 // Inputs opened by name or on the drive and read with a cap (see
 // named_files.h): open(2) with O_NONBLOCK, fstat(2) of the descriptor
 // opened, then reads that a stopping signal ends.
-#include "launcher/named_files.h"
+#include "launcher/files/named_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "launcher/stop_waits.h"
+#include "launcher/files/stop_waits.h"
 
 namespace launcher {
 

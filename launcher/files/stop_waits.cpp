@@ -1,6 +1,6 @@
 // Waits on descriptors that a stopping signal ends (see stop_waits.h):
 // ppoll(2) with the signal mask of before, sigprocmask(2) around it.
-#include "launcher/stop_waits.h"
+#include "launcher/files/stop_waits.h"
 
 #include <poll.h>
 #include <sys/stat.h>

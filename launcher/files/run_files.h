@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "launcher/named_files.h"
+#include "launcher/files/named_files.h"
 
 namespace launcher {
 
