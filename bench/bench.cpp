@@ -657,6 +657,16 @@ int main(int argc, char** argv) {
     Series german_first_esc({"/usr/bin/env", "XDG_CACHE_HOME=/proc/silbora-bench-no-cache", binary,
                              "--language", "de", "--keys", esc_file, "--screen", "/dev/null"});
     Series german_batch({binary, "--jobs", "1", "--language", "de", "--words", dir + "/german.txt"});
+    // Hungarian's patterns (non-standard ones among them) from the cache,
+    // against libhyphen's own load of them
+    const std::string hungarian_patterns = SILBORA_HUNGARIAN_PATTERNS;
+    const bool hungarian = german_runs > 0 && access(hungarian_patterns.c_str(), R_OK) == 0;
+    Series hungarian_load({minimal, hungarian_patterns, "asszony"});
+    Series hungarian_cached_load({pattern_load, hungarian_patterns, "asszony"});
+    if (hungarian) {
+        run_process(hungarian_cached_load.args);  // the first start, which fills the cache
+        measure({&hungarian_load, &hungarian_cached_load}, german_runs);
+    }
     std::vector<double> german_loop_ns;
     std::size_t german_count = 0;
     if (german) {
@@ -826,6 +836,13 @@ int main(int argc, char** argv) {
             "<= 1.5 s");
     } else {
         row("  --language de", "no German patterns or words, or --german-runs 0", "", "", "");
+    }
+    if (hungarian) {
+        row("  Hungarian patterns' load, second start (cache)", fixed(hungarian_cached_load.median(), "s"),
+            fixed(hungarian_load.median(), "s"),
+            ratio(hungarian_cached_load.median(), hungarian_load.median()), "<= 0.15 s");
+    } else {
+        row("  Hungarian patterns' load", "no Hungarian patterns, or --german-runs 0", "", "", "");
     }
 
     dos_rows(dos, web);
