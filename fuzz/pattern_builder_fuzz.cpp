@@ -37,8 +37,8 @@ constexpr const char* words[] = {"hyphenation", "informazione", "asszony", "co-o
 // there (the builder reads a file by its name).
 const std::string& input_path() {
     static const std::string path = [] {
-        std::string pattern = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
-                              "/silbora-builder-XXXXXX";
+        std::string pattern =
+            std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + "/silbora-builder-XXXXXX";
         const int fd = mkstemp(pattern.data());
         if (fd < 0) {
             fail("no temporary file");
