@@ -101,6 +101,10 @@ done
 # (libhyphen reads 19 bytes of the first line as the encoding's name and
 # the rest as a pattern line of its own)
 { byte 3; printf 'FUZZ.DIC'; byte 0; printf 'ISO-8859-15:2001-08\n3\n1a1\n'; } | seed module_image long-encoding
+# (a replacement with '=' in the first of two levels is refused: libhyphen
+# writes past the word where it breaks a compound)
+{ byte 1; printf 'PAT\FUZZ.DIC'; byte 0; printf 'UTF-8\ne1n/abcdefghijklmnopqrs=,1,2\nNEXTLEVEL\nh1y\n'; } |
+  seed module_image compound-replacement
 # (an empty NOHYPHEN string is refused: libhyphen would find it everywhere)
 { byte 3; printf 'FUZZ.DIC'; byte 0; printf 'UTF-8\nNOHYPHEN a,\nh1y\n'; } | seed module_image no-hyphen-empty
 if [ -f /usr/share/hyphen/hyph_en_US.dic ]; then
