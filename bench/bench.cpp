@@ -382,6 +382,14 @@ bench::WebTimings web_timings(int rounds) {
 
 }  // namespace
 
+// the command line, as --help prints it
+const char* const usage =
+    "usage: silbora_bench [--runs N] [--words N] [--big N] [--german-runs N] [--exceptions N]\n"
+    "                     [--text-words N] [--dos-rounds N] [--web-rounds N] [--dos-only]\n"
+    "defaults: 11, 100000, 1000000, 3, 2000000, 1000000, 3, 3; --big, --german-runs,\n"
+    "--exceptions, --dos-rounds or --web-rounds 0 leaves those rows out; --dos-only\n"
+    "measures the DOS rows alone. Prints one table of ratios to baselines of the same run.\n";
+
 int main(int argc, char** argv) {
     if (argc > 2 && std::strcmp(argv[1], measure_mode) == 0) {
         const Run run = run_direct(argv + 2);
@@ -397,34 +405,56 @@ int main(int argc, char** argv) {
     int dos_rounds = 3;
     int web_rounds = 3;
     bool dos_only = false;
+    // each option with its number; --dos-only alone; --help or anything
+    // else: the usage (to standard output when asked for, else an error)
+    struct NumberOption {
+        const char* name;
+        int minimum;
+        long* value;
+    };
+    long runs_value = runs, german_value = german_runs, words_value = static_cast<long>(word_count),
+         big_value = static_cast<long>(big_count), text_value = static_cast<long>(text_words),
+         exceptions_value = static_cast<long>(exception_count), dos_value = dos_rounds,
+         web_value = web_rounds;
+    const NumberOption number_options[] = {
+        {"--runs", 1, &runs_value},          {"--words", 2, &words_value},
+        {"--text-words", 1, &text_value},    {"--big", 0, &big_value},
+        {"--german-runs", 0, &german_value}, {"--exceptions", 0, &exceptions_value},
+        {"--dos-rounds", 0, &dos_value},     {"--web-rounds", 0, &web_value},
+    };
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--dos-only") == 0) {
             dos_only = true;
-        }
-    }
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--dos-only") == 0) {
-            --i;
             continue;
         }
-        if (std::strcmp(argv[i], "--runs") == 0) {
-            runs = std::max(1, std::atoi(argv[i + 1]));
-        } else if (std::strcmp(argv[i], "--words") == 0) {
-            word_count = static_cast<std::size_t>(std::max(2, std::atoi(argv[i + 1])));
-        } else if (std::strcmp(argv[i], "--text-words") == 0) {
-            text_words = static_cast<std::size_t>(std::max(1, std::atoi(argv[i + 1])));
-        } else if (std::strcmp(argv[i], "--big") == 0) {
-            big_count = static_cast<std::size_t>(std::max(0, std::atoi(argv[i + 1])));
-        } else if (std::strcmp(argv[i], "--german-runs") == 0) {
-            german_runs = std::max(0, std::atoi(argv[i + 1]));
-        } else if (std::strcmp(argv[i], "--exceptions") == 0) {
-            exception_count = static_cast<std::size_t>(std::max(0, std::atoi(argv[i + 1])));
-        } else if (std::strcmp(argv[i], "--dos-rounds") == 0) {
-            dos_rounds = std::max(0, std::atoi(argv[i + 1]));
-        } else if (std::strcmp(argv[i], "--web-rounds") == 0) {
-            web_rounds = std::max(0, std::atoi(argv[i + 1]));
+        const NumberOption* found = nullptr;
+        for (const NumberOption& option : number_options) {
+            if (std::strcmp(argv[i], option.name) == 0) {
+                found = &option;
+            }
         }
+        char* end = nullptr;
+        const long number = (found != nullptr && i + 1 < argc) ? std::strtol(argv[i + 1], &end, 10) : 0;
+        if (found == nullptr || end == nullptr || end == argv[i + 1] || *end != '\0') {
+            const bool asked = std::strcmp(argv[i], "--help") == 0;
+            if (!asked) {
+                std::fprintf(stderr, "silbora_bench: %s: %s\n", argv[i],
+                             found == nullptr ? "not an option" : "needs a number");
+            }
+            std::fprintf(asked ? stdout : stderr, "%s", usage);
+            return asked ? 0 : 2;
+        }
+        *found->value = std::max<long>(found->minimum, number);
+        ++i;
     }
+    runs = static_cast<int>(runs_value);
+    german_runs = static_cast<int>(german_value);
+    word_count = static_cast<std::size_t>(words_value);
+    big_count = static_cast<std::size_t>(big_value);
+    text_words = static_cast<std::size_t>(text_value);
+    exception_count = static_cast<std::size_t>(exceptions_value);
+    dos_rounds = static_cast<int>(dos_value);
+    web_rounds = static_cast<int>(web_value);
     const std::string binary = SILBORA_BINARY;
     const std::string baseline = SILBORA_BASELINE;
     const std::string minimal = SILBORA_MINIMAL;
@@ -627,6 +657,16 @@ int main(int argc, char** argv) {
     Series german_first_esc({"/usr/bin/env", "XDG_CACHE_HOME=/proc/silbora-bench-no-cache", binary,
                              "--language", "de", "--keys", esc_file, "--screen", "/dev/null"});
     Series german_batch({binary, "--jobs", "1", "--language", "de", "--words", dir + "/german.txt"});
+    // Hungarian's patterns (non-standard ones among them) from the cache,
+    // against libhyphen's own load of them
+    const std::string hungarian_patterns = SILBORA_HUNGARIAN_PATTERNS;
+    const bool hungarian = german_runs > 0 && access(hungarian_patterns.c_str(), R_OK) == 0;
+    Series hungarian_load({minimal, hungarian_patterns, "asszony"});
+    Series hungarian_cached_load({pattern_load, hungarian_patterns, "asszony"});
+    if (hungarian) {
+        run_process(hungarian_cached_load.args);  // the first start, which fills the cache
+        measure({&hungarian_load, &hungarian_cached_load}, german_runs);
+    }
     std::vector<double> german_loop_ns;
     std::size_t german_count = 0;
     if (german) {
@@ -796,6 +836,13 @@ int main(int argc, char** argv) {
             "<= 1.5 s");
     } else {
         row("  --language de", "no German patterns or words, or --german-runs 0", "", "", "");
+    }
+    if (hungarian) {
+        row("  Hungarian patterns' load, second start (cache)", fixed(hungarian_cached_load.median(), "s"),
+            fixed(hungarian_load.median(), "s"),
+            ratio(hungarian_cached_load.median(), hungarian_load.median()), "<= 0.15 s");
+    } else {
+        row("  Hungarian patterns' load", "no Hungarian patterns, or --german-runs 0", "", "", "");
     }
 
     dos_rows(dos, web);

@@ -69,6 +69,9 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("%s\n", marked.c_str());
+    for (std::size_t i = 0; rep != nullptr && i < word.size(); ++i) {
+        std::free(rep[i]);
+    }
     std::free(rep);
     std::free(pos);
     std::free(cut);

@@ -24,3 +24,4 @@ set(SILBORA_PATTERNS_FILE /usr/share/hyphen/hyph_en_US.dic CACHE FILEPATH "US En
 set(SILBORA_WORD_LIST /usr/share/dict/american-english CACHE FILEPATH "Word list for the benchmark's word loop")
 set(SILBORA_GERMAN_PATTERNS_FILE /usr/share/hyphen/hyph_de_DE.dic CACHE FILEPATH "German hyphenation patterns (benchmark)")
 set(SILBORA_GERMAN_WORD_LIST /usr/share/dict/ngerman CACHE FILEPATH "German word list (benchmark)")
+set(SILBORA_HUNGARIAN_PATTERNS_FILE /usr/share/hyphen/hyph_hu_HU.dic CACHE FILEPATH "Hungarian hyphenation patterns, with non-standard points (benchmark)")

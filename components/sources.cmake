@@ -6,4 +6,5 @@ set(silbora_module_standin_sources
   ${CMAKE_CURRENT_LIST_DIR}/module/module_standin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/module/pattern_cache.cpp
   ${CMAKE_CURRENT_LIST_DIR}/module/pattern_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/module/pattern_rules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/module/word_points.cpp)

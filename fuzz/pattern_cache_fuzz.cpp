@@ -19,8 +19,20 @@
 
 namespace {
 
-const std::string source = "UTF-8\nNOHYPHEN -,x\nLEFTHYPHENMIN 1\nRIGHTHYPHENMIN 1\n1ba\na1\nb1c\n.ab4\n";
-constexpr const char* words[] = {"abacab", "ab-cab", "abxab", "cabbacbbbbbbbbbbbbbbbbbbbbaaaaaaaaaa", "a"};
+// a small file with two non-standard patterns (one over a two-byte
+// letter), and words that meet them, alone and in a word of parts
+const std::string source =
+    "UTF-8\nNOHYPHEN -,x\nLEFTHYPHENMIN 1\nRIGHTHYPHENMIN 1\n1ba\na1\nb1c\n.ab4\ns1sz/sz=sz,1,3\n"
+    "l\u00b79l/=,2,1\n";
+constexpr const char* words[] = {"abacab",
+                                 "ab-cab",
+                                 "abxab",
+                                 "cabbacbbbbbbbbbbbbbbbbbbbbaaaaaaaaaa",
+                                 "a",
+                                 "asszony",
+                                 "ssz-ssz",
+                                 "col\u00b7la",
+                                 "asszony-col\u00b7la"};
 
 void hyphenate(HyphenDict* dict, const std::string& word) {
     char hyphens[64] = {};
@@ -40,6 +52,16 @@ void hyphenate(HyphenDict* dict, const std::string& word) {
 }
 
 }  // namespace
+
+// libhyphen itself loses a non-standard point's text when two odd digits
+// of one such pattern fall in its replaced letters (a checked pattern file
+// "s1s1z/sz=sz,1,3" does it too), and l·l's beside a part's edge in a word
+// of parts: its hyphenation's leaks are not this reader's, which allocates
+// every record itself and is still checked.
+// NOLINTBEGIN(bugprone-reserved-identifier, readability-identifier-naming): the sanitizer's names
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() { return "leak:libhyphen.so\n"; }
+// NOLINTEND(bugprone-reserved-identifier, readability-identifier-naming)
 
 // NOLINTNEXTLINE(readability-identifier-naming): the fuzzer's entry
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

@@ -6,9 +6,11 @@
 //            cannot see reaches the engine)
 //   then     the word's bytes, the left and the right limit (a byte each)
 //   the rest the prepared file, read through the engine's fetch routine
-// Stops on: a read outside the file, a point that is neither 0 nor 1 or
-// one at the word's last character, a result over the module's 50 bytes
-// or one that is not the word with marks between its characters.
+// Stops on: a read outside the file, a check that finds otherwise with
+// the checksum its caller took, a point that is neither 0 nor 1 or one at
+// the word's last character, other points when the word is folded from a
+// copy of the file's case folding, a result over the module's 50 bytes or
+// one that is not the word with marks between its characters.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -104,8 +106,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     File file{bytes.data(), bytes.size()};
     liang::Patterns patterns{fetch, &file, 0, 0};
+    // the check with the checksum the caller took as it read (as RESIDENT
+    // reads the file) finds what the engine's own reading finds
+    liang::Patterns summed{fetch, &file, 0, 0};
+    const uint32_t sum = bytes.size() >= liang::header_size ? checksum_of(bytes) : 0;
+    const liang::Check summed_check = liang::check_patterns(summed, static_cast<uint32_t>(file.size), &sum);
     if (!liang::open_patterns(patterns, static_cast<uint32_t>(file.size))) {
+        if (summed_check == liang::Check::good) {
+            fail("a file good with the caller's checksum and not with the engine's");
+        }
         return 0;
+    }
+    if (summed_check != liang::Check::good) {
+        fail("a file good with the engine's checksum and not with the caller's");
     }
     uint8_t points[length_range];
     std::memset(points, 0xEE, sizeof points);
@@ -114,6 +127,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             fail("a word within the longest was refused");
         }
         return 0;
+    }
+    // the word folded from a copy of the file's case folding, as the module
+    // folds it, has the same points
+    uint8_t fold[liang::fold_table_size];
+    liang::read_fold(patterns, fold);
+    patterns.fold = fold;
+    uint8_t copied_points[length_range];
+    if (!liang::find_points(patterns, word, length, before, after, copied_points) ||
+        std::memcmp(points, copied_points, length) != 0) {
+        fail("other points with the case folding copied");
     }
     for (uint16_t i = 0; i < length; ++i) {
         if (points[i] > 1 || (i + 1 == length && points[i] != 0)) {

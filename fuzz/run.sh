@@ -6,8 +6,8 @@
 #     seconds  per target (default 15)
 #     target   load_messages, line_editor, dos_names, resident_settings,
 #              pattern_engine, module_image, exceptions, language,
-#              terminal_keys, text_words, options, word_list, pattern_walk
-#              (default: all)
+#              terminal_keys, text_words, options, word_list, pattern_walk,
+#              pattern_cache, pattern_builder (default: all)
 #   FUZZ_BUILD_DIR  build folder (default build/fuzz); the corpora grow in
 #                   its corpus/TARGET folders
 #   FUZZ_RUNS       instead of a time: this many executions per target
@@ -18,7 +18,8 @@ shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(load_messages line_editor dos_names resident_settings pattern_engine module_image
-           exceptions language terminal_keys text_words options word_list pattern_walk pattern_cache)
+           exceptions language terminal_keys text_words options word_list pattern_walk pattern_cache
+           pattern_builder)
 fi
 build=${FUZZ_BUILD_DIR:-build/fuzz}
 
@@ -107,6 +108,19 @@ if [ -f /usr/share/hyphen/hyph_en_US.dic ]; then
     seed module_image en_US-start
 fi
 
+# the DOS pattern builder: a code page's number among the host's, then a
+# .dic file (real files' first 80 lines, levels, non-standard patterns)
+{ byte 0; cat fuzz/seeds/small.dic; } | seed pattern_builder small
+{ byte 1; printf 'ISO8859-1\nLEFTHYPHENMIN 1\nCOMPOUNDLEFTHYPHENMIN 2\n1-1\nNEXTLEVEL\no1b\nb1a\ns1sz/sz=sz,1,3\nc1k/kk=k,1,1\n'; } |
+  seed pattern_builder levels-non-standard
+n=0
+for lang in it_IT hu_HU pl_PL ru_RU el_GR; do
+  if [ -f "/usr/share/hyphen/hyph_$lang.dic" ]; then
+    { byte $((n * 2)); head -n 80 "/usr/share/hyphen/hyph_$lang.dic"; } | seed pattern_builder "$lang"
+    n=$((n + 1))
+  fi
+done
+
 # the compiled patterns: changes to the true form, three bytes each (none:
 # the form as it is; two bytes: the form cut at an offset)
 printf '' | seed pattern_cache unchanged
@@ -181,10 +195,16 @@ for target in "${targets[@]}"; do
   if [ -n "${FUZZ_RUNS:-}" ]; then
     limit=(-runs="$FUZZ_RUNS")
   fi
+  # inputs grow up to the largest seed or 4,096 bytes, libFuzzer's own
+  # rule (real files set the sizes that matter); a burst of terminal keys
+  # is a run of keys whose sequences are a few dozen bytes, and a longer
+  # one only costs more
+  length=()
+  if [ "$target" = terminal_keys ]; then
+    length=(-max_len=512)
+  fi
   echo "== $target"
-  # (inputs grow up to the largest seed, libFuzzer's own rule: real files
-  # set the sizes that matter)
-  if ! "$build/${target}_fuzz" "${limit[@]}" -timeout=10 -reload=0 -rss_limit_mb=2048 -print_final_stats=1 \
+  if ! "$build/${target}_fuzz" "${limit[@]}" "${length[@]}" -timeout=10 -reload=0 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$build/$target-" "$corpus" "$seeds/$target" 2>"$build/$target.log"; then
     status=1
   fi

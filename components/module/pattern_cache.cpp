@@ -5,9 +5,12 @@
 //   pattern file's bytes) and its size, the body's size and checksum;
 //   body: the level count, then for each level its limits, utf8 flag,
 //   character set name, no-hyphen list, and its states, transitions and
-//   match strings as three flat arrays (a state's transitions follow those
-//   of the state before it). To add a field: add it to write_level and
-//   read_level, check it there, and raise format_version.
+//   strings (matches and replacement texts) as three flat arrays (a
+//   state's transitions follow those of the state before it), then its
+//   non-standard patterns: a record for each state that has one, in the
+//   states' order (the state, its text, libhyphen's index and cut). To add
+//   a field: add it to write_level and read_level, check it there, and
+//   raise format_version.
 #include "components/module/pattern_cache.h"
 
 #include <fcntl.h>
@@ -17,8 +20,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
+#include "components/module/pattern_rules.h"
 #include "host/read_fd.h"
 #include "vpc/dos_files.h"
 
@@ -27,13 +32,15 @@ namespace components {
 namespace {
 
 constexpr char magic[8] = {'S', 'I', 'L', 'B', 'P', 'A', 'T', '\x1a'};
-constexpr uint32_t format_version = 1;
+constexpr uint32_t format_version = 2;
 constexpr std::size_t header_size = 64;
 constexpr uint32_t most_levels = 8;
 constexpr uint32_t no_match = 0xFFFFFFFFu;
-constexpr std::size_t state_record = 12;  // match offset, fallback, transition count
-constexpr std::size_t trans_record = 5;   // character, new state
-constexpr std::size_t cache_growth = 64;  // a compiled form is at most this many times its source
+constexpr std::size_t state_record = 12;      // match offset, fallback, transition count
+constexpr std::size_t trans_record = 5;       // character, new state
+constexpr std::size_t repl_record = 10;       // state, text, index, cut
+constexpr std::size_t longest_pattern = 100;  // libhyphen reads lines in pieces of 100
+constexpr std::size_t cache_growth = 64;      // a compiled form is at most this many times its source
 constexpr std::size_t cache_slack = std::size_t{1} << 20;
 constexpr mode_t folder_mode = 0700;
 constexpr mode_t file_mode = 0600;
@@ -131,10 +138,12 @@ bool write_level(std::string& out, const HyphenDict& level) {
     uint64_t trans = 0;
     std::string arena;
     std::string states;
+    std::string repls;
+    uint32_t repl_count = 0;
     for (int i = 0; i < level.num_states; ++i) {
         const HyphenState& state = level.states[i];
-        if (state.repl != nullptr || state.num_trans < 0) {
-            return false;  // replacement patterns are not kept
+        if (state.num_trans < 0) {
+            return false;
         }
         trans += static_cast<uint64_t>(state.num_trans);
         uint32_t match = no_match;
@@ -145,6 +154,14 @@ bool write_level(std::string& out, const HyphenDict& level) {
         put<uint32_t>(states, match);
         put<int32_t>(states, state.fallback_state);
         put<uint32_t>(states, static_cast<uint32_t>(state.num_trans));
+        if (state.repl != nullptr) {
+            put<uint32_t>(repls, static_cast<uint32_t>(i));
+            put<uint32_t>(repls, static_cast<uint32_t>(arena.size()));
+            put<int8_t>(repls, state.replindex);
+            put<int8_t>(repls, state.replcut);
+            arena.append(state.repl, std::strlen(state.repl) + 1);
+            ++repl_count;
+        }
     }
     put<uint32_t>(out, static_cast<uint32_t>(level.num_states));
     put<uint32_t>(out, static_cast<uint32_t>(trans));
@@ -159,6 +176,8 @@ bool write_level(std::string& out, const HyphenDict& level) {
         }
     }
     out += arena;
+    put<uint32_t>(out, repl_count);
+    out += repls;
     return true;
 }
 
@@ -177,6 +196,67 @@ void free_level(Level* level) {
     std::free(level->trans);
     std::free(level->arena);
     std::free(level);
+}
+
+// START and COUNT (characters, from 1, as a pattern file gives them) of a
+// replacement that libhyphen keeps as bytes in letters (index from after a
+// leading word edge, cut); false when they are no characters' bounds.
+bool replacement_characters(std::string_view letters, bool utf8, int index, int cut, long& start,
+                            long& count) {
+    if (!utf8) {
+        start = index + 1L;
+        count = cut;
+        return true;
+    }
+    const std::size_t edge = letters.front() == pattern_word_edge ? 1 : 0;
+    const auto starts_character = [&](std::size_t at) {
+        return at == letters.size() || (static_cast<uint8_t>(letters[at]) & 0xC0) != 0x80;
+    };
+    if (index < 0 || cut < 1 ||
+        edge + static_cast<std::size_t>(index) + static_cast<std::size_t>(cut) > letters.size()) {
+        return false;
+    }
+    const std::size_t from = edge + static_cast<std::size_t>(index);
+    const std::size_t to = from + static_cast<std::size_t>(cut);
+    if (!starts_character(from) || !starts_character(to)) {
+        return false;
+    }
+    start = 1;
+    for (std::size_t at = edge; at < from; ++at) {
+        start += starts_character(at) ? 1 : 0;
+    }
+    count = 0;
+    for (std::size_t at = from; at < to; ++at) {
+        count += starts_character(at) ? 1 : 0;
+    }
+    return true;
+}
+
+// Whether the non-standard pattern of state (its letters the path from the
+// root) is one a checked pattern file gives libhyphen: the same rule as the
+// file's check, on the same letters, digits, START and COUNT, and a text a
+// pattern line may hold.
+bool sound_replacement(const HyphenState& state, std::string_view letters, bool utf8) {
+    const std::string text = state.repl;
+    if (state.match == nullptr || letters.empty() || !pattern_line_bytes(text, utf8)) {
+        return false;
+    }
+    // libhyphen keeps a non-standard pattern's digits whole but the one
+    // before a leading word edge
+    const std::size_t edge = letters.front() == pattern_word_edge ? 1 : 0;
+    const std::string_view match = state.match;
+    if (match.size() != letters.size() + 1 - edge) {
+        return false;
+    }
+    std::string digits(edge, '0');
+    digits += match;
+    if (punctuation_alone(letters) && digits.find_first_not_of('0') == std::string::npos) {
+        return true;  // what follows a blank after such a pattern, taken as it is
+    }
+    long start = 0;
+    long count = 0;
+    return replacement_characters(letters, utf8, state.replindex, state.replcut, start, count) &&
+           replacement_within_letters({letters, digits, start, count}, utf8);
 }
 
 // Reads one level and checks it whole: null when anything is out of range.
@@ -204,9 +284,12 @@ Level* read_level(Cursor& in) {
     const char* states = in.take(std::size_t{state_count} * state_record);
     const char* trans = in.take(std::size_t{trans_count} * trans_record);
     const char* arena = in.take(arena_size);
-    if (nohyphen == nullptr || states == nullptr || trans == nullptr || arena == nullptr) {
+    uint32_t repl_count = 0;
+    if (nohyphen == nullptr || states == nullptr || trans == nullptr || arena == nullptr ||
+        !in.get(repl_count) || repl_count >= state_count || repl_count > in.left / repl_record) {
         return nullptr;
     }
+    const char* repls = in.take(std::size_t{repl_count} * repl_record);
     // the no-hyphen strings: none of them empty (libhyphen would find an
     // empty one everywhere, past the word's end)
     std::size_t nuls = 0;
@@ -236,7 +319,9 @@ Level* read_level(Cursor& in) {
         dict.nohyphen = static_cast<char*>(std::malloc(nohyphen_size));
     }
     std::vector<uint32_t> depth(state_count, 0);
-    std::vector<uint32_t> order;  // the states, root first, each after its parent
+    std::vector<uint32_t> order;   // the states, root first, each after its parent
+    std::vector<uint32_t> parent;  // and the transition into each: its letters
+    std::vector<char> last_letter;
     if (dict.states == nullptr || level->trans == nullptr || level->arena == nullptr ||
         (nohyphen_size > 0 && dict.nohyphen == nullptr)) {
         free_level(level);
@@ -290,6 +375,8 @@ Level* read_level(Cursor& in) {
     if (sound) {
         std::vector<bool> seen(state_count, false);
         order.reserve(state_count);
+        parent.assign(state_count, 0);
+        last_letter.assign(state_count, '\0');
         order.push_back(0);
         seen[0] = true;
         for (std::size_t k = 0; k < order.size() && sound; ++k) {
@@ -302,6 +389,8 @@ Level* read_level(Cursor& in) {
                 }
                 seen[target] = true;
                 depth[target] = depth[order[k]] + 1;
+                parent[target] = order[k];
+                last_letter[target] = state.trans[t].ch;
                 order.push_back(static_cast<uint32_t>(target));
             }
         }
@@ -318,6 +407,34 @@ Level* read_level(Cursor& in) {
             const std::size_t length = std::strlen(state.match);
             sound = length <= std::size_t{depth[i]} + 1 && std::strspn(state.match, "0123456789") == length;
         }
+    }
+    // the non-standard patterns, each state's once, in order
+    uint32_t after = 0;
+    for (uint32_t r = 0; r < repl_count && sound; ++r) {
+        uint32_t index = 0;
+        uint32_t text = 0;
+        int8_t replindex = 0;
+        int8_t replcut = 0;
+        const char* record = repls + std::size_t{r} * repl_record;
+        std::memcpy(&index, record, 4);
+        std::memcpy(&text, record + 4, 4);
+        std::memcpy(&replindex, record + 8, 1);
+        std::memcpy(&replcut, record + 9, 1);
+        if (index <= after || index >= state_count || text >= arena_size || depth[index] > longest_pattern) {
+            sound = false;
+            break;
+        }
+        after = index;
+        HyphenState& state = dict.states[index];
+        state.repl = level->arena + text;
+        state.replindex = replindex;
+        state.replcut = replcut;
+        char letters[longest_pattern];
+        const std::size_t length = depth[index];
+        for (uint32_t at = index, k = 0; k < length; at = parent[at], ++k) {
+            letters[length - 1 - k] = last_letter[at];
+        }
+        sound = sound_replacement(state, std::string_view(letters, length), utf8 != 0);
     }
     if (!sound) {
         free_level(level);

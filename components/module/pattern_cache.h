@@ -4,7 +4,9 @@
 // the file's checked bytes. A cache file is trusted only once it passes
 // every check (magic, version, key, size, body checksum, every count and
 // index in range, the states a tree whose fallbacks lead back towards the
-// root); anything else is rebuilt from the pattern file. A cache that
+// root, each non-standard pattern's START and COUNT held to the rule the
+// pattern file's check applies); anything else is rebuilt from the pattern
+// file. A cache that
 // cannot be written is skipped without a word.
 #pragma once
 
@@ -22,7 +24,7 @@ std::string pattern_cache_folder();
 
 // The compiled form of patterns (the dictionary libhyphen loaded from
 // source, the file's checked bytes); empty when it has a form the cache
-// does not keep (replacement patterns).
+// does not keep (more levels than libhyphen makes).
 std::string compile_patterns(const HyphenDict& patterns, const std::string& source);
 
 // The dictionary compiled (a cache file's bytes) holds, when it passes

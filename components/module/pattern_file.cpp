@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "components/module/pattern_rules.h"
 #include "components/module/word_points.h"
 #include "contracts/module.h"
 #include "host/read_fd.h"
@@ -27,11 +28,7 @@ constexpr std::size_t encoding_name_limit = 19;  // libhyphen keeps 20 bytes wit
 constexpr std::size_t line_limit = 98;           // and reads lines in pieces of 100 with the newline
 constexpr char slash = '/';
 constexpr char comment_mark = '%';
-constexpr char word_edge = '.';
-constexpr uint8_t first_printable = 0x20;
 constexpr uint8_t tab = '\t';
-constexpr uint8_t carriage_return = '\r';
-constexpr uint8_t delete_code = 0x7F;
 constexpr char no_hyphen_keyword[] = "NOHYPHEN";
 
 // What the shape check makes of each byte of a pattern line.
@@ -49,7 +46,7 @@ constexpr ByteKinds make_byte_kinds(bool digits_plain) {
     for (unsigned c = 0; c < 256; ++c) {
         if (c == '\n') {
             kinds.kind[c] = line_end_byte;
-        } else if ((c < first_printable && c != tab && c != carriage_return) || c == delete_code) {
+        } else if (pattern_control_byte(static_cast<uint8_t>(c))) {
             kinds.kind[c] = control_byte;
         } else if (c >= '0' && c <= '9') {
             kinds.kind[c] = digits_plain ? plain_byte : digit_byte;
@@ -92,43 +89,6 @@ bool same_letters(const std::string& a, const char* b) {
     return i == a.size() && b[i] == '\0';
 }
 
-// The length of the UTF-8 sequence at text[at], or 0 when it is none.
-std::size_t utf8_length(const std::string& text, std::size_t at, std::size_t end) {
-    const auto lead = static_cast<uint8_t>(text[at]);
-    std::size_t length = 0;
-    uint32_t code = 0;
-    if (lead < 0x80) {
-        return 1;
-    }
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        code = lead & 0x1Fu;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        code = lead & 0x0Fu;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        code = lead & 0x07u;
-    } else {
-        return 0;
-    }
-    if (end - at < length) {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<uint8_t>(text[at + i]);
-        if ((next & 0xC0) != 0x80) {
-            return 0;
-        }
-        code = (code << 6) | (next & 0x3Fu);
-    }
-    constexpr uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        return 0;  // an overlong form, a surrogate, or past Unicode
-    }
-    return length;
-}
-
 // libhyphen's atoi: blanks, a sign, then digits as far as they go.
 long leading_number(std::string_view text) {
     std::size_t at = 0;
@@ -145,18 +105,15 @@ long leading_number(std::string_view text) {
     return negative ? -value : value;
 }
 
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
 constexpr const char* keywords[] = {"LEFTHYPHENMIN",          "RIGHTHYPHENMIN", "COMPOUNDLEFTHYPHENMIN",
                                     "COMPOUNDRIGHTHYPHENMIN", "NOHYPHEN",       "NEXTLEVEL"};
 
 // Whether libhyphen can take the non-standard pattern on line (its first
 // slash at slash) as it reads it: the pattern up to the first blank, then
-// "/TEXT,START,COUNT", START and COUNT read as atoi reads them. Where the
-// replaced letters do not lie within the pattern's own (a word edge not
-// counted), or the point at START 1 stands after a word edge that starts
-// the pattern, or a point after one that ends it, libhyphen reads and
-// writes outside the arrays of the word it hyphenates, also for another
-// pattern that matches there (held to it under valgrind over random
-// patterns and words). A slash past the pattern's blank still makes
+// "/TEXT,START,COUNT", START and COUNT read as atoi reads them; the rule is
+// replacement_within_letters (pattern_rules.h). A slash past the pattern's blank still makes
 // libhyphen read a replacement: taken only after a pattern of punctuation
 // alone, which no word of letters meets (German's file has a comment
 // "#  http://..." that it reads so).
@@ -174,51 +131,37 @@ bool takes_replacement(std::string_view line, std::size_t slash, bool utf8) {
         ++end;
     }
     const std::string_view pattern = line.substr(0, end);
-    const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
     if (end < slash) {
-        return !pattern.empty() && std::all_of(pattern.begin(), pattern.end(), [&](char c) {
-            const auto byte = static_cast<uint8_t>(c);
-            return byte < 0x80 && !is_digit(c) && c != word_edge && !(c >= 'a' && c <= 'z') &&
-                   !(c >= 'A' && c <= 'Z');
-        });
+        return punctuation_alone(pattern);
     }
     // the letters, and the digit before each and after the last (of two
     // digits in a row the second, as libhyphen keeps them)
     constexpr std::size_t most_letters = 100;
-    char digit_before[most_letters + 1] = {};
-    std::size_t letters = 0;
-    long counted = 0;  // characters, word edges left out
-    bool edge_first = false;
-    bool edge_last = false;
-    digit_before[0] = '0';
+    char letters[most_letters];
+    char digits[most_letters + 1];
+    std::size_t count = 0;
+    digits[0] = '0';
     for (const char c : pattern) {
         if (is_digit(c)) {
-            digit_before[letters] = c;
+            digits[count] = c;
             continue;
         }
-        edge_first = edge_first || (letters == 0 && c == word_edge);
-        edge_last = c == word_edge;
-        ++letters;
-        digit_before[letters] = '0';
-        const bool continuation = utf8 && (static_cast<uint8_t>(c) & 0xC0) == 0x80;
-        counted += c == word_edge || continuation ? 0 : 1;
+        if (count == most_letters) {
+            return false;  // longer than any line libhyphen reads
+        }
+        letters[count++] = c;
+        digits[count] = '0';
     }
-    const auto odd = [](char digit) { return (digit - '0') % 2 == 1; };
     const std::string_view rest = line.substr(slash + 1);
     const std::size_t first = rest.find(',');
     const std::size_t second = first == std::string_view::npos ? first : rest.find(',', first + 1);
-    if (second == std::string_view::npos || letters == 0) {
+    if (second == std::string_view::npos) {
         return false;
     }
-    const long start = leading_number(rest.substr(first + 1));
-    const long count = leading_number(rest.substr(second + 1));
-    if (start < 1 || count < 1 || start + count - 1 > counted) {
-        return false;
-    }
-    if (start == 1 && odd(digit_before[edge_first ? 1 : 0])) {
-        return false;
-    }
-    return !(edge_last && letters > 1 && odd(digit_before[letters]));
+    return replacement_within_letters(
+        {std::string_view(letters, count), std::string_view(digits, count + 1),
+         leading_number(rest.substr(first + 1)), leading_number(rest.substr(second + 1))},
+        utf8);
 }
 
 // Whether the line from start to end (its line feed, or the file's end)
@@ -394,7 +337,7 @@ bool check_pattern_shape(const std::string& bytes, std::string& why) {
             any_pattern = true;
             kinds = byte_kinds_after_digit.kind;
         }
-        const std::size_t length = utf8 && kind == high_byte ? utf8_length(bytes, i, size) : 1;
+        const std::size_t length = utf8 && kind == high_byte ? pattern_utf8_length(bytes, i, size) : 1;
         if (length == 0) {
             return wrong_byte(i, " is not UTF-8");
         }

@@ -49,7 +49,8 @@ bool read_pattern_descriptor(int fd, std::string& bytes, std::string& why, uint1
 // line that would give libhyphen an empty string (it would find one
 // everywhere), non-standard patterns (PATTERN/TEXT,START,COUNT) whose
 // replaced letters libhyphen keeps within the word, and at least one
-// pattern (a line with a digit). False with why set.
+// pattern (a line with a digit). False with why set. The rules a
+// non-standard pattern is held to are pattern_rules.h's.
 bool check_pattern_shape(const std::string& bytes, std::string& why);
 
 }  // namespace components

@@ -179,17 +179,18 @@ struct Walker {
         step.depth = depth;
         std::vector<uint8_t> applied(text.size() + 1, 0);
         std::vector<uint8_t> liang(text.size() + 1, 0);
+        const std::string_view text_view(text);  // its parts looked up without a copy
         for (std::size_t end = 0; end < text.size(); ++end) {
             // the automaton's state: the longest tail that begins a pattern
             std::size_t state = 0;
             for (std::size_t n = std::min(level.longest, end + 1); n > 0; --n) {
-                if (level.states.count(text.substr(end + 1 - n, n)) != 0) {
+                if (level.states.count(text_view.substr(end + 1 - n, n)) != 0) {
                     state = n;
                     break;
                 }
             }
             for (std::size_t n = std::min(level.longest, end + 1); n > 0; --n) {
-                const auto found = level.by_letters.find(text.substr(end + 1 - n, n));
+                const auto found = level.by_letters.find(text_view.substr(end + 1 - n, n));
                 if (found == level.by_letters.end()) {
                     continue;
                 }

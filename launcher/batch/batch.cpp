@@ -110,6 +110,7 @@ struct BatchRun::State final : JobWords {
     Marks marks;
     std::vector<host::Replacement> replaced;  // at the points shown
     std::string points;                       // the usable ones, a byte each
+    bool show_replacements = true;            // false: the hyphen text reads as nothing
 
     std::string out;
     bool out_is_terminal = false;
@@ -346,7 +347,8 @@ void BatchRun::State::end_worker() {
 }
 
 // The word as given with the hyphen text at each usable point, and the
-// letters of a non-standard point put in place there. The points are the
+// letters of a non-standard point put in place there where the hyphen
+// text is visible. The points are the
 // received word's; they go between the same two characters of the word as
 // given, and only when the program hyphenated those characters as they
 // stand: nothing dropped between them, nothing cut at the end.
@@ -377,8 +379,10 @@ void BatchRun::State::append_hyphenated_as_given(std::string& line, Result resul
         points.push_back(static_cast<char>(point));
     }
     line.append(word, 0, begin);
+    // a hyphen text that reads as nothing cannot show a non-standard
+    // point's letters: the word keeps its own (the JSON lines name them)
     append_with_points(line, std::string_view(word).substr(begin, end - begin), points, replaced,
-                       options.hyphen_text);
+                       options.hyphen_text, show_replacements);
     line.append(word, end, std::string::npos);
 }
 
@@ -419,6 +423,7 @@ bool BatchRun::State::wait(vpc::Machine& machine) {
 BatchRun::BatchRun(BatchOptions options) : state_(std::make_unique<State>()) {
     state_->options = std::move(options);
     state_->out_is_terminal = isatty(state_->options.output_descriptor) != 0;
+    state_->show_replacements = !hyphen_text_invisible(state_->options.hyphen_text, false);
 }
 
 BatchRun::~BatchRun() {

@@ -31,6 +31,34 @@ bool all_blank(const uint8_t* text) {
     return (eight | blanks) == blanks;
 }
 
+// The pieces a hyphen text may be made of and still read as nothing until
+// the line is broken there (html: only in HTML, where an entity or a tag
+// is not text). To add one: a line here.
+struct InvisiblePiece {
+    const char* text;
+    bool html;
+};
+constexpr InvisiblePiece invisible_pieces[] = {
+    {"\u00AD", false},  // the soft hyphen
+    {"\u200B", false},  // the zero-width space
+    {"&shy;", true},    {"&#173;", true}, {"&#xad;", true}, {"&#8203;", true},
+    {"&#x200b;", true}, {"<wbr>", true},  {"<wbr/>", true},
+};
+
+// Whether a and b are the same but for the case of ASCII letters.
+bool same_ascii_letters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void clear(Marks& marks) {
     marks.usable.clear();
     marks.suppressed.clear();
@@ -312,8 +340,28 @@ std::string json_line(const std::string& word, const ShownWord& shown, Result re
     return line + "}";
 }
 
-void append_with_points(std::string& out, std::string_view word, std::string_view points,
-                        const std::vector<host::Replacement>& replaced, const std::string& hyphen) {
+bool hyphen_text_invisible(std::string_view hyphen, bool html) {
+    while (!hyphen.empty()) {
+        std::size_t length = 0;
+        for (const InvisiblePiece& piece : invisible_pieces) {
+            const std::string_view text = piece.text;
+            if ((!piece.html || html) && hyphen.size() >= text.size() &&
+                same_ascii_letters(hyphen.substr(0, text.size()), text)) {
+                length = text.size();
+                break;
+            }
+        }
+        if (length == 0) {
+            return false;
+        }
+        hyphen.remove_prefix(length);
+    }
+    return true;
+}
+
+std::size_t append_with_points(std::string& out, std::string_view word, std::string_view points,
+                               const std::vector<host::Replacement>& replaced, const std::string& hyphen,
+                               bool show_replacements) {
     // where each character starts, and the end (a word of more characters
     // has no points)
     constexpr std::size_t most_characters = 4 * static_cast<std::size_t>(longest_word);
@@ -327,6 +375,7 @@ void append_with_points(std::string& out, std::string_view word, std::string_vie
     }
     starts[characters] = word.size();
     std::size_t done = 0;  // the characters written, or put in place
+    std::size_t left_out = 0;
     for (const char byte : points) {
         const auto point = static_cast<uint8_t>(byte);
         if (point <= done || point >= characters) {
@@ -337,6 +386,10 @@ void append_with_points(std::string& out, std::string_view word, std::string_vie
             if (candidate.at + 1 == point) {
                 r = &candidate;
             }
+        }
+        if (r != nullptr && !show_replacements) {
+            ++left_out;
+            continue;
         }
         if (r != nullptr && r->from >= done && r->from <= point && r->from + r->count <= characters) {
             out.append(word, starts[done], starts[r->from] - starts[done]);
@@ -349,6 +402,7 @@ void append_with_points(std::string& out, std::string_view word, std::string_vie
         }
     }
     out.append(word, starts[done], std::string_view::npos);
+    return left_out;
 }
 
 }  // namespace launcher

@@ -103,14 +103,23 @@ std::string json_line(const std::string& word, const ShownWord& shown, Result re
                       const std::vector<Change>& changes,
                       const std::vector<host::Replacement>& replaced = {});
 
+// Whether hyphen reads as nothing unless the line is broken there (the
+// soft hyphen, a zero-width space, nothing at all; in HTML also &shy; and
+// <wbr>): such a text cannot show the letters a non-standard point puts in
+// place, so the word must keep its own.
+bool hyphen_text_invisible(std::string_view hyphen, bool html);
+
 // word (UTF-8, a character for each character the program took) with
 // hyphen at each point (points: one byte each, the characters before it,
-// ascending); at a point with a replacement its letters are put in place
-// around hyphen ("asz" hyphen "szony"). A point inside the replaced
-// letters or at their end goes; a replacement that would reach back over
-// a point written before is left out, its point written plain.
-void append_with_points(std::string& out, std::string_view word, std::string_view points,
-                        const std::vector<host::Replacement>& replaced, const std::string& hyphen);
+// ascending). At a point with a replacement: with show_replacements its
+// letters are put in place around hyphen ("asz" hyphen "szony"), a point
+// inside the replaced letters or at their end goes, and a replacement
+// that would reach back over a point written before is left out, its point
+// written plain; without, the point is left out and the word keeps its
+// letters. Returns the points left out so.
+std::size_t append_with_points(std::string& out, std::string_view word, std::string_view points,
+                               const std::vector<host::Replacement>& replaced, const std::string& hyphen,
+                               bool show_replacements = true);
 
 // A JSON string literal for UTF-8 text; invalid bytes become U+FFFD.
 std::string json_string(const std::string& text);

@@ -78,6 +78,10 @@ struct TextRun::State {
     std::size_t too_long = 0;
     std::size_t not_taken = 0;
     std::size_t replaced = 0;  // words written with a non-standard point's letters
+    // a hyphen text that reads as nothing until the line is broken cannot
+    // show a non-standard point's letters: such points are left out
+    bool show_replacements = true;
+    std::size_t left_out = 0;  // the points left out so
 
     std::string out;
     bool out_is_terminal = false;
@@ -128,8 +132,9 @@ bool TextRun::State::next_line() {
 }
 
 void TextRun::State::write_word(const WordPoints& at_points) {
-    append_with_points(out, word, at_points.points, at_points.replaced, options.hyphen_text);
-    replaced += at_points.replaced.empty() ? 0 : 1;
+    left_out += append_with_points(out, word, at_points.points, at_points.replaced, options.hyphen_text,
+                                   show_replacements);
+    replaced += at_points.replaced.empty() || !show_replacements ? 0 : 1;
 }
 
 void TextRun::State::keep(const std::string& word_typed, const WordPoints& word_points) {
@@ -241,6 +246,8 @@ TextRun::TextRun(TextOptions options) : state_(std::make_unique<State>()) {
     state_->options = std::move(options);
     state_->cut.markup = state_->options.markup;
     state_->out_is_terminal = isatty(state_->options.output_descriptor) != 0;
+    state_->show_replacements =
+        !hyphen_text_invisible(state_->options.hyphen_text, state_->options.markup == Markup::html);
 }
 
 TextRun::~TextRun() {
@@ -295,6 +302,11 @@ int TextRun::finish(int status, const vpc::Machine& machine) {
     if (s.replaced > 0) {
         // the hyphen text alone no longer gives these words back
         complain("words written with the letters of a non-standard point: " + std::to_string(s.replaced));
+    }
+    if (s.left_out > 0) {
+        // the text reads as it was given, but for these breaks
+        complain("non-standard points left out (the hyphen text cannot show their letters): " +
+                 std::to_string(s.left_out));
     }
     if (s.write_error != 0) {
         complain(std::string("cannot write the text: ") + std::strerror(s.write_error));

@@ -6,6 +6,7 @@
 #include <curses.h>
 #include <langinfo.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -45,10 +46,13 @@ const char* glyph_without_form(char32_t character) {
     return unknown_glyph;
 }
 
-// The bytes from reports[at] on, up to the next key code.
+// The bytes from reports[at] on, up to the next key code and at most the
+// longest character's (a character is decoded from them: taking all that
+// follow made a pasted burst cost the square of its length).
 std::string bytes_from(const std::vector<int>& reports, std::size_t at) {
+    const std::size_t end = std::min(reports.size(), at + static_cast<std::size_t>(MB_LEN_MAX));
     std::string bytes;
-    for (std::size_t i = at; i < reports.size() && is_byte(reports[i]); ++i) {
+    for (std::size_t i = at; i < end && is_byte(reports[i]); ++i) {
         bytes.push_back(static_cast<char>(reports[i]));
     }
     return bytes;

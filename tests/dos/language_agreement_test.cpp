@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -54,6 +55,10 @@ struct Reference {
     // the compound limits the file declares, which stay whatever the
     // word's limits (0: none declared, the word's limits hold)
     int compound = 0;
+    // the patterns write Romanian's s and t with a comma below, which the
+    // page holds by the bytes of those with a cedilla, and never the
+    // cedilla letters: the launcher hands libhyphen the comma letters
+    bool comma_letters = false;
 
     Points points(const std::string& word, int before, int after) const {
         const int inner_left = compound != 0 ? compound : before;
@@ -66,7 +71,9 @@ struct Reference {
         }
         std::string utf8;
         for (char c : word) {
-            host::append_utf8(utf8, host::text_character(page, fold[static_cast<uint8_t>(c)]));
+            const char32_t shown = host::text_character(page, fold[static_cast<uint8_t>(c)]);
+            const char32_t comma = comma_letters ? host::comma_for(shown) : 0;
+            host::append_utf8(utf8, comma != 0 ? comma : shown);
         }
         // in the file's own encoding (its first line, which libhyphen
         // keeps); a letter it lacks as the module's byte that no pattern holds
@@ -201,12 +208,14 @@ const Language languages[] = {
     {"sl-SI", "/usr/share/hunspell/sl_SI.dic", nullptr},
     {"sr-Latn-RS", "/usr/share/hunspell/sr_Latn_RS.dic", nullptr},
     {"hu-HU", "/usr/share/hunspell/hu_HU.dic", nullptr},
+    {"ro-RO", "/usr/share/hunspell/ro_RO.dic", nullptr},
     {"da-DK", "/usr/share/hunspell/da_DK.dic", nullptr},
     {"nb-NO", "/usr/share/hunspell/nb_NO.dic", nullptr},
     {"nn-NO", "/usr/share/hunspell/nn_NO.dic", nullptr},
     {"is-IS", "/usr/share/hunspell/is_IS.dic", nullptr},
     {"ca-ES", "/usr/share/hunspell/ca_ES.dic", nullptr},
     {"gl-ES", "/usr/share/hunspell/gl_ES.dic", nullptr},
+    {"af-ZA", "/usr/share/hunspell/af_ZA.dic", nullptr},
     {"id-ID", "/usr/share/hunspell/id_ID.dic", nullptr},
     {"pt-PT", "/usr/share/hunspell/pt_PT.dic", nullptr},
     {"pt-BR", "/usr/share/hunspell/pt_BR.dic", nullptr},
@@ -251,7 +260,12 @@ TEST_P(EachLanguage, EngineGivesLibhyphensPointsOnEveryWord) {
     ASSERT_TRUE(liang::open_patterns(patterns, static_cast<uint32_t>(bytes.size()))) << l.code;
     HyphenDict* dict = hnj_hyphen_load(dictionary.c_str());
     ASSERT_NE(dict, nullptr) << dictionary;
-    const Reference reference{dict, page, fold, l.compound};
+    std::ifstream file(dictionary, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const bool commas = text.find("\u0219") != std::string::npos || text.find("\u021b") != std::string::npos;
+    const bool cedillas =
+        text.find("\u015f") != std::string::npos || text.find("\u0163") != std::string::npos;
+    const Reference reference{dict, page, fold, l.compound, commas && !cedillas};
 
     const std::vector<std::string> words = read_words(l, page, full);
     EXPECT_GT(words.size(), 1000u) << l.code;

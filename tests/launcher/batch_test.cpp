@@ -219,7 +219,8 @@ TEST(Batch, HyphenTextGoesAtEachUsablePointOfTheWordAsGiven) {
 // A pattern file's non-standard points (PATTERN/TEXT,START,COUNT): the
 // row shows them as any point, the JSON line names what is put in place
 // there, and the hyphen text goes in with the letters put in place, in the
-// word's case; a point the program suppressed keeps its letters.
+// word's case (where the hyphen text is visible); a point the program
+// suppressed keeps its letters.
 TEST(Batch, NonStandardPointsCarryTheirReplacement) {
     const std::string patterns =
         "--patterns " + quoted(std::string(SILBORA_TESTS_SOURCE) + "/module/data/nonstandard.dic");
@@ -244,6 +245,12 @@ TEST(Batch, NonStandardPointsCarryTheirReplacement) {
     EXPECT_EQ(three.out, one.out);
     const auto suppressed = run_silbora(patterns + " --resident min_before_hyphen=3 --hyphen = asszony");
     EXPECT_EQ(suppressed.out, "asszo=ny\n");
+    // a soft hyphen cannot show the letters: the point is left out, the
+    // word kept as given
+    const auto soft = run_silbora(patterns + " --hyphen $(printf '\\302\\255') --jobs 1" + words);
+    EXPECT_EQ(
+        soft.out,
+        "asszo\u00adny\nSchiffahrt\ncol\u00b7lecci\u00f3\nASSZO\u00adNY\n(asszo\u00adny).\nha\u00adnyag\n");
 }
 
 TEST(Batch, WordListsFromFilesAndStandardInput) {

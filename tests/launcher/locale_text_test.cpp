@@ -65,6 +65,15 @@ TEST(DecodeReports, Utf8WithInvalidBytesAndKeyCodes) {
     for (const Case& c : cases) {
         EXPECT_EQ(shown(decode_reports(c.reports, true)), c.keys) << c.keys;
     }
+    // a long burst (a paste) decoded a character at a time: four-byte
+    // characters one after the other, and a cut one at the end
+    std::string pasted;
+    std::string expected;
+    for (int i = 0; i < 40; ++i) {
+        pasted += "\xf0\x9f\x98\x80";
+        expected += expected.empty() ? "U+1F600" : " U+1F600";
+    }
+    EXPECT_EQ(shown(decode_reports(bytes(pasted + "\xf0\x9f"), true)), expected + " !F0 !9F");
     EXPECT_TRUE(launcher::ends_in_a_cut_character(bytes("ab\xe2\x95"), true));
     EXPECT_FALSE(launcher::ends_in_a_cut_character(bytes("ab\xe2\x95\x94"), true));
     EXPECT_FALSE(launcher::ends_in_a_cut_character(bytes("ab\x95"), true));

@@ -220,23 +220,64 @@ TEST(TextRun, KeptPointsAreThePointsFoundAfresh) {
     EXPECT_EQ(kept.out, fresh.out);
 }
 
-// At a non-standard point the letters are put in place around the
-// hyphen text, for a word kept from before too; such words are counted
-// at the end, since taking the hyphen text out no longer gives them back.
-TEST(TextRun, NonStandardPointsPutTheirLettersInPlace) {
+// A non-standard point (the patterns put other letters in place when the
+// word is divided there) as a user's text gets it, through pipes both
+// ways and for a word kept from before too. A visible hyphen text has the
+// letters put in place around it, and such words are counted at the end,
+// since taking the hyphen text out no longer gives them back. A hyphen
+// text that reads as nothing until the line is broken cannot show them:
+// the point is left out, the word keeps its letters and its other points,
+// the points left out are counted, and the text comes back whole.
+TEST(TextRun, NonStandardPointsAsTheHyphenTextCanShowThem) {
+    const std::string text = "Az asszony, a Schiffahrt \u00e9s col\u00b7lecci\u00f3; ASSZONY asszony.\n";
     ScratchDirectory scratch;
-    write_file(scratch.path / "text",
-               "Az asszony, a Schiffahrt \u00e9s col\u00b7lecci\u00f3; ASSZONY asszony.\n");
-    const std::string command = "--patterns " +
-                                quoted(std::string(SILBORA_TESTS_SOURCE) + "/module/data/nonstandard.dic") +
-                                " --text " + quoted((scratch.path / "text").string()) + " --hyphen '|'";
-    const std::string expected =
-        "Az asz|szo|ny, a Schiff|fahrt \u00e9s col|lecci\u00f3; ASZ|SZO|NY asz|szo|ny.\n";
-    for (const char* cache : {"", " --no-cache"}) {
-        const auto o = run_silbora(command + cache);
-        ASSERT_EQ(o.status, 0) << o.err;
-        EXPECT_EQ(o.out, expected) << cache;
-        EXPECT_EQ(o.err, "silbora: words written with the letters of a non-standard point: 5\n") << cache;
+    write_file(scratch.path / "text", text);
+    const std::string command =
+        "cat " + quoted((scratch.path / "text").string()) + " | " + quoted(SILBORA_BINARY) + " --patterns " +
+        quoted(std::string(SILBORA_TESTS_SOURCE) + "/module/data/nonstandard.dic") + " --text -";
+    const std::string letters_put = "silbora: words written with the letters of a non-standard point: 5\n";
+    const std::string left_out =
+        "silbora: non-standard points left out (the hyphen text cannot show their letters): 5\n";
+    struct Case {
+        std::string options;
+        std::string hyphen;  // empty: the letters put in place
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"", "\u00ad",
+         "Az asszo\u00adny, a Schiffahrt \u00e9s col\u00b7lecci\u00f3; ASSZO\u00adNY asszo\u00adny.\n",
+         left_out},
+        {" --hyphen '\u200b'", "\u200b",
+         "Az asszo\u200bny, a Schiffahrt \u00e9s col\u00b7lecci\u00f3; ASSZO\u200bNY asszo\u200bny.\n",
+         left_out},
+        {" --markup html --hyphen '&shy;'", "&shy;",
+         "Az asszo&shy;ny, a Schiffahrt \u00e9s col\u00b7lecci\u00f3; ASSZO&shy;NY asszo&shy;ny.\n",
+         left_out},
+        {" --hyphen '|'", "",
+         "Az asz|szo|ny, a Schiff|fahrt \u00e9s col|lecci\u00f3; ASZ|SZO|NY asz|szo|ny.\n", letters_put},
+        // in plain text an entity is seen as it is written
+        {" --hyphen '&shy;'", "",
+         "Az asz&shy;szo&shy;ny, a Schiff&shy;fahrt \u00e9s col&shy;lecci\u00f3; ASZ&shy;SZO&shy;NY "
+         "asz&shy;szo&shy;ny.\n",
+         letters_put},
+    };
+    for (const Case& c : cases) {
+        for (const char* cache : {"", " --no-cache"}) {
+            SCOPED_TRACE(c.options + cache);
+            const auto o = launcher_test::run_shell(command + c.options + cache + " | cat");
+            ASSERT_EQ(o.status, 0) << o.err;
+            EXPECT_EQ(o.out, c.out);
+            EXPECT_EQ(o.err, c.err);
+            if (!c.hyphen.empty()) {
+                std::string back = o.out;
+                for (std::size_t at = back.find(c.hyphen); at != std::string::npos;
+                     at = back.find(c.hyphen, at)) {
+                    back.erase(at, c.hyphen.size());
+                }
+                EXPECT_EQ(back, text);
+            }
+        }
     }
 }
 

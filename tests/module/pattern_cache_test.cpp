@@ -38,7 +38,8 @@ HyphenDict* fresh(std::string bytes) {
     return dict;
 }
 
-// The digit array libhyphen gives word with dict.
+// The digit array libhyphen gives word with dict, then each non-standard
+// point's replacement (where, the text, libhyphen's pos and cut).
 std::string hyphens(HyphenDict* dict, const std::string& word) {
     std::vector<char> out(word.size() + 5, '0');
     char** rep = nullptr;
@@ -46,69 +47,100 @@ std::string hyphens(HyphenDict* dict, const std::string& word) {
     int* cut = nullptr;
     hnj_hyphen_hyphenate2(dict, word.c_str(), static_cast<int>(word.size()), out.data(), nullptr, &rep, &pos,
                           &cut);
+    std::string found(out.data(), word.size());
     if (rep != nullptr) {
         for (std::size_t i = 0; i < word.size(); ++i) {
+            if (rep[i] != nullptr) {
+                found += " " + std::to_string(i) + ":" + rep[i] + "," + std::to_string(pos[i]) + "," +
+                         std::to_string(cut[i]);
+            }
             std::free(rep[i]);
         }
     }
     std::free(rep);
     std::free(pos);
     std::free(cut);
-    return std::string(out.data(), word.size());
+    return found;
 }
 
 struct Language {
     const char* patterns;
-    const char* words;
+    const char* words;  // a word list, or a hunspell dictionary (.dic)
+    bool non_standard;  // its patterns have replacements, which words meet
 };
 
+class CompiledPatterns : public testing::TestWithParam<Language> {};
+
 // Every installed language, each with its word list, every word of it
-// (lower-cased as the module looks words up).
-TEST(PatternCache, CompiledGivesLibhyphensPointsOverEachWordList) {
-    const Language languages[] = {
-        {"hyph_de_DE.dic", "ngerman"},         {"hyph_en_US.dic", "american-english"},
-        {"hyph_en_GB.dic", "british-english"}, {"hyph_es_ES.dic", "spanish"},
-        {"hyph_it_IT.dic", "italian"},         {"hyph_nl_NL.dic", "dutch"},
-        {"hyph_sv_SE.dic", "swedish"},
-    };
-    int tried = 0;
-    for (const Language& language : languages) {
-        const std::string source = read_whole(std::string("/usr/share/hyphen/") + language.patterns);
-        std::ifstream list(std::string("/usr/share/dict/") + language.words);
-        if (source.empty() || !list) {
+// (lower-cased as the module looks words up): the same digits and the same
+// replacements from the compiled form as from libhyphen's own load.
+TEST_P(CompiledPatterns, GiveLibhyphensPointsOverTheWordList) {
+    const Language& language = GetParam();
+    const std::string source = read_whole(std::string("/usr/share/hyphen/") + language.patterns);
+    std::ifstream list(language.words);
+    if (source.empty() || !list) {
+        GTEST_SKIP() << language.patterns << " or " << language.words << " not installed";
+    }
+    const std::string words_path = language.words;
+    const bool hunspell = words_path.size() > 4 && words_path.substr(words_path.size() - 4) == ".dic";
+    HyphenDict* loaded = fresh(source);
+    ASSERT_NE(loaded, nullptr);
+    const std::string compiled = compile_patterns(*loaded, source);
+    HyphenDict* cached = load_compiled_patterns(compiled, source);
+    ASSERT_NE(cached, nullptr);
+    std::string word;
+    if (hunspell) {
+        std::getline(list, word);  // the count
+    }
+    std::size_t words = 0;
+    std::size_t differ = 0;
+    std::size_t replaced = 0;
+    while (std::getline(list, word)) {
+        if (hunspell) {
+            word = word.substr(0, word.find_first_of("/\t "));
+        }
+        for (char& c : word) {
+            c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+        if (word.empty() || word.size() > 90) {
             continue;
         }
-        SCOPED_TRACE(language.patterns);
-        HyphenDict* loaded = fresh(source);
-        ASSERT_NE(loaded, nullptr);
-        const std::string compiled = compile_patterns(*loaded, source);
-        HyphenDict* cached = load_compiled_patterns(compiled, source);
-        ASSERT_NE(cached, nullptr);
-        std::string word;
-        std::size_t words = 0;
-        std::size_t differ = 0;
-        while (std::getline(list, word)) {
-            for (char& c : word) {
-                c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-            }
-            if (word.empty() || word.size() > 90) {
-                continue;
-            }
-            ++words;
-            differ += hyphens(loaded, word) != hyphens(cached, word) ? 1 : 0;
-        }
-        EXPECT_GT(words, 1000u);
-        EXPECT_EQ(differ, 0u);
-        hnj_hyphen_free(loaded);
-        free_compiled_patterns(cached);
-        ++tried;
+        ++words;
+        const std::string from_cache = hyphens(cached, word);
+        differ += hyphens(loaded, word) != from_cache ? 1 : 0;
+        replaced += from_cache.find(' ') != std::string::npos ? 1 : 0;
     }
-    EXPECT_GT(tried, 0);
+    EXPECT_GT(words, 1000u);
+    EXPECT_EQ(differ, 0u);
+    if (language.non_standard) {
+        EXPECT_GT(replaced, 100u);
+    }
+    hnj_hyphen_free(loaded);
+    free_compiled_patterns(cached);
 }
 
+INSTANTIATE_TEST_SUITE_P(EachLanguage, CompiledPatterns,
+                         testing::Values(Language{"hyph_de_DE.dic", "/usr/share/dict/ngerman", false},
+                                         Language{"hyph_en_US.dic", "/usr/share/dict/american-english",
+                                                  false},
+                                         Language{"hyph_en_GB.dic", "/usr/share/dict/british-english", false},
+                                         Language{"hyph_es_ES.dic", "/usr/share/dict/spanish", false},
+                                         Language{"hyph_it_IT.dic", "/usr/share/dict/italian", false},
+                                         Language{"hyph_nl_NL.dic", "/usr/share/dict/dutch", false},
+                                         Language{"hyph_sv_SE.dic", "/usr/share/dict/swedish", false},
+                                         Language{"hyph_hu_HU.dic", "/usr/share/hunspell/hu_HU.dic", true},
+                                         Language{"hyph_ca_ES.dic", "/usr/share/hunspell/ca_ES.dic", true}),
+                         [](const testing::TestParamInfo<Language>& info) {
+                             std::string name = std::string(info.param.patterns).substr(5, 5);
+                             return name;
+                         });
+
 constexpr const char* small_patterns =
-    "UTF-8\nNOHYPHEN -,x\nLEFTHYPHENMIN 1\nRIGHTHYPHENMIN 1\n1ba\na1\nb1c\n.ab4\n";
-constexpr const char* probe_words[] = {"abacab", "ab-cab", "abxab", "cabbac", "ab", "bcbcbcba", "aaaa"};
+    "UTF-8\nNOHYPHEN -,x\nLEFTHYPHENMIN 1\nRIGHTHYPHENMIN 1\n1ba\na1\nb1c\n.ab4\ns1sz/sz=sz,1,3\n"
+    "l\u00b79l/=,2,1\n";
+constexpr const char* probe_words[] = {"abacab", "ab-cab",      "abxab",       "cabbac",
+                                       "ab",     "bcbcbcba",    "aaaa",        "asszony",
+                                       "assz",   "col\u00b7la", "l\u00b7lssz", "ssz-col\u00b7l"};
 
 // Offsets in the small fixture's compiled form.
 constexpr std::size_t version_at = 8;
@@ -118,6 +150,8 @@ constexpr std::size_t nohyphen_size_at = level_at + 29;
 constexpr std::size_t state_count_at = level_at + 33;
 constexpr std::size_t level_head = 45;
 constexpr std::size_t state_size = 12;
+constexpr std::size_t repl_size = 10;  // state, text, index, cut
+constexpr std::size_t repl_records = 2;
 
 template <typename T>
 void poke(std::string& bytes, std::size_t at, T value) {
@@ -130,6 +164,10 @@ struct Fixture {
     std::string compiled = compile_patterns(*loaded, source);
     std::size_t states_at = 0;  // level 0's state records
     std::size_t trans_at = 0;   // and its transitions
+    // the file's own level comes last, its non-standard patterns at the end
+    std::size_t repl_count_at = compiled.size() - repl_records * repl_size - 4;
+    std::size_t ssz_at = 0;  // the record of s1sz/sz=sz,1,3 (index 0, cut 3)
+    std::size_t ll_at = 0;   // of l·9l/=,2,1 (after the l, the two bytes of ·)
     Fixture() {
         uint32_t nohyphen = 0;
         uint32_t states = 0;
@@ -137,6 +175,10 @@ struct Fixture {
         std::memcpy(&states, compiled.data() + state_count_at, 4);
         states_at = level_at + level_head + nohyphen;
         trans_at = states_at + states * state_size;
+        for (std::size_t r = 0; r < repl_records; ++r) {
+            const std::size_t at = repl_count_at + 4 + r * repl_size;
+            (compiled[at + 8] == 0 ? ssz_at : ll_at) = at;
+        }
     }
     ~Fixture() { hnj_hyphen_free(loaded); }
 };
@@ -153,7 +195,7 @@ TEST(PatternCache, RefusesDamagedAndHostileFiles) {
         {"truncated body", false, [](std::string& b, const Fixture&) { b.pop_back(); }},
         {"a byte more", false, [](std::string& b, const Fixture&) { b.push_back('\0'); }},
         {"magic", false, [](std::string& b, const Fixture&) { b[0] ^= 1; }},
-        {"version", false, [](std::string& b, const Fixture&) { poke<uint32_t>(b, version_at, 2); }},
+        {"an older version", false, [](std::string& b, const Fixture&) { poke<uint32_t>(b, version_at, 1); }},
         {"flipped body byte", false, [](std::string& b, const Fixture&) { b[b.size() - 3] ^= 0x10; }},
         {"truncated, sealed", true,
          [](std::string& b, const Fixture&) {
@@ -182,11 +224,27 @@ TEST(PatternCache, RefusesDamagedAndHostileFiles) {
          }},
         {"match out of range", true,
          [](std::string& b, const Fixture& f) { poke<uint32_t>(b, f.states_at, 0x7FFFFFF0u); }},
+        // the non-standard patterns, held to the pattern file's own rule
+        {"replacement past its letters", true, [](std::string& b, const Fixture& f) { b[f.ssz_at + 9] = 4; }},
+        {"replacement before the word", true, [](std::string& b, const Fixture& f) { b[f.ssz_at + 8] = -1; }},
+        {"replacement cut inside a character", true,
+         [](std::string& b, const Fixture& f) { b[f.ll_at + 9] = 1; }},
+        {"replacement starting inside a character", true,
+         [](std::string& b, const Fixture& f) { b[f.ll_at + 8] = 2; }},
+        {"replacement text out of range", true,
+         [](std::string& b, const Fixture& f) { poke<uint32_t>(b, f.ssz_at + 4, 0x7FFFFFF0u); }},
+        {"two replacements for one state", true,
+         [](std::string& b, const Fixture& f) { std::memcpy(b.data() + f.ll_at, b.data() + f.ssz_at, 4); }},
+        {"replacement on the root", true,
+         [](std::string& b, const Fixture& f) { poke<uint32_t>(b, f.ssz_at, 0); }},
+        {"huge replacement count", true,
+         [](std::string& b, const Fixture& f) { poke<uint32_t>(b, f.repl_count_at, 0x7FFFFFFFu); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Fixture f;
         ASSERT_FALSE(f.compiled.empty());
+        ASSERT_TRUE(f.ssz_at != 0 && f.ll_at != 0);
         HyphenDict* good = load_compiled_patterns(f.compiled, f.source);
         ASSERT_NE(good, nullptr);
         free_compiled_patterns(good);

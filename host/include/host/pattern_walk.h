@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -35,15 +36,24 @@ struct Pattern {
     int replace_count = 0;    // how many letters are replaced
 };
 
+// Hashes a pattern's letters as a string or as a part of a word's text, so
+// that a part is looked up without a copy.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
 // One level of patterns. A file without NEXTLEVEL has two, as libhyphen
 // makes them: its own first (built in: breaks at hyphens and apostrophes)
 // and the file's patterns second.
 struct Level {
     std::vector<Pattern> patterns;
-    std::unordered_map<std::string, std::size_t> by_letters;  // a pattern given twice: the last
-    std::unordered_set<std::string> states;                   // every prefix of every pattern's letters
-    std::vector<std::string> nohyphen;                        // NOHYPHEN's strings
-    std::size_t longest = 0;                                  // the longest pattern's letters
+    // a pattern given twice: the last
+    std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> by_letters;
+    std::unordered_set<std::string, TextHash, std::equal_to<>>
+        states;                         // every prefix of every pattern's letters
+    std::vector<std::string> nohyphen;  // NOHYPHEN's strings
+    std::size_t longest = 0;            // the longest pattern's letters
     bool built_in = false;
     std::size_t first_line = 0;  // where the level starts in the file
 };

@@ -1,0 +1,58 @@
+// The rules a pattern file's lines are held to that more than the file's
+// own check applies: a non-standard pattern's START and COUNT (the pattern
+// file check reads them from the line, the compiled patterns' check from
+// the states libhyphen made of it), the bytes a line may hold, UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace components {
+
+constexpr char pattern_word_edge = '.';  // a pattern's dot: the start or the end of the word
+
+// A control code a pattern line may not hold (tabs and carriage returns
+// may stand; the newline ends the line).
+constexpr bool pattern_control_byte(uint8_t c) {
+    constexpr uint8_t first_printable = 0x20;
+    constexpr uint8_t delete_code = 0x7F;
+    return (c < first_printable && c != '\t' && c != '\r' && c != '\n') || c == delete_code;
+}
+
+// The length of the UTF-8 sequence at text[at] (before end), or 0 when it
+// is none (an overlong form, a surrogate, past Unicode, cut short).
+std::size_t pattern_utf8_length(const std::string& text, std::size_t at, std::size_t end);
+
+// Whether text holds only what a pattern file's line may: no control codes
+// but tabs and carriage returns, valid UTF-8 when the file is UTF-8.
+bool pattern_line_bytes(const std::string& text, bool utf8);
+
+// A non-standard pattern as libhyphen keeps it: its letters (the bytes,
+// word edges included), the digit before each and after the last (one more
+// than the letters; the one before a leading word edge is not looked at),
+// and START and COUNT as the file gives them (characters, from 1, a word
+// edge not counted).
+struct NonStandardPattern {
+    std::string_view letters;
+    std::string_view digits;
+    long start = 0;
+    long count = 0;
+};
+
+// Whether libhyphen keeps the replaced letters of pattern within the word
+// it hyphenates: they lie within the pattern's own letters (a word edge
+// not counted), the point at START 1 does not stand after a word edge that
+// starts the pattern, nor a point after one that ends it. Otherwise
+// libhyphen reads and writes outside the arrays of the word it hyphenates,
+// also for another pattern that matches there (held to it under valgrind
+// over random patterns and words).
+bool replacement_within_letters(const NonStandardPattern& pattern, bool utf8);
+
+// Whether a pattern's letters are punctuation alone (ASCII, no letter,
+// digit or word edge), which no word of letters meets: libhyphen takes a
+// replacement after such a pattern and a blank whatever it holds.
+bool punctuation_alone(std::string_view letters);
+
+}  // namespace components
