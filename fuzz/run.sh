@@ -6,8 +6,8 @@
 #     seconds  per target (default 15)
 #     target   load_messages, line_editor, dos_names, resident_settings,
 #              pattern_engine, module_image, exceptions, language,
-#              terminal_keys, text_words, options, word_list, pattern_walk
-#              (default: all)
+#              terminal_keys, text_words, options, word_list, pattern_walk,
+#              pattern_cache, pattern_builder (default: all)
 #   FUZZ_BUILD_DIR  build folder (default build/fuzz); the corpora grow in
 #                   its corpus/TARGET folders
 #   FUZZ_RUNS       instead of a time: this many executions per target
@@ -18,7 +18,8 @@ shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(load_messages line_editor dos_names resident_settings pattern_engine module_image
-           exceptions language terminal_keys text_words options word_list pattern_walk pattern_cache)
+           exceptions language terminal_keys text_words options word_list pattern_walk pattern_cache
+           pattern_builder)
 fi
 build=${FUZZ_BUILD_DIR:-build/fuzz}
 
@@ -106,6 +107,19 @@ if [ -f /usr/share/hyphen/hyph_en_US.dic ]; then
   { byte 1; printf 'C:\PAT\FUZZ.DIC'; byte 0; head -c 4000 /usr/share/hyphen/hyph_en_US.dic; } |
     seed module_image en_US-start
 fi
+
+# the DOS pattern builder: a code page's number among the host's, then a
+# .dic file (real files' first 80 lines, levels, non-standard patterns)
+{ byte 0; cat fuzz/seeds/small.dic; } | seed pattern_builder small
+{ byte 1; printf 'ISO8859-1\nLEFTHYPHENMIN 1\nCOMPOUNDLEFTHYPHENMIN 2\n1-1\nNEXTLEVEL\no1b\nb1a\ns1sz/sz=sz,1,3\nc1k/kk=k,1,1\n'; } |
+  seed pattern_builder levels-non-standard
+n=0
+for lang in it_IT hu_HU pl_PL ru_RU el_GR; do
+  if [ -f "/usr/share/hyphen/hyph_$lang.dic" ]; then
+    { byte $((n * 2)); head -n 80 "/usr/share/hyphen/hyph_$lang.dic"; } | seed pattern_builder "$lang"
+    n=$((n + 1))
+  fi
+done
 
 # the compiled patterns: changes to the true form, three bytes each (none:
 # the form as it is; two bytes: the form cut at an offset)
