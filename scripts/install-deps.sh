@@ -34,7 +34,8 @@ test_packages=(libgtest-dev libgmock-dev wamerican tmux chromium man-db locales
                wbritish wngerman wdutch wswedish wspanish witalian
                hunspell-pl hunspell-cs hunspell-sk hunspell-hr hunspell-sl hunspell-sr hunspell-hu
                hunspell-ru hunspell-bg hunspell-el hunspell-lt hunspell-lv hunspell-da hunspell-no
-               hunspell-is hunspell-ca hunspell-gl hunspell-id hunspell-pt-pt hunspell-pt-br)
+               hunspell-is hunspell-ca hunspell-gl hunspell-id hunspell-pt-pt hunspell-pt-br
+               hunspell-ro hunspell-af)
 ci_packages=(clang libclang-rt-14-dev clang-format-14 clang-tidy-14 make)
 
 case "$mode" in

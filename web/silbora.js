@@ -141,6 +141,8 @@
          ["¨ (ü)", "]", "dead key right of Å, then the vowel"]],
     is: [["ð", "[", "right of P"], ["æ", ";", "right of L"], ["ö", "-", "right of 0"], ["þ", "/", "right of ."],
          ["´ (á é í ó ú ý)", "'", "dead key right of Æ, then the vowel"]],
+    ro: [["î â", "] \\", "right of [, whose ă the program takes for an editing key"], ["ş ţ (ș ț)", "; '", "right of L"],
+         ["Ă Î Â Ş Ţ", "Shift", "the capitals (Ă with Shift+[)"]],
     hu: [["ö ü ó", "0 - =", "right of 9"], ["ő ú ű", "[ ] \\", "right of P"], ["é á", "; '", "right of L"],
          ["í", "`", "left of 1"], ["Ö … Í", "Shift", "the capitals"]],
     ru: [["а … я", "Left Alt+Right Shift", "first, for the Cyrillic letters"],

@@ -2,6 +2,7 @@
 #include "components/module/word_points.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -163,6 +164,31 @@ PatternEncoding pattern_encoding(const std::string& name) {
     return PatternEncoding::other;
 }
 
+int16_t unmatched_byte(const HyphenDict* patterns) {
+    std::array<bool, 256> read{};
+    for (const HyphenDict* level = patterns; level != nullptr; level = level->nextlevel) {
+        for (int s = 0; s < level->num_states; ++s) {
+            const HyphenState& state = level->states[s];
+            for (int t = 0; t < state.num_trans; ++t) {
+                read[static_cast<uint8_t>(state.trans[t].ch)] = true;
+            }
+        }
+    }
+    for (unsigned byte = ascii_end; byte < read.size(); ++byte) {
+        if (!read[byte]) {
+            return static_cast<int16_t>(byte);
+        }
+    }
+    for (unsigned byte = 1; byte < ascii_end; ++byte) {
+        const bool special =
+            (byte >= '0' && byte <= '9') || byte == '.' || separates_parts(static_cast<uint8_t>(byte));
+        if (!read[byte] && !special) {
+            return static_cast<int16_t>(byte);
+        }
+    }
+    return -1;
+}
+
 void prepare_hyphenator(WordHyphenator& h, HyphenDict* patterns, const host::CodePage& page,
                         const DictionaryLimits& declared, bool own_levels) {
     h.patterns = patterns;
@@ -175,6 +201,7 @@ void prepare_hyphenator(WordHyphenator& h, HyphenDict* patterns, const host::Cod
         single_byte_table(page, patterns->cset, h.single_bytes)) {
         h.encoding = PatternEncoding::single_byte;
     }
+    h.unmatched = patterns != nullptr && h.encoding != PatternEncoding::utf8 ? unmatched_byte(patterns) : -1;
     h.page = &page;
     if (h.folded_for != &page) {
         h.fold = host::fold_table(page);
@@ -313,11 +340,24 @@ bool encode_for_patterns(const WordHyphenator& h, const uint8_t* text, std::size
         return true;
     }
     if (h.encoding != PatternEncoding::single_byte) {
-        return encode_for_patterns(*h.page, h.encoding, text, length, out);
+        if (encode_for_patterns(*h.page, h.encoding, text, length, out)) {
+            return true;
+        }
+        if (h.unmatched < 0 || h.encoding == PatternEncoding::other || h.encoding == PatternEncoding::utf8) {
+            return false;
+        }
+        // a letter the encoding lacks: the byte no pattern holds in its place
+        std::string one;
+        out.clear();
+        for (std::size_t i = 0; i < length; ++i) {
+            const bool held = encode_for_patterns(*h.page, h.encoding, text + i, 1, one);
+            out.push_back(held ? one[0] : static_cast<char>(h.unmatched));
+        }
+        return true;
     }
     out.clear();
     for (std::size_t i = 0; i < length; ++i) {
-        const int16_t byte = h.single_bytes[text[i]];
+        const int16_t byte = h.single_bytes[text[i]] >= 0 ? h.single_bytes[text[i]] : h.unmatched;
         if (byte < 0) {
             return false;
         }

@@ -50,6 +50,9 @@ struct WordHyphenator {
     // (take_pattern_letters): each byte's character in them
     std::array<char32_t, 256> characters{};
     bool own_characters = false;
+    // a byte that no pattern of any level reads (unmatched_byte), sent in
+    // place of a letter the patterns' encoding lacks; -1: none is free
+    int16_t unmatched = -1;
     DictionaryLimits own;  // as the file declares them
     const host::CodePage* page = &host::code_page_437();
     std::array<uint8_t, 256> fold{};
@@ -65,6 +68,12 @@ struct WordHyphenator {
     std::string encoded;
     std::vector<char> hyphens;
 };
+
+// A byte that no pattern of patterns (of any level) holds, so that it
+// matches none, as a letter that the file's encoding cannot write matches
+// none: one above 7Fh where one is free, else an ASCII one that is no
+// digit, dot, apostrophe or hyphen; -1 when every byte is taken.
+int16_t unmatched_byte(const HyphenDict* patterns);
 
 // Sets up hyphenator for patterns (may be null), page and the limits the
 // pattern file declares. own_levels: the file may declare levels of its
@@ -113,7 +122,8 @@ bool word_points(WordHyphenator& hyphenator, const uint8_t* word, std::size_t le
 bool encode_for_patterns(const host::CodePage& page, PatternEncoding encoding, const uint8_t* text,
                          std::size_t length, std::string& out);
 
-// The same in the encoding of hyphenator's patterns, whichever it is.
+// The same in the encoding of hyphenator's patterns, whichever it is, with
+// its unmatched byte for a letter that encoding lacks.
 bool encode_for_patterns(const WordHyphenator& hyphenator, const uint8_t* text, std::size_t length,
                          std::string& out);
 

@@ -149,6 +149,8 @@ __attribute__((noinline)) void text_levels(const Patterns& p, const Trie& t, con
     }
 }
 
+bool is_digit(uint8_t c) { return static_cast<uint8_t>(c - '0') <= '9' - '0'; }
+
 // ".word." of the word folded by the file's table into text; its length. A digit is a word
 // edge too, as libhyphen reads words: "rtl4" is looked up as ".rtl..",
 // where the patterns of a word's end apply before the digit.
@@ -156,17 +158,27 @@ uint16_t edged_text(const Patterns& p, const uint8_t* word, uint16_t length, uin
     text[0] = word_edge;
     for (uint16_t i = 0; i < length; ++i) {
         const uint8_t c = p.fold != nullptr ? p.fold[word[i]] : fetch(p, fold_offset(p) + word[i]);
-        text[i + 1] = static_cast<uint8_t>(c - '0') <= '9' - '0' ? word_edge : c;
+        text[i + 1] = is_digit(c) ? word_edge : c;
     }
     text[length + 1] = word_edge;
     return static_cast<uint16_t>(length + 2);
 }
 
+// The bytes of code page character c in the pattern file's encoding, as
+// far as the limits tell: 1, or 2 for any above 7Fh in UTF-8. Not
+// inlined: the wide helper (USDICT.DH2) fills its block to within a few
+// bytes.
+__attribute__((noinline)) uint16_t file_bytes(const Patterns& p, uint8_t c) {
+    return c >= 0x80 && p.utf8 != 0 ? 2 : 1;
+}
+
 bool is_separator(uint8_t c) { return c == '\'' || c == '-'; }
 
 // Points of one part, as find_points gives them for a whole word.
+// word_after: the right-hand limit over the whole word, which leaves the
+// word's last digits out.
 void part_points(const Patterns& p, const uint8_t* word, uint16_t length, uint16_t before, uint16_t after,
-                 uint16_t tail, bool at_start, uint8_t* points) {
+                 uint16_t word_after, uint16_t tail, bool at_start, uint8_t* points) {
     if (length == 0) {
         return;  // two separators in a row, or one at an end
     }
@@ -176,26 +188,27 @@ void part_points(const Patterns& p, const uint8_t* word, uint16_t length, uint16
     const uint16_t text_length = edged_text(p, word, length, text);
     text_levels(p, word_trie(p), text, text_length, levels);
     // The gap after word[i] is levels[i + 2]. The limits follow the
-    // reference hyphenator, which counts on UTF-8 bytes: the right-hand
-    // limit is checked over the whole word and, for a part that a separator
-    // ends, over the part; neither check reaches the gap after a one-byte
-    // first character; and a point in a part wants two bytes behind it in
-    // the part (a code page 437 character above 7Fh is two bytes).
+    // reference hyphenator, which counts on the pattern file's bytes: the
+    // right-hand limit is checked over the whole word and, for a part that
+    // a separator ends, over the part; neither check reaches the gap after
+    // a one-byte first character; and a point in a part wants two bytes
+    // behind it in the part (in UTF-8 a code page character above 7Fh is
+    // two bytes).
     const bool whole = at_start && tail == 0;
-    const bool short_first = word[0] < 0x80;
+    const bool short_first = file_bytes(p, word[0]) == 1;
     uint16_t behind = 0;
     uint16_t behind_bytes = 0;
     for (uint16_t i = length; i > 0; --i) {
         const uint16_t k = static_cast<uint16_t>(i - 1);
         const bool odd = (levels[k + 2] & 1) != 0;
         const bool exempt = k == 0 && short_first;
-        const bool word_right = behind + tail >= after || (at_start && exempt);
+        const bool word_right = behind + tail >= word_after || (at_start && exempt);
         const bool part_right = tail == 0 || behind >= after || exempt;
         const bool room =
             k + 1 >= before && k + 1 < length && word_right && part_right && (whole || behind_bytes >= 2);
         points[k] = (odd && room) ? 1 : 0;
         ++behind;
-        behind_bytes = static_cast<uint16_t>(behind_bytes + (word[k] < 0x80 ? 1 : 2));
+        behind_bytes = static_cast<uint16_t>(behind_bytes + file_bytes(p, word[k]));
     }
 }
 
@@ -221,16 +234,17 @@ void compound_points(const Patterns& p, const uint8_t* word, uint16_t length, bo
     split = split && depth < most_splits;
     if (!split) {
         text_levels(p, word_trie(p), text, edged_text(p, word, length, text), levels);
-        // as the reference hyphenator: a part of a compound keeps two
-        // letters behind its last point, at the word's end too
+        // as the reference hyphenator: a part of a compound keeps two of
+        // the file's bytes behind its last point, at the word's end too
+        // (one letter of two bytes is enough), and inner_right letters
+        // before an inner boundary
         constexpr uint16_t part_tail = 2;
-        uint16_t tail = inner_right > part_tail ? inner_right : part_tail;
-        if (at_end) {
-            tail = at_start ? 1 : part_tail;
-        }
+        const uint16_t tail = at_end ? 1 : inner_right;
+        const bool short_end = (at_start && at_end) || file_bytes(p, word[length - 1]) == part_tail;
         for (uint16_t k = 0; k + 1 < length; ++k) {
+            const uint16_t behind = static_cast<uint16_t>(length - k - 1);
             const bool left = at_start || k + 1 >= inner_left;
-            const bool right = length - k - 1 >= tail;
+            const bool right = behind >= tail && (behind >= part_tail || short_end);
             points[k] = (levels[k + 2] & 1) != 0 && left && right ? 1 : 0;
         }
         points[length - 1] = 0;
@@ -246,9 +260,9 @@ void compound_points(const Patterns& p, const uint8_t* word, uint16_t length, bo
                         at_end && !boundary, inner_left, inner_right, static_cast<uint16_t>(depth + 1),
                         points + begin);
         // as the reference hyphenator: the gap before a piece's last
-        // character keeps this pass's digit, which is even (an odd one
-        // would have cut there)
-        if (i > begin) {
+        // byte in the file keeps this pass's digit, which is even (an odd
+        // one would have cut there)
+        if (i > begin && file_bytes(p, word[i]) == 1) {
             points[i - 1] = 0;
         }
         points[i] = boundary ? 1 : 0;
@@ -260,12 +274,12 @@ void compound_points(const Patterns& p, const uint8_t* word, uint16_t length, bo
 // declares, else the word's), with no point beside an apostrophe or a
 // hyphen.
 void compound_word_points(const Patterns& p, const uint8_t* word, uint16_t length, uint16_t before,
-                          uint16_t after, uint8_t* points) {
+                          uint16_t after, uint16_t word_after, uint8_t* points) {
     compound_points(p, word, length, true, true, p.compound_left != 0 ? p.compound_left : before,
                     p.compound_right != 0 ? p.compound_right : after, 0, points);
     for (uint16_t k = 0; k < length; ++k) {
         const bool separated = is_separator(word[k]) || (k + 1 < length && is_separator(word[k + 1]));
-        if (k + 1 < before || length - k - 1 < after || k + 1 >= length || separated) {
+        if (k + 1 < before || length - k - 1 < word_after || k + 1 >= length || separated) {
             points[k] = 0;
         }
     }
@@ -330,6 +344,7 @@ Check check_patterns(Patterns& p, uint32_t file_size, const uint32_t* sum) {
         return Check::not_prepared;
     }
     p.level_count = 0;
+    p.utf8 = fetch(p, header_utf8);
     uint32_t end = 0;
     if (has_magic(p, magic)) {
         p.node_count = fetch_word(p, header_node_count);
@@ -383,16 +398,19 @@ bool find_points(const Patterns& p, const uint8_t* word, uint16_t length, uint16
         return false;
     }
     // as libhyphen: the left limit counts from the first character that is
-    // no digit ("10de" has no point at 1 and 1). libhyphen leaves a word's
-    // last digits out of the right limit as well ("abc1" at 2 and 2 has no
-    // point there, here ab-c1): that rule costs the module more room than
-    // it has, and no word of the shipped languages' lists meets it.
+    // no digit ("10de" has no point at 1 and 1), the right limit over the
+    // whole word from the last ("abc1" has none at 2 and 2)
     uint16_t leading_digits = 0;
-    while (leading_digits < length && word[leading_digits] >= '0' && word[leading_digits] <= '9') {
+    while (leading_digits < length && is_digit(word[leading_digits])) {
         ++leading_digits;
     }
+    uint16_t word_after = after;
+    for (uint16_t k = length; k > 0 && is_digit(word[k - 1]); --k) {
+        ++word_after;
+    }
     if (wide_layout && p.level_count == most_levels) {
-        compound_word_points(p, word, length, static_cast<uint16_t>(before + leading_digits), after, points);
+        compound_word_points(p, word, length, static_cast<uint16_t>(before + leading_digits), after,
+                             word_after, points);
         return true;
     }
     // each part between apostrophes and hyphens is a word of its own, with
@@ -402,7 +420,7 @@ bool find_points(const Patterns& p, const uint8_t* word, uint16_t length, uint16
         if (i == length || is_separator(word[i])) {
             part_points(p, word + start, static_cast<uint16_t>(i - start),
                         start == 0 ? static_cast<uint16_t>(before + leading_digits) : before, after,
-                        static_cast<uint16_t>(length - i), start == 0, points + start);
+                        word_after, static_cast<uint16_t>(length - i), start == 0, points + start);
             if (i < length) {
                 points[i] = 0;
                 if (i > start) {

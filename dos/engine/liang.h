@@ -5,7 +5,7 @@
 // fetch routine, so it may lie in far memory, across segments.
 //
 // Prepared file (all words little-endian):
-//   0  4 bytes  magic "SLP5"
+//   0  4 bytes  magic "SLP6"
 //   4  1 byte   left minimum of the patterns' dictionary
 //   5  1 byte   right minimum
 //   6  16-bit   node count N (node 0 is the root)
@@ -17,10 +17,13 @@
 //  18  32-bit   offset of the language record, 0 for none: it follows the
 //               pool and runs to the end of the file (its layout is
 //               contracts/prepared.h's; the engine does not read it)
-//  22  256 bytes the case folding of the code page the patterns were
+//  22  1 byte   1 when the pattern file is in UTF-8, 0 for a one-byte
+//               encoding: libhyphen counts a part's limits in the file's
+//               bytes, where a letter above 7Fh of the code page is two
+//  23  256 bytes the case folding of the code page the patterns were
 //      prepared for: the small letter of each code (a code without one
 //      stands for itself); words are folded by it before the look-up
-// 278  N nodes of 6 bytes: character, child count, first child (16-bit
+// 279  N nodes of 6 bytes: character, child count, first child (16-bit
 //      node index; children are contiguous and sorted by character),
 //      values (16-bit: 1 + offset in the pool, 0 for none)
 //  then the pool: for each value list a count, then count pairs
@@ -29,7 +32,7 @@
 // The wide variant, for tries beyond 16-bit indices and for compound
 // patterns in two levels (the first splits a word into its parts, the
 // second hyphenates each part):
-//   0  4 bytes  magic "SLW3"
+//   0  4 bytes  magic "SLW4"
 //   4  1 byte   left minimum, 5 right minimum
 //   6  1 byte   least letters between a point and a compound's inner
 //               boundary on its left, 0 when the dictionary declares none;
@@ -39,8 +42,9 @@
 //               but its own four)
 //  18  32-bit   offset of the language record, as above (after the
 //               last level's pool), 0 for none
-//  22  L times: 32-bit node count, 32-bit pool size, then zeros up to 38
-//  38  256 bytes the case folding, as above
+//  22  1 byte   the file's encoding, as above
+//  23  L times: 32-bit node count, 32-bit pool size, then zeros up to 39
+//  39  256 bytes the case folding, as above
 //  then for each level its nodes of 8 bytes (character, child count, first
 //  child in 24 bits, values in 24 bits) and its pool
 #pragma once
@@ -51,7 +55,7 @@ namespace liang {
 
 // (the 4th byte counts the format: a file of an older one is no prepared
 // file to this build, and the build makes the package's files anew)
-constexpr uint8_t magic[4] = {'S', 'L', 'P', '5'};
+constexpr uint8_t magic[4] = {'S', 'L', 'P', '6'};
 constexpr uint16_t header_left_min = 4;
 constexpr uint16_t header_right_min = 5;
 constexpr uint16_t header_node_count = 6;
@@ -60,7 +64,8 @@ constexpr uint16_t header_file_size = 10;
 constexpr uint16_t header_checksum = 14;
 constexpr uint16_t checksum_size = 4;
 constexpr uint16_t header_language = 18;
-constexpr uint16_t header_size = 22;
+constexpr uint16_t header_utf8 = 22;  // in either layout
+constexpr uint16_t header_size = 23;
 // the case folding that follows the header, in either layout
 constexpr uint16_t fold_table_size = 256;
 constexpr uint16_t narrow_nodes = header_size + fold_table_size;
@@ -72,11 +77,11 @@ constexpr bool wide_layout = false;
 #else
 constexpr bool wide_layout = true;
 #endif
-constexpr uint8_t wide_magic[4] = {'S', 'L', 'W', '3'};
+constexpr uint8_t wide_magic[4] = {'S', 'L', 'W', '4'};
 constexpr uint16_t wide_compound_left = 6;
 constexpr uint16_t wide_compound_right = 7;
 constexpr uint16_t wide_level_count = 8;
-constexpr uint16_t wide_levels = 22;
+constexpr uint16_t wide_levels = 23;
 constexpr uint16_t wide_level_entry = 8;
 constexpr uint16_t most_levels = 2;
 constexpr uint16_t wide_header_size = wide_levels + most_levels * wide_level_entry;
@@ -107,6 +112,7 @@ struct Patterns {
     uint8_t level_count = 0;
     uint8_t compound_left = 0;
     uint8_t compound_right = 0;
+    uint8_t utf8 = 0;  // set by check_patterns: the header's encoding byte
     Level levels[most_levels] = {};
 };
 

@@ -170,15 +170,19 @@ std::string upper_ascii(std::string text) {
     return text;
 }
 
-// The language record of the patterns at input, for code page page.
-bool language_record(const std::string& input, const host::CodePage& page, std::string& record,
-                     std::string& report) {
+// The language record of the patterns at input, for code page page, and
+// its limits (the declared ones, else the language's defaults), which the
+// header carries too.
+bool language_record(const std::string& input, const host::CodePage& page, std::string& record, int& left_min,
+                     int& right_min, std::string& report) {
     namespace layout = contracts::prepared;
     host::LanguageFacts facts;
     if (!host::read_language(input, facts, report)) {
         return false;
     }
     const host::LanguageSettings settings = host::language_settings(facts, page);
+    left_min = settings.min_before_hyphen;
+    right_min = settings.min_after_hyphen;
     record.clear();
     put_word(record, static_cast<unsigned>(page.number));
     record.push_back(static_cast<char>(settings.min_before_hyphen));
@@ -265,7 +269,7 @@ void seal(std::string& out) {
 
 // The wide layout, for patterns in levels.
 bool prepare_levels(const Trie* tries, std::size_t count, int left_min, int right_min, int compound_left,
-                    int compound_right, const std::string& fold, const std::string& language,
+                    int compound_right, bool utf8, const std::string& fold, const std::string& language,
                     std::string& out, std::string& report, int kept, int dropped) {
     std::string table;
     std::string levels;
@@ -293,6 +297,7 @@ bool prepare_levels(const Trie* tries, std::size_t count, int left_min, int righ
     put_long(out, static_cast<uint32_t>(liang::wide_levels + body.size()));
     put_long(out, 0);  // the checksum, once the file is whole
     put_long(out, static_cast<uint32_t>(liang::wide_levels + table.size() + fold.size() + levels.size()));
+    out.push_back(static_cast<char>(utf8 ? 1 : 0));
     out += body;
     seal(out);
     report = std::to_string(kept) + " patterns kept in " + std::to_string(count) +
@@ -333,8 +338,6 @@ bool prepare(const std::string& input, std::string& out, std::string& report, in
     }
     Trie tries[liang::most_levels];
     std::size_t level = 0;
-    int left_min = 2;
-    int right_min = 3;
     int compound_left = 0;
     int compound_right = 0;
     int dropped = 0;
@@ -359,14 +362,6 @@ bool prepare(const std::string& input, std::string& out, std::string& report, in
         std::istringstream words(line);
         std::string keyword;
         words >> keyword;
-        if (keyword == "LEFTHYPHENMIN") {
-            words >> left_min;
-            continue;
-        }
-        if (keyword == "RIGHTHYPHENMIN") {
-            words >> right_min;
-            continue;
-        }
         if (keyword == "COMPOUNDLEFTHYPHENMIN") {
             words >> compound_left;
             continue;
@@ -438,22 +433,26 @@ bool prepare(const std::string& input, std::string& out, std::string& report, in
     }
 
     std::string language;
-    if (!language_record(input, *page, language, report)) {
+    int left_min = 0;
+    int right_min = 0;
+    if (!language_record(input, *page, language, left_min, right_min, report)) {
         return false;
     }
+    const std::string encoding_name = upper_ascii(encoding);
+    const bool utf8 = encoding_name == "UTF-8" || encoding_name == "UTF8";
     const std::array<uint8_t, liang::fold_table_size> fold_table = host::fold_table(*page);
     const std::string fold(fold_table.begin(), fold_table.end());
     if (level > 0) {
-        return prepare_levels(tries, level + 1, left_min, right_min, compound_left, compound_right, fold,
-                              language, out, report, kept, dropped);
+        return prepare_levels(tries, level + 1, left_min, right_min, compound_left, compound_right, utf8,
+                              fold, language, out, report, kept, dropped);
     }
     std::string nodes;
     std::string pool;
     std::size_t node_count = 0;
     if (!serialize(tries[0], false, nodes, pool, node_count, report)) {
         // more than the narrow layout's 16-bit indices reach: one wide level
-        return prepare_levels(tries, 1, left_min, right_min, compound_left, compound_right, fold, language,
-                              out, report, kept, dropped);
+        return prepare_levels(tries, 1, left_min, right_min, compound_left, compound_right, utf8, fold,
+                              language, out, report, kept, dropped);
     }
     const std::string body = fold + nodes + pool + language;
     const auto file_size = static_cast<uint32_t>(liang::header_size + body.size());
@@ -465,6 +464,7 @@ bool prepare(const std::string& input, std::string& out, std::string& report, in
     put_long(out, file_size);
     put_long(out, 0);  // the checksum, once the file is whole
     put_long(out, static_cast<uint32_t>(liang::narrow_nodes + nodes.size() + pool.size()));
+    out.push_back(static_cast<char>(utf8 ? 1 : 0));
     out += body;
     seal(out);
     report = std::to_string(kept) + " patterns kept, " + std::to_string(dropped) + " left out, " +

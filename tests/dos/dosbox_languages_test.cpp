@@ -518,12 +518,14 @@ const std::map<std::string, std::vector<std::string>> sample_words = {
     {"sl-SI", {"računalništvo", "Šolstvo", "življenje"}},
     {"sr-Latn-RS", {"univerzitet", "Šabački", "đačkoga"}},
     {"hu-HU", {"különböző", "Őrségben", "felülvizsgálat"}},
+    {"ro-RO", {"înțelegere", "Științele", "bucureștean"}},
     {"da-DK", {"rødgrød", "Æblekage", "kærlighed"}},
     {"nb-NO", {"kjærlighet", "Østlandet", "båtførere"}},
     {"nn-NO", {"båtførarar", "Øvstedal", "kjærleik"}},
     {"is-IS", {"þjóðhátíð", "Íslendingar", "ráðherra"}},
     {"ca-ES", {"col·lecció", "Barcelona", "çerimònia"}},
     {"gl-ES", {"información", "Galicia", "sardiña"}},
+    {"af-ZA", {"skoolkinders", "Ontwikkeling", "geëerde"}},
     {"id-ID", {"perpustakaan", "Indonesia", "kebudayaan"}},
     {"pt-PT", {"informação", "Lisboa", "coração"}},
     {"pt-BR", {"informação", "Brasília", "coração"}},
@@ -658,6 +660,11 @@ TEST_P(DosBoxLanguage, GetsTheLaunchersPointsUnderItsKeyboard) {
         const std::size_t tab = row.find('\t');
         ASSERT_NE(tab, std::string::npos) << row;
         row.replace(tab, 1, "     ");
+        // the row holds the word as the page shows it (Romanian's ș as ş)
+        std::string bytes;
+        std::string error;
+        ASSERT_TRUE(host::utf8_to_code_page(row, page, bytes, error)) << error;
+        row = host::code_page_to_utf8(bytes, page);
         EXPECT_NE(in_page(screen, page).find(" " + row + "\n"), std::string::npos)
             << l.code << ": " << row << "\n"
             << in_page(screen, page);

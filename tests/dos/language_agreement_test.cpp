@@ -12,10 +12,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "components/module/word_points.h"
+#include "contracts/prepared.h"
 #include "engine/liang.h"
 #include "host/codepage.h"
 #include "host/dos_languages.h"
@@ -52,6 +55,10 @@ struct Reference {
     // the compound limits the file declares, which stay whatever the
     // word's limits (0: none declared, the word's limits hold)
     int compound = 0;
+    // the patterns write Romanian's s and t with a comma below, which the
+    // page holds by the bytes of those with a cedilla, and never the
+    // cedilla letters: the launcher hands libhyphen the comma letters
+    bool comma_letters = false;
 
     Points points(const std::string& word, int before, int after) const {
         const int inner_left = compound != 0 ? compound : before;
@@ -64,12 +71,24 @@ struct Reference {
         }
         std::string utf8;
         for (char c : word) {
-            host::append_utf8(utf8, host::text_character(page, fold[static_cast<uint8_t>(c)]));
+            const char32_t shown = host::text_character(page, fold[static_cast<uint8_t>(c)]);
+            const char32_t comma = comma_letters ? host::comma_for(shown) : 0;
+            host::append_utf8(utf8, comma != 0 ? comma : shown);
         }
-        // in the file's own encoding (its first line, which libhyphen keeps)
+        // in the file's own encoding (its first line, which libhyphen
+        // keeps); a letter it lacks as the module's byte that no pattern holds
         std::string encoded = utf8;
         if (dict->utf8 == 0 && !host::iconv_text(dict->cset, "UTF-8", utf8, encoded)) {
-            return "not in " + std::string(dict->cset);
+            encoded.clear();
+            for (char c : word) {
+                std::string one;
+                std::string in;
+                host::append_utf8(in, host::text_character(page, fold[static_cast<uint8_t>(c)]));
+                if (!host::iconv_text(dict->cset, "UTF-8", in, one) || one.size() != 1) {
+                    one.assign(1, static_cast<char>(components::unmatched_byte(dict)));
+                }
+                encoded += one;
+            }
         }
         std::vector<char> hyphens(encoded.size() + 5);
         char** rep = nullptr;
@@ -163,6 +182,15 @@ Points engine_points(const liang::Patterns& patterns, const std::string& word, i
     return text;
 }
 
+std::string marked(const std::string& word, const std::vector<uint8_t>& points) {
+    std::string out;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        out += word[i];
+        out += points[i] != 0 ? "-" : "";
+    }
+    return out;
+}
+
 // one test a language, so that the languages' word lists go side by side
 const Language languages[] = {
     {"en-GB", "/usr/share/dict/british-english", "UTF-8"},
@@ -180,12 +208,14 @@ const Language languages[] = {
     {"sl-SI", "/usr/share/hunspell/sl_SI.dic", nullptr},
     {"sr-Latn-RS", "/usr/share/hunspell/sr_Latn_RS.dic", nullptr},
     {"hu-HU", "/usr/share/hunspell/hu_HU.dic", nullptr},
+    {"ro-RO", "/usr/share/hunspell/ro_RO.dic", nullptr},
     {"da-DK", "/usr/share/hunspell/da_DK.dic", nullptr},
     {"nb-NO", "/usr/share/hunspell/nb_NO.dic", nullptr},
     {"nn-NO", "/usr/share/hunspell/nn_NO.dic", nullptr},
     {"is-IS", "/usr/share/hunspell/is_IS.dic", nullptr},
     {"ca-ES", "/usr/share/hunspell/ca_ES.dic", nullptr},
     {"gl-ES", "/usr/share/hunspell/gl_ES.dic", nullptr},
+    {"af-ZA", "/usr/share/hunspell/af_ZA.dic", nullptr},
     {"id-ID", "/usr/share/hunspell/id_ID.dic", nullptr},
     {"pt-PT", "/usr/share/hunspell/pt_PT.dic", nullptr},
     {"pt-BR", "/usr/share/hunspell/pt_BR.dic", nullptr},
@@ -230,7 +260,12 @@ TEST_P(EachLanguage, EngineGivesLibhyphensPointsOnEveryWord) {
     ASSERT_TRUE(liang::open_patterns(patterns, static_cast<uint32_t>(bytes.size()))) << l.code;
     HyphenDict* dict = hnj_hyphen_load(dictionary.c_str());
     ASSERT_NE(dict, nullptr) << dictionary;
-    const Reference reference{dict, page, fold, l.compound};
+    std::ifstream file(dictionary, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const bool commas = text.find("\u0219") != std::string::npos || text.find("\u021b") != std::string::npos;
+    const bool cedillas =
+        text.find("\u015f") != std::string::npos || text.find("\u0163") != std::string::npos;
+    const Reference reference{dict, page, fold, l.compound, commas && !cedillas};
 
     const std::vector<std::string> words = read_words(l, page, full);
     EXPECT_GT(words.size(), 1000u) << l.code;
@@ -330,6 +365,131 @@ TEST(LanguageAgreement, ALongerPatternsStartHidesAShorterPattern) {
     hnj_hyphen_free(dict);
 }
 
+// Words at the edges of what the two machines read alike, on Debian's
+// files: a letter of the page that the file's encoding lacks (ı in code
+// page 850, not in ISO 8859-1) matches no pattern, and the other letters
+// keep their points; a word's last digits stay out of the right limit;
+// a part's limit counts the file's bytes. The engine and the module
+// stand-in give the same.
+TEST(LanguageAgreement, LettersTheFileCannotNameAndTrailingDigits) {
+    struct Case {
+        const char* file;
+        const char* word;  // UTF-8
+        int before;
+        int after;
+        const char* marked;
+    };
+    const Case cases[] = {
+        {"gl_ES", "Altın", 1, 1, "Al-tın"},
+        {"gl_ES", "Arıca", 1, 1, "A-rıca"},
+        {"gl_ES", "Akın", 1, 1, "Akın"},
+        {"gl_ES", "AOE2", 2, 2, "AOE2"},
+        {"gl_ES", "AOE", 1, 1, "A-O-E"},
+        {"ca_ES", "N'Gouni\u00e9", 1, 1, "N'Gou-ni-\u00e9"},  // a part keeps two bytes (é in UTF-8) behind
+    };
+    const host::CodePage& page = host::code_page_850();
+    for (const Case& c : cases) {
+        const std::string dictionary = std::string("/usr/share/hyphen/hyph_") + c.file + ".dic";
+        if (!std::ifstream(dictionary)) {
+            GTEST_SKIP() << dictionary << " not installed";
+        }
+        std::string bytes;
+        std::string report;
+        ASSERT_TRUE(pattern_builder::prepare(dictionary, bytes, report, page.number)) << report;
+        liang::Patterns patterns{fetch_from_string, &bytes, 0, 0};
+        ASSERT_TRUE(liang::open_patterns(patterns, static_cast<uint32_t>(bytes.size())));
+        HyphenDict* dict = hnj_hyphen_load(dictionary.c_str());
+        ASSERT_NE(dict, nullptr);
+        components::WordHyphenator standin;
+        components::prepare_hyphenator(standin, dict, page);
+        std::string word;
+        std::string why;
+        ASSERT_TRUE(host::utf8_to_code_page(c.word, page, word, why)) << c.word;
+        std::vector<uint8_t> found(word.size());
+        ASSERT_TRUE(liang::find_points(patterns, reinterpret_cast<const uint8_t*>(word.data()),
+                                       static_cast<uint16_t>(word.size()), static_cast<uint16_t>(c.before),
+                                       static_cast<uint16_t>(c.after), found.data()));
+        EXPECT_EQ(host::code_page_to_utf8(marked(word, found), page), c.marked) << c.word;
+        bool points[liang::longest_word] = {};
+        ASSERT_TRUE(components::word_points(standin, reinterpret_cast<const uint8_t*>(word.data()),
+                                            word.size(), c.before, c.after, points))
+            << c.word;
+        const std::vector<uint8_t> theirs(points, points + word.size());
+        EXPECT_EQ(host::code_page_to_utf8(marked(word, theirs), page), c.marked) << c.word;
+        hnj_hyphen_free(dict);
+    }
+}
+
+// libhyphen counts the limits inside a word's parts in the pattern file's
+// bytes: after an apostrophe a part keeps two bytes behind a point, which
+// one letter above 7Fh is in UTF-8 and is not in ISO 8859-1; so in both
+// layouts (one level, two levels) the engine follows the file's encoding.
+TEST(LanguageAgreement, PartsCountTheirLimitsInTheFilesBytes) {
+    const std::string path = ::testing::TempDir() + "bytes_" + std::to_string(getpid()) + ".dic";
+    const host::CodePage& page = host::code_page_850();
+    const std::array<uint8_t, 256> fold = host::fold_table(page);
+    const char* const levels[] = {
+        "", "COMPOUNDLEFTHYPHENMIN 1\nCOMPOUNDRIGHTHYPHENMIN 1\nNOHYPHEN '\n1'1\nNEXTLEVEL\n"};
+    for (const char* encoding : {"UTF-8", "ISO8859-1"}) {
+        for (const char* level : levels) {
+            const std::string text = std::string(encoding) + "\nLEFTHYPHENMIN 1\nRIGHTHYPHENMIN 1\n" + level +
+                                     "1b\n1c\n1d\n1\u00e9\n";
+            std::string file = text;
+            ASSERT_TRUE(host::iconv_text(encoding, "UTF-8", text, file));
+            std::ofstream(path) << file;
+            std::string bytes;
+            std::string report;
+            ASSERT_TRUE(pattern_builder::prepare(path, bytes, report, page.number)) << report;
+            liang::Patterns patterns{fetch_from_string, &bytes, 0, 0};
+            ASSERT_TRUE(liang::open_patterns(patterns, static_cast<uint32_t>(bytes.size())));
+            HyphenDict* dict = hnj_hyphen_load(path.c_str());
+            ASSERT_NE(dict, nullptr);
+            const Reference reference{dict, page, fold, *level != '\0' ? 1 : 0};
+            for (const char* utf8 :
+                 {"a'abc\u00e9", "\u00e9'bc\u00e9", "a'b\u00e9", "d\u00e9'bcd", "abc\u00e9"}) {
+                std::string word;
+                std::string why;
+                ASSERT_TRUE(host::utf8_to_code_page(utf8, page, word, why));
+                EXPECT_EQ(engine_points(patterns, word, 1, 1), reference.points(word, 1, 1))
+                    << encoding << (*level != '\0' ? " in two levels " : " ") << utf8;
+            }
+            hnj_hyphen_free(dict);
+        }
+    }
+    std::remove(path.c_str());
+}
+
+// The limits of a prepared file's header are its language record's: the
+// declared ones, else the same default in both (a module running without
+// a resident reads the header, RESIDENT the record).
+TEST(LanguageAgreement, HeaderAndLanguageRecordHoldTheSameLimits) {
+    namespace record = contracts::prepared;
+    struct Case {
+        const char* declared;
+        int left;
+        int right;
+    };
+    const Case cases[] = {
+        {"", 2, 2},
+        {"LEFTHYPHENMIN 1\nRIGHTHYPHENMIN 3\n", 1, 3},
+        {"RIGHTHYPHENMIN 4\n", 2, 4},
+    };
+    const std::string path = ::testing::TempDir() + "limits_" + std::to_string(getpid()) + ".dic";
+    for (const Case& c : cases) {
+        std::ofstream(path) << "UTF-8\n" << c.declared << "1b\n";
+        std::string bytes;
+        std::string report;
+        ASSERT_TRUE(pattern_builder::prepare(path, bytes, report)) << report;
+        const auto at = [&](std::size_t offset) { return static_cast<uint8_t>(bytes.at(offset)); };
+        const std::size_t language = at(liang::header_language) | (at(liang::header_language + 1) << 8);
+        EXPECT_EQ(at(liang::header_left_min), c.left) << c.declared;
+        EXPECT_EQ(at(liang::header_right_min), c.right) << c.declared;
+        EXPECT_EQ(at(language + record::language_min_before_hyphen), c.left) << c.declared;
+        EXPECT_EQ(at(language + record::language_min_after_hyphen), c.right) << c.declared;
+    }
+    std::remove(path.c_str());
+}
+
 // A digit in a word is a word edge for the patterns, in the engine as in
 // libhyphen: 4l. holds before the 4 of "rtl4" and outweighs t3l there.
 TEST(LanguageAgreement, DigitsAreWordEdges) {
@@ -365,15 +525,6 @@ TEST(LanguageAgreement, DigitsAreWordEdges) {
 
 namespace {
 
-std::string marked(const std::string& word, const std::vector<uint8_t>& points) {
-    std::string out;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        out += word[i];
-        out += points[i] != 0 ? "-" : "";
-    }
-    return out;
-}
-
 // Two levels in a small file: "haus1" splits compounds, the second level
 // hyphenates the parts; the compound limits hold at inner ends only, and a
 // part of a compound keeps two letters behind its last point.
@@ -384,7 +535,9 @@ TEST(LanguageAgreement, TwoLevelsSplitCompoundsThenHyphenateTheParts) {
     std::string bytes;
     std::string report;
     ASSERT_TRUE(pattern_builder::prepare(path, bytes, report)) << report;
-    ASSERT_EQ(bytes.compare(0, 4, "SLW3"), 0);
+    ASSERT_EQ(bytes.compare(0, sizeof liang::wide_magic, reinterpret_cast<const char*>(liang::wide_magic),
+                            sizeof liang::wide_magic),
+              0);
     liang::Patterns patterns{fetch_from_string, &bytes, 0, 0};
     ASSERT_TRUE(liang::open_patterns(patterns, static_cast<uint32_t>(bytes.size())));
     EXPECT_EQ(patterns.level_count, 2);

@@ -344,13 +344,15 @@ TEST(WordPoints, ExceptionTableFindsEachOfManyWords) {
     }
 }
 
-TEST(WordPoints, WordsThePatternsEncodingCannotHoldGetNoAnswer) {
-    // the Latin-1 patterns hold no Greek
+TEST(WordPoints, LettersThePatternsEncodingLacksMatchNoPattern) {
+    // the Latin-1 patterns hold no Greek: the other letters keep their points
     Dictionary dict(hnj_hyphen_load("/usr/share/hyphen/hyph_nl_NL.dic"));
     ASSERT_NE(dict, nullptr);
     WordHyphenator h;
     components::prepare_hyphenator(h, dict.get(), host::code_page_437());
-    EXPECT_EQ(shown(h, "alfaα", 1, 1), "(none)");
+    EXPECT_EQ(shown(h, "alfaα", 1, 1), "al-faα");
+    EXPECT_EQ(shown(h, "alfa", 1, 1), "al-fa");
+    EXPECT_GE(h.unmatched, 0x80);
     using components::PatternEncoding;
     const uint8_t e_acute_and_dotless_i[] = {0x82, 0xD5};
     std::string latin;

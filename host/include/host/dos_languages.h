@@ -40,12 +40,16 @@ inline constexpr DosLanguage dos_languages[] = {
     {"sl-SI", "sl_SI", "SL", 852, "yu"},
     {"sr-Latn-RS", "sr-Latn_RS", "SR_LATN", 852, "yu"},
     {"hu-HU", "hu_HU", "HU", 852, "hu"},
+    {"ro-RO", "ro_RO", "RO", 852, "ro"},
     {"da-DK", "da_DK", "DA", 850, "dk"},
     {"nb-NO", "nb_NO", "NB", 850, "no"},
     {"nn-NO", "nn_NO", "NN", 850, "no"},
     {"is-IS", "is_IS", "IS", 850, "is"},
     {"ca-ES", "ca_ES", "CA", 850, "sp"},
     {"gl-ES", "gl_ES", "GL", 850, "sp"},
+    // no layout has every accent of Afrikaans: the US one, and Alt with the
+    // code on the numeric keypad for the accented letters
+    {"af-ZA", "af_ZA", "AF", 850, "us"},
     {"id-ID", "id_ID", "ID", 437, "us"},
     {"pt-PT", "pt_PT", "PT", 860, "po"},
     {"pt-BR", "pt_BR", "PT_BR", 860, "br"},
