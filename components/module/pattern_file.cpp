@@ -28,7 +28,6 @@ constexpr std::size_t encoding_name_limit = 19;  // libhyphen keeps 20 bytes wit
 constexpr std::size_t line_limit = 98;           // and reads lines in pieces of 100 with the newline
 constexpr char slash = '/';
 constexpr char comment_mark = '%';
-constexpr std::string_view next_level_keyword = "NEXTLEVEL";
 constexpr uint8_t tab = '\t';
 constexpr char no_hyphen_keyword[] = "NOHYPHEN";
 
@@ -198,17 +197,6 @@ bool empty_no_hyphen_string(const uint8_t* data, std::size_t start, std::size_t 
     return false;
 }
 
-// A line libhyphen takes for one of its keywords, not a pattern.
-bool keyword_line(std::string_view line) {
-    for (const std::string_view keyword :
-         {"LEFTHYPHENMIN", "RIGHTHYPHENMIN", "COMPOUNDLEFTHYPHENMIN", "COMPOUNDRIGHTHYPHENMIN", "NOHYPHEN"}) {
-        if (line.substr(0, keyword.size()) == keyword) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Sets how a refused file leaves the patterns, where the caller asks.
 bool refuse(uint16_t* stands, uint16_t state) {
     if (stands != nullptr) {
@@ -304,10 +292,6 @@ bool check_pattern_shape(const std::string& bytes, std::string& why) {
     };
     bool any_pattern = false;
     std::size_t replacement_line = 0;  // the line whose replacement was looked at
-    // a replacement with '=' in the first of two levels: libhyphen writes
-    // past the word where such a point breaks a compound
-    bool first_level = true;
-    std::size_t compound_replacement = 0;  // its line, once one is seen
     const auto* const data = reinterpret_cast<const uint8_t*>(bytes.data());
     const auto empty_string = [&](std::size_t line_end, bool line_feed) {
         if (data[line_start] != static_cast<uint8_t>(no_hyphen_keyword[0]) ||
@@ -335,15 +319,6 @@ bool check_pattern_shape(const std::string& bytes, std::string& why) {
             }
             ++line_number;
             line_start = ++i;
-            if (first_level &&
-                bytes.compare(line_start, next_level_keyword.size(), next_level_keyword) == 0) {
-                first_level = false;
-                if (compound_replacement != 0) {
-                    why = "line " + std::to_string(compound_replacement) +
-                          " holds a non-standard pattern with '=' in a level another follows";
-                    return false;
-                }
-            }
             continue;
         }
         if (kind == control_byte) {
@@ -359,10 +334,6 @@ bool check_pattern_shape(const std::string& bytes, std::string& why) {
                       " holds a non-standard pattern whose START,COUNT or TEXT before its = does not lie "
                       "within its letters";
                 return false;
-            }
-            if (first_level && compound_replacement == 0 && data[line_start] != comment_mark &&
-                line.find('=', i - line_start) != std::string_view::npos && !keyword_line(line)) {
-                compound_replacement = line_number;
             }
         }
         if (kind == digit_byte) {

@@ -218,10 +218,7 @@ TEST(PatternFile, ShapeOfEverySystemDictionaryAndOfBadOnes) {
     // character, a carriage return stays on the last string
     for (const char* good :
          {"UTF-8\nNOHYPHEN ,a\n1a\n", "UTF-8\nNOHYPHEN ,\n1a\n", "UTF-8\nNOHYPHEN a,\r\n1a\n",
-          "UTF-8\n1a\nNOHYPHEN ab", "UTF-8\nNOHYPHEN -,'\n1a\n",
-          // a replacement in a file's only level, in its second, in a comment
-          "UTF-8\ns1sz/sz=sz,1,3\n", "UTF-8\n1-1\nNEXTLEVEL\ns1sz/sz=sz,1,3\n",
-          "UTF-8\n% a/b=c\nNEXTLEVEL\n1a\n"}) {
+          "UTF-8\n1a\nNOHYPHEN ab", "UTF-8\nNOHYPHEN -,'\n1a\n"}) {
         EXPECT_TRUE(components::check_pattern_shape(good, why)) << good << ": " << why;
     }
 
@@ -267,10 +264,6 @@ TEST(PatternFile, ShapeOfEverySystemDictionaryAndOfBadOnes) {
         {"UTF-8\n1a\nNEXTLEVEL\nNOHYPHENx,\n", "line 4 lists an empty NOHYPHEN"},
         {"UTF-8\n1a\nNOHYPHEN a", "empty NOHYPHEN"},  // a last line loses its last byte
         {"UTF-8\n1a\nNOHYPHEN", "empty NOHYPHEN"},
-        // a replacement with '=' in the first of two levels (libhyphen
-        // writes past the word where it breaks a compound)
-        {"UTF-8\n1a\ne1n/abcdefghijklmnopqrs=,1,2\nNEXTLEVEL\nh1y\n",
-         "line 3 holds a non-standard pattern with '='"},
     };
     for (const auto& [bytes, says] : bad) {
         SCOPED_TRACE(bytes);
