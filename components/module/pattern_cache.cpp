@@ -255,8 +255,10 @@ bool sound_replacement(const HyphenState& state, std::string_view letters, bool 
     }
     long start = 0;
     long count = 0;
+    const std::size_t text_break = text.find('=');
     return replacement_characters(letters, utf8, state.replindex, state.replcut, start, count) &&
-           replacement_within_letters({letters, digits, start, count}, utf8);
+           replacement_within_letters(
+               {letters, digits, start, count, text_break == std::string::npos ? 0 : text_break}, utf8);
 }
 
 // Reads one level and checks it whole: null when anything is out of range.

@@ -158,9 +158,11 @@ bool takes_replacement(std::string_view line, std::size_t slash, bool utf8) {
     if (second == std::string_view::npos) {
         return false;
     }
+    const std::size_t text_break = rest.substr(0, first).find('=');
     return replacement_within_letters(
         {std::string_view(letters, count), std::string_view(digits, count + 1),
-         leading_number(rest.substr(first + 1)), leading_number(rest.substr(second + 1))},
+         leading_number(rest.substr(first + 1)), leading_number(rest.substr(second + 1)),
+         text_break == std::string_view::npos ? 0 : text_break},
         utf8);
 }
 
@@ -329,7 +331,8 @@ bool check_pattern_shape(const std::string& bytes, std::string& why) {
             const std::string_view line(bytes.data() + line_start, line_end - line_start);
             if (!too_long(line_end) && !takes_replacement(line, i - line_start, utf8)) {
                 why = "line " + std::to_string(line_number) +
-                      " holds a non-standard pattern whose START,COUNT does not lie within its letters";
+                      " holds a non-standard pattern whose START,COUNT or TEXT before its = does not lie "
+                      "within its letters";
                 return false;
             }
         }

@@ -77,15 +77,18 @@ bool replacement_within_letters(const NonStandardPattern& pattern, bool utf8) {
     if (letters.empty() || pattern.digits.size() != letters.size() + 1) {
         return false;
     }
-    long counted = 0;  // characters, word edges left out
+    long counted = 0;                  // characters, word edges left out
+    std::size_t bytes_from_start = 0;  // bytes from START's letter to the end, word edges left out
     for (const char c : letters) {
         const bool continuation = utf8 && (static_cast<uint8_t>(c) & 0xC0) == 0x80;
         counted += c == pattern_word_edge || continuation ? 0 : 1;
+        bytes_from_start += c != pattern_word_edge && counted >= pattern.start ? 1 : 0;
     }
     const bool edge_first = letters.front() == pattern_word_edge;
     const bool edge_last = letters.back() == pattern_word_edge;
     const auto odd = [](char digit) { return (digit - '0') % 2 == 1; };
-    if (pattern.start < 1 || pattern.count < 1 || pattern.start + pattern.count - 1 > counted) {
+    if (pattern.start < 1 || pattern.count < 1 || pattern.start + pattern.count - 1 > counted ||
+        pattern.before_break > bytes_from_start) {
         return false;
     }
     if (pattern.start == 1 && odd(pattern.digits[edge_first ? 1 : 0])) {

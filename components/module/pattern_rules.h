@@ -33,18 +33,23 @@ bool pattern_line_bytes(const std::string& text, bool utf8);
 // word edges included), the digit before each and after the last (one more
 // than the letters; the one before a leading word edge is not looked at),
 // and START and COUNT as the file gives them (characters, from 1, a word
-// edge not counted).
+// edge not counted), and how many bytes of its TEXT come before the first
+// '=' (none when it has no '=').
 struct NonStandardPattern {
     std::string_view letters;
     std::string_view digits;
     long start = 0;
     long count = 0;
+    std::size_t before_break = 0;
 };
 
 // Whether libhyphen keeps the replaced letters of pattern within the word
 // it hyphenates: they lie within the pattern's own letters (a word edge
 // not counted), the point at START 1 does not stand after a word edge that
-// starts the pattern, nor a point after one that ends it. Otherwise
+// starts the pattern, nor a point after one that ends it, and the TEXT
+// before its '=' is no longer (in bytes) than the pattern's letters from
+// START to its end (where a word of parts is cut at such a point, libhyphen
+// ends the part with a NUL that far past START's letter). Otherwise
 // libhyphen reads and writes outside the arrays of the word it hyphenates,
 // also for another pattern that matches there (held to it under valgrind
 // over random patterns and words).
