@@ -118,7 +118,9 @@
   // it. To add one: the layout's KEYB name and its letters.
   const layout_letters = {
     uk: [["£", "Shift+3", "over 3"], ['"', "Shift+2", "over 2 (@ is Shift+')"]],
-    nl: [["´ (é)", "'", "dead key right of +, then the letter"], ["¨ (ë, ï)", "[", "dead key right of P, then the letter"]],
+    nl: [["´ (é á í ó ú)", "'", "dead key two right of L, then the letter"], ["` (è à ì ò ù)", "Shift+'", "the same key with Shift"],
+         ["¨ (ë ï ä ö ü)", "[", "dead key right of P, then the letter"], ["^ (ê â î ô û)", "Shift+[", "the same key with Shift"],
+         ["É È Ï Ü", "Shift", "the capitals: Shift with the letter (no Ë, Ê)"]],
     sv: [["å", "[", "right of P"], ["ö", ";", "right of L"], ["ä", "'", "right of Ö"]],
     sp: [["ñ", ";", "right of L"], ["´ (á, é, í, ó, ú)", "'", "dead key right of Ñ, then the vowel"], ["¨ (ü)", "Shift+'", "the same key with Shift, then u"],
          ["` (à, è, ò)", "[", "dead key right of P, then the vowel"], ["ç", "\\", "right of ´"], ["·", "Shift+3", "over 3 (l·l)"]],

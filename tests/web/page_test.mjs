@@ -218,6 +218,16 @@ async function main() {
         named: "Svenska",
         beside: "KEYB SV 850å[right of Pö;right of Lä'right of Ö",
       },
+      // Dutch (850): the diaeresis a dead key right of P
+      {
+        query: "?language=nl-NL",
+        typed: [..."idee", "BracketLeft", ..."en"],
+        keys: "idee\x89n",
+        row: "ideeën     idee-ën",
+        options: ["--language", "nl-NL"],
+        named: "Nederlands",
+        beside: "KEYB NL 850´ (é á í ó ú)'dead key two right of L",
+      },
       {
         query: "?language=de-DE",
         typed: ["KeyY", "BracketLeft", ..."nder"],
