@@ -107,6 +107,32 @@ std::string launcher_line(const std::string& options, const std::string& word) {
     return status == 0 ? line : line + "(status " + std::to_string(status) + ")";
 }
 
+// The word typed in DOSBox with the prepared file and the resident's
+// limits (before and after the same), and the launcher on the pattern file
+// itself: both show the word as typed with the row's points, shown.
+void expect_same_row_on_both(const std::string& prepared, const std::string& dictionary,
+                             const host::CodePage& page, int limit, const std::string& utf8,
+                             const std::string& shown) {
+    std::string typed;
+    std::string why;
+    ASSERT_TRUE(host::utf8_to_code_page(utf8, page, typed, why)) << why;
+    const std::string limits = std::to_string(limit);
+    Scratch scratch;
+    DosRun run;
+    run.patterns = prepared;
+    // DOS keeps code page 437 (its codes of these letters are the page's)
+    run.resident_settings =
+        "min_before_hyphen=" + limits + " min_after_hyphen=" + limits + " characters=A-Za-z\xA2\xFA";
+    run.keys = enter(typed) + key_escape;
+    const Result r = run_in_dosbox(scratch, run);
+    EXPECT_EQ(r.status, exit_ok);
+    EXPECT_NE(r.screen.find(utf8 + "     " + shown + "\n"), std::string::npos) << utf8 << "\n" << r.screen;
+    EXPECT_EQ(launcher_line("--patterns " + dictionary + " --resident min_before_hyphen=" + limits +
+                                " --resident min_after_hyphen=" + limits,
+                            utf8),
+              utf8 + "\t" + shown + "\n");
+}
+
 // A pattern file with non-standard points (PATTERN/TEXT,START,COUNT, the
 // letters put in place when the word is divided there), prepared for DOS:
 // each point stands at its place on the program's row, which holds the
@@ -127,23 +153,7 @@ TEST(DosBox, NonStandardPointsStandAtTheirPlaceAsOnLinux) {
         {"col\u00b7lecci\u00f3", "col\u00b7-lecci\u00f3"},  // col-lecció
     };
     for (const Case& c : cases) {
-        std::string typed;
-        std::string why;
-        ASSERT_TRUE(host::utf8_to_code_page(c.utf8, host::code_page_437(), typed, why)) << why;
-        Scratch scratch;
-        DosRun run;
-        run.patterns = prepared;
-        run.resident_settings = "min_before_hyphen=2 min_after_hyphen=2 characters=A-Za-z\xA2\xFA";
-        run.keys = enter(typed) + key_escape;
-        const Result r = run_in_dosbox(scratch, run);
-        EXPECT_EQ(r.status, exit_ok);
-        EXPECT_NE(r.screen.find(c.utf8 + "     " + c.shown + "\n"), std::string::npos) << c.utf8 << "\n"
-                                                                                       << r.screen;
-        // the launcher with the same file
-        EXPECT_EQ(launcher_line("--patterns " + dictionary +
-                                    " --resident min_before_hyphen=2 --resident min_after_hyphen=2",
-                                c.utf8),
-                  c.utf8 + "\t" + c.shown + "\n");
+        expect_same_row_on_both(prepared, dictionary, host::code_page_437(), 2, c.utf8, c.shown);
     }
 }
 
@@ -170,24 +180,8 @@ TEST(DosBox, HungarianAndCatalanFromDebian) {
         std::string prepared;
         std::string report;
         ASSERT_TRUE(pattern_builder::prepare(dictionary, prepared, report, 850)) << report;
-        std::string typed;
-        std::string why;
-        ASSERT_TRUE(host::utf8_to_code_page(c.utf8, host::code_page_850(), typed, why)) << why;
-        Scratch scratch;
-        DosRun run;
-        run.patterns = prepared;
-        // DOS keeps code page 437, whose codes of these letters are 850's
-        run.resident_settings = "min_before_hyphen=1 min_after_hyphen=1 characters=A-Za-z\xA2\xFA";
-        run.keys = enter(typed) + key_escape;
-        const Result r = run_in_dosbox(scratch, run);
-        EXPECT_EQ(r.status, exit_ok);
-        EXPECT_NE(r.screen.find(c.utf8 + "     " + c.shown + "\n"), std::string::npos) << c.utf8 << "\n"
-                                                                                       << r.screen;
         // on Linux Hungarian takes code page 852, Catalan 850
-        EXPECT_EQ(launcher_line("--patterns " + dictionary +
-                                    " --resident min_before_hyphen=1 --resident min_after_hyphen=1",
-                                c.utf8),
-                  c.utf8 + "\t" + c.shown + "\n");
+        expect_same_row_on_both(prepared, dictionary, host::code_page_850(), 1, c.utf8, c.shown);
     }
 }
 
