@@ -11,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -272,39 +273,63 @@ TEST(Batch, WordListsFromFilesAndStandardInput) {
     EXPECT_EQ(nothing.out, "");
 }
 
-// A line comes out as soon as its word is done, while the list is still open.
-TEST(Batch, LinesAreStreamedThroughPipes) {
-    int to_child[2];
-    int from_child[2];
-    ASSERT_EQ(pipe(to_child), 0);
-    ASSERT_EQ(pipe(from_child), 0);
+// The program started with arguments, its standard input and output on
+// pipes: to_child writes to it, from_child reads from it; the child's pid,
+// or -1 when the pipes or the fork failed.
+pid_t start_piped(std::initializer_list<const char*> arguments, int& to_child, int& from_child) {
+    int in[2];
+    int out[2];
+    if (pipe(in) != 0) {
+        return -1;
+    }
+    if (pipe(out) != 0) {
+        close(in[0]);
+        close(in[1]);
+        return -1;
+    }
+    std::vector<char*> argv{const_cast<char*>(SILBORA_BINARY)};
+    for (const char* argument : arguments) {
+        argv.push_back(const_cast<char*>(argument));
+    }
+    argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
-        dup2(to_child[0], STDIN_FILENO);
-        dup2(from_child[1], STDOUT_FILENO);
-        close(to_child[1]);
-        close(from_child[0]);
-        execl(SILBORA_BINARY, SILBORA_BINARY, "--words", "-", static_cast<char*>(nullptr));
+        dup2(in[0], STDIN_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        close(in[1]);
+        close(out[0]);
+        execv(SILBORA_BINARY, argv.data());
         _exit(127);
     }
-    close(to_child[0]);
-    close(from_child[1]);
-    ASSERT_EQ(write(to_child[1], "academic\n", 9), 9);
+    close(in[0]);
+    close(out[1]);
+    to_child = in[1];
+    from_child = out[0];
+    return pid;
+}
+
+// A line comes out as soon as its word is done, while the list is still open.
+TEST(Batch, LinesAreStreamedThroughPipes) {
+    int to_child = -1;
+    int from_child = -1;
+    const pid_t pid = start_piped({"--words", "-"}, to_child, from_child);
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(write(to_child, "academic\n", 9), 9);
     std::string got;
-    pollfd ready{from_child[0], POLLIN, 0};
+    pollfd ready{from_child, POLLIN, 0};
     while (got.find('\n') == std::string::npos && poll(&ready, 1, 10000) == 1) {
         char buffer[256];
-        const ssize_t n = read(from_child[0], buffer, sizeof buffer);
+        const ssize_t n = read(from_child, buffer, sizeof buffer);
         if (n <= 0) {
             break;
         }
         got.append(buffer, static_cast<std::size_t>(n));
     }
     EXPECT_EQ(got, "academic\ta~ca-dem~ic\n");
-    close(to_child[1]);
+    close(to_child);
     int status = 0;
     waitpid(pid, &status, 0);
-    close(from_child[0]);
+    close(from_child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
@@ -411,32 +436,21 @@ TEST_F(BatchJobs, StatusesAndRefusals) {
 // The first SIGTERM ends the run and every job: standard output, which
 // each job's process holds, reaches its end.
 TEST_F(BatchJobs, ASignalEndsEveryJob) {
-    int to_child[2];
-    int from_child[2];
-    ASSERT_EQ(pipe(to_child), 0);
-    ASSERT_EQ(pipe(from_child), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(to_child[0], STDIN_FILENO);
-        dup2(from_child[1], STDOUT_FILENO);
-        close(to_child[1]);
-        close(from_child[0]);
-        execl(SILBORA_BINARY, SILBORA_BINARY, "--jobs", "4", "--words", "-", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(to_child[0]);
-    close(from_child[1]);
+    int to_child = -1;
+    int from_child = -1;
+    const pid_t pid = start_piped({"--jobs", "4", "--words", "-"}, to_child, from_child);
+    ASSERT_GT(pid, 0);
     // enough words that every job has started
     std::string words;
     for (int i = 0; i < 300; ++i) {
         words += "academic\n";
     }
-    ASSERT_EQ(write(to_child[1], words.data(), words.size()), static_cast<ssize_t>(words.size()));
+    ASSERT_EQ(write(to_child, words.data(), words.size()), static_cast<ssize_t>(words.size()));
     std::string got;
-    pollfd ready{from_child[0], POLLIN, 0};
+    pollfd ready{from_child, POLLIN, 0};
     const auto read_some = [&] {
         char buffer[4096];
-        const ssize_t n = read(from_child[0], buffer, sizeof buffer);
+        const ssize_t n = read(from_child, buffer, sizeof buffer);
         got.append(buffer, static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
         return n > 0;
     };
@@ -456,6 +470,6 @@ TEST_F(BatchJobs, ASignalEndsEveryJob) {
     int status = 0;
     waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-    close(to_child[1]);
-    close(from_child[0]);
+    close(to_child);
+    close(from_child);
 }
