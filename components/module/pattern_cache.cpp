@@ -523,7 +523,7 @@ namespace {
 
 // Whether header (a cache file's first bytes) is one of this format for
 // source's bytes with a body of body_size bytes; checksum set from it.
-bool header_fits(const char* header_bytes, std::size_t size_seen, const std::string& source,
+bool header_fits(const char* header_bytes, std::size_t size_seen, const Key& wanted, std::size_t source_bytes,
                  uint64_t body_size_seen, uint64_t& checksum) {
     Cursor header{header_bytes, size_seen};
     const char* seen_magic = header.take(sizeof magic);
@@ -535,20 +535,19 @@ bool header_fits(const char* header_bytes, std::size_t size_seen, const std::str
     if (seen_magic == nullptr || std::memcmp(seen_magic, magic, sizeof magic) != 0 || !header.get(version) ||
         version != format_version || !header.get(size) || size != header_size || !header.get(key.a) ||
         !header.get(key.b) || !header.get(source_size) || !header.get(body_size) || !header.get(checksum) ||
-        size_seen < header_size || body_size != body_size_seen || source_size != source.size()) {
+        size_seen < header_size || body_size != body_size_seen || source_size != source_bytes) {
         return false;
     }
-    const Key wanted = key_of(source);
     return key.a == wanted.a && key.b == wanted.b;
 }
 
-// The cache file in folder for source, opened, when it is a regular file
-// of the user's; info set.
-vpc::HostFd open_cache_file(const std::string& folder, const std::string& source, struct stat& info) {
+// The cache file in folder for the source of that key, opened, when it is
+// a regular file of the user's; info set.
+vpc::HostFd open_cache_file(const std::string& folder, const Key& key, struct stat& info) {
     if (folder.empty()) {
         return vpc::HostFd{};
     }
-    const std::string path = cache_file(folder, key_of(source));
+    const std::string path = cache_file(folder, key);
     vpc::HostFd opened(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!opened.valid() || fstat(opened.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
         info.st_uid != getuid()) {
@@ -557,12 +556,11 @@ vpc::HostFd open_cache_file(const std::string& folder, const std::string& source
     return opened;
 }
 
-}  // namespace
-
-HyphenDict* load_compiled_patterns(const std::string& compiled, const std::string& source) {
+// load_compiled_patterns for a source whose key is already known.
+HyphenDict* load_compiled(const std::string& compiled, const Key& key, std::size_t source_bytes) {
     uint64_t checksum = 0;
-    if (compiled.size() < header_size ||
-        !header_fits(compiled.data(), compiled.size(), source, compiled.size() - header_size, checksum)) {
+    if (compiled.size() < header_size || !header_fits(compiled.data(), compiled.size(), key, source_bytes,
+                                                      compiled.size() - header_size, checksum)) {
         return nullptr;
     }
     const std::size_t body_size = compiled.size() - header_size;
@@ -593,6 +591,12 @@ HyphenDict* load_compiled_patterns(const std::string& compiled, const std::strin
     return first;
 }
 
+}  // namespace
+
+HyphenDict* load_compiled_patterns(const std::string& compiled, const std::string& source) {
+    return load_compiled(compiled, key_of(source), source.size());
+}
+
 void seal_compiled_patterns(std::string& compiled) {
     constexpr std::size_t checksum_at = 48;
     if (compiled.size() >= header_size) {
@@ -612,18 +616,20 @@ void free_compiled_patterns(HyphenDict* patterns) {
 
 bool has_cached_patterns(const std::string& folder, const std::string& source) {
     struct stat info {};
-    const vpc::HostFd opened = open_cache_file(folder, source, info);
+    const Key key = key_of(source);
+    const vpc::HostFd opened = open_cache_file(folder, key, info);
     char header[header_size];
     uint64_t checksum = 0;
     return opened.valid() && static_cast<std::size_t>(info.st_size) >= header_size &&
            pread(opened.get(), header, sizeof header, 0) == static_cast<ssize_t>(header_size) &&
-           header_fits(header, header_size, source, static_cast<uint64_t>(info.st_size) - header_size,
-                       checksum);
+           header_fits(header, header_size, key, source.size(),
+                       static_cast<uint64_t>(info.st_size) - header_size, checksum);
 }
 
 HyphenDict* cached_patterns(const std::string& folder, const std::string& source) {
     struct stat info {};
-    const vpc::HostFd opened = open_cache_file(folder, source, info);
+    const Key key = key_of(source);
+    const vpc::HostFd opened = open_cache_file(folder, key, info);
     if (!opened.valid()) {
         return nullptr;
     }
@@ -634,7 +640,7 @@ HyphenDict* cached_patterns(const std::string& folder, const std::string& source
     if (host::read_to_end(opened.get(), bytes, error, limit) != host::ReadEnd::whole) {
         return nullptr;
     }
-    return load_compiled_patterns(bytes, source);
+    return load_compiled(bytes, key, source.size());
 }
 
 bool keep_cached_patterns(const std::string& folder, const HyphenDict& patterns, const std::string& source) {
