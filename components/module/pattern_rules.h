@@ -47,12 +47,16 @@ struct NonStandardPattern {
 // it hyphenates: they lie within the pattern's own letters (a word edge
 // not counted), the point at START 1 does not stand after a word edge that
 // starts the pattern, nor a point after one that ends it, and the TEXT
-// before its '=' is no longer (in bytes) than the pattern's letters from
-// START to its end (where a word of parts is cut at such a point, libhyphen
-// ends the part with a NUL that far past START's letter). Otherwise
-// libhyphen reads and writes outside the arrays of the word it hyphenates,
-// also for another pattern that matches there (held to it under valgrind
-// over random patterns and words).
+// before its '=' is shorter (in bytes) than the pattern's letters from
+// START to its end. Where a word of parts is cut at such a point, libhyphen
+// hyphenates the part again with that TEXT in place of the replaced letters,
+// ending it with a NUL that far past START's letter: a longer TEXT writes
+// past the word, and one as long leaves the part no shorter than it was, so
+// that it is cut at the same point again without end (a stack overflow).
+// Otherwise libhyphen reads and writes outside the arrays of the word it
+// hyphenates, also for another pattern that matches there (held to it under
+// valgrind over random patterns and words, and the endless cut over random
+// patterns of two levels).
 bool replacement_within_letters(const NonStandardPattern& pattern, bool utf8);
 
 // Whether a pattern's letters are punctuation alone (ASCII, no letter,
