@@ -87,10 +87,12 @@ std::string upper_text(const std::string& text) {
 // character: the text with '=' where the word is divided, how many
 // characters before the point it starts, how many it replaces) that stand
 // at a point of the word, in its case.
-void take_replacements(WordHyphenator& h, const uint8_t* word, std::size_t length, char** rep, const int* pos,
-                       const int* cut) {
+void take_replacements(WordHyphenator& h, const uint8_t* word, std::size_t length) {
     constexpr char divided = '=';
-    for (std::size_t i = 0; rep != nullptr && pos != nullptr && cut != nullptr && i + 1 < length; ++i) {
+    const char* const* rep = h.steps.rep;
+    const int* pos = h.steps.pos;
+    const int* cut = h.steps.cut;
+    for (std::size_t i = 0; i + 1 < length; ++i) {
         if (rep[i] == nullptr || (h.hyphens[i] & 1) == 0 || pos[i] < 1 || cut[i] < 1 ||
             static_cast<std::size_t>(pos[i]) > i + 1) {
             continue;
@@ -117,17 +119,6 @@ void take_replacements(WordHyphenator& h, const uint8_t* word, std::size_t lengt
         }
         h.replacements.push_back(std::move(r));
     }
-}
-
-void free_replacements(char** rep, int* pos, int* cut, std::size_t size) {
-    if (rep != nullptr) {
-        for (std::size_t i = 0; i < size; ++i) {
-            std::free(rep[i]);
-        }
-        std::free(rep);
-    }
-    std::free(pos);
-    std::free(cut);
 }
 
 bool exception_points(const WordHyphenator& h, const uint8_t* word, std::size_t length, bool* points) {
@@ -434,23 +425,18 @@ bool pattern_points(WordHyphenator& h, const uint8_t* word, const uint8_t* folde
         level->crhmin = static_cast<char>(compound_right);
     }
     h.hyphens.assign(encoded.size() + 5, '0');
-    char** rep = nullptr;
-    int* pos = nullptr;
-    int* cut = nullptr;
     // a word libhyphen's default first level leaves whole goes to the
     // file's patterns alone: the same digits, without a pass that finds
     // nothing (held to the two levels over the word lists by the tests)
-    HyphenDict* const first = h.default_first_level && !reaches_first_level(encoded) ? dict->nextlevel : dict;
-    const int failed =
-        hnj_hyphen_hyphenate3(first, encoded.c_str(), static_cast<int>(encoded.size()), h.hyphens.data(),
-                              nullptr, &rep, &pos, &cut, before, after, compound_left, compound_right);
-    if (failed == 0) {
-        take_replacements(h, word, length, rep, pos, cut);
-    }
-    free_replacements(rep, pos, cut, encoded.size());
-    if (failed != 0) {
+    const HyphenDict* const first =
+        h.default_first_level && !reaches_first_level(encoded) ? dict->nextlevel : dict;
+    // libhyphen's steps, without its copies of the replacements (it loses
+    // some of them in a word of parts)
+    if (!hyphenate_in_steps(*first, encoded.c_str(), static_cast<int>(encoded.size()), h.hyphens.data(),
+                            h.steps, before, after, compound_left, compound_right)) {
         return false;
     }
+    take_replacements(h, word, length);
     // with UTF-8 patterns the digit array counts characters, not bytes
     for (std::size_t i = 0; i < length; ++i) {
         points[i] = i + 1 < length && (h.hyphens[i] & 1) != 0;
