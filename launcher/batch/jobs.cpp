@@ -192,17 +192,26 @@ void receive_some(Worker& w, std::vector<char>& piece) {
     }
 }
 
-// The started or startable worker with the least on its way that has room
-// for more; null when none has.
+// The worker for the next block: of those with room for more, a started
+// one with less than a block on its way (so that a few words start no
+// more processes than they need), else the one with the least on its way,
+// started or not; null when none has room.
 Worker* least_busy(std::vector<Worker>& workers) {
-    Worker* chosen = nullptr;
+    Worker* started = nullptr;
+    Worker* any = nullptr;
     for (Worker& w : workers) {
-        const bool room = w.unanswered < queued_bytes && w.held < held_bytes;
-        if (!w.ended && room && (chosen == nullptr || w.unanswered < chosen->unanswered)) {
-            chosen = &w;
+        if (w.ended || w.unanswered >= queued_bytes || w.held >= held_bytes) {
+            continue;
+        }
+        if (w.pid != 0 && w.unanswered < block_bytes &&
+            (started == nullptr || w.unanswered < started->unanswered)) {
+            started = &w;
+        }
+        if (any == nullptr || w.unanswered < any->unanswered) {
+            any = &w;
         }
     }
-    return chosen;
+    return started != nullptr ? started : any;
 }
 
 // Waits for one of fds or a stopping signal.
