@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "components/module/libhyphen_heap.h"
 #include "components/module/pattern_cache.h"
 #include "components/module/pattern_file.h"
 #include "components/module/word_points.h"
@@ -85,8 +86,9 @@ struct InstalledModule {
     WordHyphenator hyphenator;
     int min_before = default_min_before;
     int min_after = default_min_after;
-    std::string hyphenated;        // the word it hyphenated last, whose replacements the hyphenator holds
-    std::string patterns_problem;  // why the last load failed; empty when it did not
+    std::string
+        hyphenated;  // the word it hyphenated last when it has replacements, which the hyphenator holds
+    std::string patterns_problem;                          // why the last load failed; empty when it did not
     uint16_t patterns_state = exchange::patterns_missing;  // how they stand: function 3's answer
 };
 
@@ -237,7 +239,10 @@ uint16_t hyphenate(Machine& machine, InstalledModule& state, const Registers& re
         return ax_none;
     }
     machine.memory.write_block(result_segment, result_offset, marked, marked_length);
-    state.hyphenated.assign(reinterpret_cast<const char*>(word), word_length);
+    // only a word with non-standard points has anything to look up later
+    if (!state.hyphenator.replacements.empty()) {
+        state.hyphenated.assign(reinterpret_cast<const char*>(word), word_length);
+    }
     return ax_done;
 }
 
@@ -262,6 +267,7 @@ void module_entry(Machine& machine, InstalledModule& state, Registers& regs, Far
     case exchange::function_finish:
         state.hyphenator.patterns = nullptr;
         state.patterns.reset();
+        release_libhyphen_blocks();
         state.min_before = default_min_before;
         state.min_after = default_min_after;
         ax = ax_done;

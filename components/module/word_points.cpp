@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "components/module/libhyphen_heap.h"
 #include "host/iconv_text.h"
 
 namespace components {
@@ -18,7 +19,7 @@ constexpr uint8_t hyphen = '-';
 constexpr uint8_t ascii_end = 0x80;              // the first byte that is not ASCII
 constexpr uint8_t utf8_punctuation_lead = 0xE2;  // U+2000 to U+2FFF in UTF-8
 
-bool separates_parts(uint8_t c) { return c == apostrophe || c == hyphen; }
+constexpr bool separates_parts(uint8_t c) { return c == apostrophe || c == hyphen; }
 
 // ISO 8859-15 differs from ISO 8859-1 in eight places.
 struct Latin9Place {
@@ -200,6 +201,10 @@ void prepare_hyphenator(WordHyphenator& h, HyphenDict* patterns, const host::Cod
     if (h.encoding == PatternEncoding::other && patterns != nullptr &&
         single_byte_table(page, patterns->cset, h.single_bytes)) {
         h.encoding = PatternEncoding::single_byte;
+    }
+    h.utf8_levels.clear();
+    for (const HyphenDict* level = patterns; level != nullptr; level = level->nextlevel) {
+        h.utf8_levels.push_back(level->utf8);
     }
     h.unmatched = patterns != nullptr && h.encoding != PatternEncoding::utf8 ? unmatched_byte(patterns) : -1;
     h.page = &page;
@@ -412,13 +417,30 @@ bool reaches_first_level(const std::string& encoded) {
     return false;
 }
 
+// What a folded word's bytes hold, gathered in one pass as it is folded.
+constexpr uint8_t holds_separator = 1;   // an apostrophe or a hyphen
+constexpr uint8_t holds_upper_half = 2;  // a byte of 80h or above
+constexpr std::array<uint8_t, 256> byte_kinds = [] {
+    std::array<uint8_t, 256> kinds{};
+    for (unsigned byte = 0; byte < kinds.size(); ++byte) {
+        kinds[byte] =
+            static_cast<uint8_t>((separates_parts(static_cast<uint8_t>(byte)) ? holds_separator : 0) |
+                                 (byte >= ascii_end ? holds_upper_half : 0));
+    }
+    return kinds;
+}();
+
 // The points libhyphen gives for the folded word (word as typed), with
-// these limits, and its non-standard points.
+// these limits, and its non-standard points. kinds: what folded holds.
 bool pattern_points(WordHyphenator& h, const uint8_t* word, const uint8_t* folded, std::size_t length,
-                    int before, int after, bool* points) {
+                    int before, int after, uint8_t kinds, bool* points) {
     HyphenDict* dict = h.patterns;
     std::string& encoded = h.encoded;
-    if (!encode_for_patterns(h, folded, length, encoded)) {
+    // a word of ASCII bytes is itself in every encoding the patterns can have
+    const bool ascii = (kinds & holds_upper_half) == 0 && h.encoding != PatternEncoding::other;
+    if (ascii) {
+        encoded.assign(reinterpret_cast<const char*>(folded), length);
+    } else if (!encode_for_patterns(h, folded, length, encoded)) {
         return false;
     }
     // libhyphen takes the larger of each limit and the file's own: the
@@ -433,21 +455,47 @@ bool pattern_points(WordHyphenator& h, const uint8_t* word, const uint8_t* folde
         level->clhmin = static_cast<char>(compound_left);
         level->crhmin = static_cast<char>(compound_right);
     }
-    h.hyphens.assign(encoded.size() + 5, '0');
+    // libhyphen writes every digit it reads back
+    if (h.hyphens.size() < encoded.size() + 5) {
+        h.hyphens.resize(encoded.size() + 5, '0');
+    }
     char** rep = nullptr;
     int* pos = nullptr;
     int* cut = nullptr;
     // a word libhyphen's default first level leaves whole goes to the
     // file's patterns alone: the same digits, without a pass that finds
     // nothing (held to the two levels over the word lists by the tests)
-    HyphenDict* const first = h.default_first_level && !reaches_first_level(encoded) ? dict->nextlevel : dict;
-    const int failed =
-        hnj_hyphen_hyphenate3(first, encoded.c_str(), static_cast<int>(encoded.size()), h.hyphens.data(),
-                              nullptr, &rep, &pos, &cut, before, after, compound_left, compound_right);
-    if (failed == 0) {
-        take_replacements(h, word, length, rep, pos, cut);
+    const bool whole = ascii ? (kinds & holds_separator) == 0 : !reaches_first_level(encoded);
+    HyphenDict* const first = h.default_first_level && whole ? dict->nextlevel : dict;
+    // for ASCII bytes libhyphen's UTF-8 counting and its renumbering of the
+    // digits afterwards change nothing: the levels read them as one-byte
+    // text for this call
+    const bool as_one_byte = ascii && h.encoding == PatternEncoding::utf8;
+    if (as_one_byte) {
+        for (HyphenDict* level = dict; level != nullptr; level = level->nextlevel) {
+            level->utf8 = 0;
+        }
     }
-    free_replacements(rep, pos, cut, encoded.size());
+    int failed = 0;
+    {
+        const LibhyphenWord marked;
+        failed =
+            hnj_hyphen_hyphenate3(first, encoded.c_str(), static_cast<int>(encoded.size()), h.hyphens.data(),
+                                  nullptr, &rep, &pos, &cut, before, after, compound_left, compound_right);
+    }
+    if (as_one_byte) {
+        std::size_t index = 0;
+        for (HyphenDict* level = dict; level != nullptr && index < h.utf8_levels.size();
+             level = level->nextlevel) {
+            level->utf8 = h.utf8_levels[index++];
+        }
+    }
+    if (rep != nullptr || pos != nullptr || cut != nullptr) {
+        if (failed == 0) {
+            take_replacements(h, word, length, rep, pos, cut);
+        }
+        free_replacements(rep, pos, cut, encoded.size());
+    }
     if (failed != 0) {
         return false;
     }
@@ -476,15 +524,15 @@ bool word_points(WordHyphenator& h, const uint8_t* word, std::size_t length, int
     // hyphens (its first level breaks there, the file's patterns then
     // hyphenate each part under the compound limits)
     uint8_t folded[longest_word_points];
-    bool parts = false;
+    uint8_t kinds = 0;
     for (std::size_t i = 0; i < length; ++i) {
         folded[i] = h.fold[word[i]];
-        parts = parts || separates_parts(word[i]);
+        kinds |= byte_kinds[folded[i]];  // folding keeps apostrophes and hyphens
     }
-    if (!pattern_points(h, word, folded, length, before, after, points)) {
+    if (!pattern_points(h, word, folded, length, before, after, kinds, points)) {
         return false;
     }
-    if (!parts) {
+    if ((kinds & holds_separator) == 0) {
         return true;  // one part: the whole word, whose exception was looked for first
     }
     // a part the user listed takes the user's points

@@ -61,6 +61,7 @@ struct WordHyphenator {
     // the file declares no levels of its own: libhyphen's first level is its
     // default one, which only breaks at hyphens and apostrophes
     bool default_first_level = false;
+    std::vector<int> utf8_levels;  // each level's own UTF-8 flag, as loaded
     // the non-standard points of the word word_points found last, in the
     // word's case (a replaced run of capitals gets capitals)
     std::vector<host::Replacement> replacements;
