@@ -15,8 +15,9 @@
 //   silbora_bench [--runs N] [--words N] [--big N] [--german-runs N] [--exceptions N]
 //                 [--text-words N] [--dos-rounds N] [--web-rounds N] [--dos-only]
 //                 (11, 100000, 1000000, 3, 2000000, 1000000, 3, 3; --big,
-//                 --german-runs, --exceptions, --dos-rounds or --web-rounds 0
-//                 leaves those rows out; --dos-only measures the DOS rows alone)
+//                 --german-runs, --exceptions, --text-words, --dos-rounds or
+//                 --web-rounds 0 leaves those rows out; --dos-only measures the
+//                 DOS rows alone)
 //
 // The DOS rows (dos_timing.cpp) time sessions of the DOS package in DOSBox
 // by the DOS clock, read inside the session, and the web page in headless
@@ -48,6 +49,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,6 +71,7 @@ struct Run {
     double seconds = 0;
     long peak_kib = 0;
     int status = -1;
+    double cpu_seconds = 0;  // user and system time, its reaped children's with it
 };
 
 constexpr const char* measure_mode = "--measure";
@@ -101,6 +104,8 @@ Run run_direct(char* const* argv) {
     wait4(pid, &status, 0, &usage);
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.peak_kib = usage.ru_maxrss;
+    run.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }
@@ -121,7 +126,8 @@ Run run_process(const std::vector<std::string>& args) {
     Run run;
     std::FILE* pipe = popen(command.c_str(), "r");
     if (pipe != nullptr) {
-        if (std::fscanf(pipe, "%lf %ld %d", &run.seconds, &run.peak_kib, &run.status) != 3) {
+        if (std::fscanf(pipe, "%lf %ld %d %lf", &run.seconds, &run.peak_kib, &run.status, &run.cpu_seconds) !=
+            4) {
             run = Run{};
         }
         pclose(pipe);
@@ -134,12 +140,14 @@ struct Series {
     explicit Series(std::vector<std::string> command) : args(std::move(command)) {}
     std::vector<std::string> args;
     std::vector<double> times;
+    std::vector<double> cpu_times;
     std::vector<long> peaks_kib;
     long peak_kib = 0;
     int status = -1;
 
     void add(const Run& r) {
         times.push_back(r.seconds);
+        cpu_times.push_back(r.cpu_seconds);
         peaks_kib.push_back(r.peak_kib);
         peak_kib = std::max(peak_kib, r.peak_kib);
         status = r.status;
@@ -150,10 +158,11 @@ struct Series {
         std::sort(p.begin(), p.end());
         return p.empty() ? 0 : p[p.size() / 2];
     }
-    double median() const {
-        std::vector<double> t = times;
+    double median() const { return median_of(times); }
+    double median_cpu() const { return median_of(cpu_times); }
+    static double median_of(std::vector<double> t) {
         std::sort(t.begin(), t.end());
-        return t[t.size() / 2];
+        return t.empty() ? 0 : t[t.size() / 2];
     }
     double fastest() const { return *std::min_element(times.begin(), times.end()); }
 };
@@ -299,7 +308,12 @@ void row(const char* what, const std::string& silbora, const std::string& baseli
     std::printf("%-46s %16s %16s %10s  %s\n", what, silbora.c_str(), baseline.c_str(), ratio.c_str(), aim);
 }
 
+// A figure with its unit; "-" for one below zero or none at all (a
+// difference of two timings that the machine's noise outweighed).
 std::string fixed(double v, const char* unit, int decimals = 2) {
+    if (!(v >= 0) || std::isinf(v)) {
+        return "-";
+    }
     char text[64];
     std::snprintf(text, sizeof text, "%.*f %s", decimals, v, unit);
     return text;
@@ -387,13 +401,14 @@ const char* const usage =
     "usage: silbora_bench [--runs N] [--words N] [--big N] [--german-runs N] [--exceptions N]\n"
     "                     [--text-words N] [--dos-rounds N] [--web-rounds N] [--dos-only]\n"
     "defaults: 11, 100000, 1000000, 3, 2000000, 1000000, 3, 3; --big, --german-runs,\n"
-    "--exceptions, --dos-rounds or --web-rounds 0 leaves those rows out; --dos-only\n"
-    "measures the DOS rows alone. Prints one table of ratios to baselines of the same run.\n";
+    "--exceptions, --text-words, --dos-rounds or --web-rounds 0 leaves those rows out;\n"
+    "--dos-only measures the DOS rows alone. Prints one table of ratios to baselines of\n"
+    "the same run.\n";
 
 int main(int argc, char** argv) {
     if (argc > 2 && std::strcmp(argv[1], measure_mode) == 0) {
         const Run run = run_direct(argv + 2);
-        std::printf("%.9f %ld %d\n", run.seconds, run.peak_kib, run.status);
+        std::printf("%.9f %ld %d %.9f\n", run.seconds, run.peak_kib, run.status, run.cpu_seconds);
         return 0;
     }
     int runs = 11;
@@ -418,7 +433,7 @@ int main(int argc, char** argv) {
          web_value = web_rounds;
     const NumberOption number_options[] = {
         {"--runs", 1, &runs_value},          {"--words", 2, &words_value},
-        {"--text-words", 1, &text_value},    {"--big", 0, &big_value},
+        {"--text-words", 0, &text_value},    {"--big", 0, &big_value},
         {"--german-runs", 0, &german_value}, {"--exceptions", 0, &exceptions_value},
         {"--dos-rounds", 0, &dos_value},     {"--web-rounds", 0, &web_value},
     };
@@ -519,7 +534,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    const std::string text = machine_text(text_words);
+    const std::string text = text_words > 0 ? machine_text(text_words) : std::string();
     std::size_t text_word_count = 0;
     const std::string text_file = dir + "/text.txt";
     const std::string text_list_file = dir + "/text-words.txt";
@@ -601,11 +616,11 @@ int main(int argc, char** argv) {
                 1);
         loop_ns(loop_command, base_loop_ns);
         loop_ns(module_loop_command, module_loop_ns);
-        if (i < text_rounds) {
+        if (text_words > 0 && i < text_rounds) {
             measure({&text_run, &text_half, &text_small}, 1);
             loop_ns(text_loop_command, text_loop_ns);
         }
-        if (i == 0) {
+        if (text_words > 0 && i == 0) {
             measure({&text_fresh}, 1);
         }
     }
@@ -634,18 +649,35 @@ int main(int argc, char** argv) {
     }
     Series batch_big({binary, "--jobs", "1", "--words", big_file});
     // --jobs: the BIG words at 1, 2, 4 and 8 jobs, interleaved, with
-    // libhyphen's own loop over the same words measured round by round
-    // beside them (its words a second on one thread are the baseline)
+    // libhyphen's own loop over the same words measured just before and
+    // just after them in every round (its words a second on one thread are
+    // the baseline); and, for what the machine's cores give at that time
+    // to programs that share nothing, eight copies of that loop at once,
+    // each over an eighth of the words
     Series jobs_2({binary, "--jobs", "2", "--words", big_file});
     Series jobs_4({binary, "--jobs", "4", "--words", big_file});
     Series jobs_8({binary, "--jobs", "8", "--words", big_file});
+    constexpr std::size_t copies = 8;
+    std::string copies_command;
+    for (std::size_t part = 0; big_count > 0 && part < copies; ++part) {
+        const std::string part_file = dir + "/big-" + std::to_string(part) + ".txt";
+        std::ofstream out(part_file, std::ios::binary);
+        for (std::size_t i = part * big_count / copies; i < (part + 1) * big_count / copies; ++i) {
+            out << words[i % words.size()] << '\n';
+        }
+        copies_command += quoted({baseline, "loop", patterns, part_file}) + "1 >/dev/null & ";
+    }
+    Series loop_copies({"/bin/sh", "-c", copies_command + "wait"});
     std::vector<double> big_loop_ns;
     const std::string big_loop_command = "'" + baseline + "' loop '" + patterns + "' '" + big_file + "' 1";
-    const int jobs_rounds = std::max(1, runs / 4);
+    const int jobs_rounds = std::max(3, runs / 2);
+    const std::string load_before_jobs = load_average();
     for (int i = 0; big_count > 0 && i < jobs_rounds; ++i) {
-        measure({&batch_big, &jobs_2, &jobs_4, &jobs_8}, 1);
+        loop_ns(big_loop_command, big_loop_ns);
+        measure({&jobs_8, &jobs_4, &jobs_2, &batch_big, &loop_copies}, 1);
         loop_ns(big_loop_command, big_loop_ns);
     }
+    const std::string load_after_jobs = load_average();
 
     // German: start to the title and out, and a batch of words, against
     // libhyphen's own load of the same patterns and its loop over the words
@@ -754,7 +786,9 @@ int main(int argc, char** argv) {
         fixed(batch_per_word_fastest_ns / 1e3, "us"),
         ratio(keys_per_word_fastest_ns, batch_per_word_fastest_ns), "");
 
-    {
+    if (text_words == 0) {
+        row("--text", "--text-words 0: not measured", "", "", "");
+    } else {
         const double base_text_ns = median_of(text_loop_ns);
         const double n = static_cast<double>(text_word_count);
         const double text_ns = (text_run.median() - esc_run.median()) * 1e9 / n;
@@ -796,6 +830,8 @@ int main(int argc, char** argv) {
     if (big_count > 0) {
         const double big_n = static_cast<double>(big_count);
         const double loop_words_a_second = 1e9 / median_of(big_loop_ns);
+        std::printf("  (%d rounds interleaved, medians; load average before %s, after %s)\n", jobs_rounds,
+                    load_before_jobs.c_str(), load_after_jobs.c_str());
         row("  words a second, BIG words", "", fixed(loop_words_a_second, "w/s", 0), "",
             "baseline: libhyphen's loop, one thread");
         const std::pair<const char*, Series*> by_jobs[] = {{"    --jobs 1", &batch_big},
@@ -806,7 +842,16 @@ int main(int argc, char** argv) {
             const double words_a_second = big_n / series->median();
             row(what, fixed(words_a_second, "w/s", 0), fixed(loop_words_a_second, "w/s", 0),
                 ratio(words_a_second, loop_words_a_second), series == &jobs_8 ? ">= 3x" : "");
+            // a loaded machine shows here: the run's processor time, and
+            // the cores it had (that time over its wall time)
+            const std::string had = fixed(series->median_cpu(), "s") + ", " +
+                                    fixed(series->median_cpu() / series->median(), "cores", 1);
+            row("      processor time, cores it had", had, "", "", "");
         }
+        const double copies_words_a_second = big_n / loop_copies.median();
+        row("    libhyphen's loop, 8 copies at once", fixed(copies_words_a_second, "w/s", 0),
+            fixed(loop_words_a_second, "w/s", 0), ratio(copies_words_a_second, loop_words_a_second),
+            "(information: 8x on 8 free cores)");
         // the largest process of the run (the coordinating one, or a job's
         // with the pages it shares with the others) against a one-job run
         row("    peak memory of a process, --jobs 8", mib(jobs_8.peak_kib), mib(batch_big.peak_kib),

@@ -157,7 +157,7 @@ const host::CodePage& page_numbered(uint16_t code_page) {
 
 struct BatchRun::State final : JobWords {
     BatchOptions options;
-    bool worker = false;      // a job's worker: framed words in, framed results out
+    bool worker = false;      // a job's worker: blocks of words in, pieces of results out (jobs.h)
     bool job_failed = false;  // a worker ended before its words were done
 
     // the words: first options.words, then the list
@@ -193,10 +193,21 @@ struct BatchRun::State final : JobWords {
     std::string line;     // the word's line, reused
     std::string warning;  // what changed on input, reused
 
+    // a worker's blocks
+    std::string job_bytes;  // read from the pipe, not yet taken
+    std::size_t job_at = 0;
+    std::vector<char> job_piece;  // room for one read, kept
+    std::string job_text;         // the block on its way
+    std::size_t job_text_at = 0;
+    WordListCut job_cut;
+    bool block_open = false;
+    std::size_t result_piece = 0;  // where the open piece of results starts in out
+
     bool refill();
     bool next_word(std::string& word) override;
-    bool next_framed_word(std::string& word);
-    bool take_bytes(std::size_t count, std::string& into);
+    bool next_job_word(std::string& word);
+    bool read_job_bytes();
+    bool take_list_text(std::string& text, std::size_t most) override;
     bool word_ready() const override;
     int input_descriptor() const override { return input; }
     void become_worker(int words_in, int results_out) override;
@@ -238,36 +249,76 @@ bool BatchRun::State::word_ready() const {
     return at > start && at < chunk.size() && cut.begun;
 }
 
-bool BatchRun::State::take_bytes(std::size_t count, std::string& into) {
-    while (count > 0) {
-        if (chunk_at >= chunk.size() && !refill()) {
-            return false;
-        }
-        const std::size_t piece = std::min(count, chunk.size() - chunk_at);
-        into.append(chunk, chunk_at, piece);
-        chunk_at += piece;
-        count -= piece;
+// The list's words at hand, as a block for a worker: from a word's start up
+// to the last blank of what was read, within most bytes.
+bool BatchRun::State::take_list_text(std::string& text, std::size_t most) {
+    if (next_argument < options.words.size() || !cut.begun || input < 0) {
+        return false;
     }
+    std::size_t end = std::min(chunk.size(), chunk_at + most);
+    while (end > chunk_at && !is_list_blank(chunk[end - 1])) {
+        --end;
+    }
+    if (end == chunk_at) {
+        return false;
+    }
+    text.append(chunk, chunk_at, end - chunk_at);
+    chunk_at = end;
     return true;
 }
 
-// A worker's next word: its length, then its bytes.
-bool BatchRun::State::next_framed_word(std::string& next) {
-    std::string length;
-    next.clear();
-    if (!take_bytes(4, length)) {
-        return false;
+// More of a worker's blocks; false at the pipe's end.
+bool BatchRun::State::read_job_bytes() {
+    job_bytes.erase(0, job_at);
+    job_at = 0;
+    job_piece.resize(read_chunk);
+    int error = 0;
+    const std::size_t got = read_some(input, job_piece.data(), job_piece.size(), error);
+    job_bytes.append(job_piece.data(), got);
+    return got > 0;
+}
+
+// A worker's next word: the next of its block, else the next block's
+// first. A block's results end when its last word is done: they go out at
+// once, so that the block's lines are written while this worker goes on.
+bool BatchRun::State::next_job_word(std::string& next) {
+    for (;;) {
+        next.clear();
+        while (job_text_at < job_text.size()) {
+            if (take_word_part(job_cut, job_text, job_text_at, next)) {
+                return true;
+            }
+        }
+        if (!next.empty()) {
+            return true;  // every word of a block ends with a blank; kept all the same
+        }
+        if (block_open) {
+            end_job_result(out, result_piece, {}, true);
+            block_open = false;
+            flush();
+        }
+        JobBlock kind = JobBlock::list_text;
+        while (!take_job_block(job_bytes, job_at, kind, job_text)) {
+            if (!read_job_bytes()) {
+                return false;
+            }
+        }
+        block_open = true;
+        result_piece = start_job_result(out);
+        job_text_at = 0;
+        if (kind == JobBlock::word) {
+            next.swap(job_text);
+            job_text.clear();
+            return true;
+        }
+        job_cut = WordListCut{};
+        job_cut.begun = true;
     }
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-        count |= static_cast<std::size_t>(static_cast<unsigned char>(length[i])) << (8 * i);
-    }
-    return take_bytes(count, next);
 }
 
 bool BatchRun::State::next_word(std::string& next) {
     if (worker) {
-        return next_framed_word(next);
+        return next_job_word(next);
     }
     if (next_argument < options.words.size()) {
         next = options.words[next_argument++];
@@ -346,9 +397,14 @@ void BatchRun::State::finish_word(const vpc::Machine& machine) {
                   describe_changes(changes, shown.code_page) + "\n";
     }
     if (worker) {
-        append_framed_result(out, line, warning);
-        if (out.size() >= output_flush) {
-            flush();
+        // a piece ends at a warning, and where it grows long enough to go out
+        out += line;
+        if (!warning.empty() || out.size() >= output_flush) {
+            end_job_result(out, result_piece, warning, false);
+            if (out.size() >= output_flush) {
+                flush();
+            }
+            result_piece = start_job_result(out);
         }
     } else {
         put(line, warning);
@@ -378,6 +434,11 @@ void BatchRun::State::become_worker(int words_in, int results_out) {
     owns_input = true;
     chunk.clear();
     chunk_at = 0;
+    job_bytes.clear();
+    job_at = 0;
+    job_text.clear();
+    job_text_at = 0;
+    block_open = false;
     out.clear();
     options.output_descriptor = results_out;
     out_is_terminal = false;
@@ -386,6 +447,9 @@ void BatchRun::State::become_worker(int words_in, int results_out) {
 // A worker has no more words: what it holds goes out and the process ends
 // here, the coordinating process's program being the one that stops.
 void BatchRun::State::end_worker() {
+    if (block_open) {
+        end_job_result(out, result_piece, {}, false);  // a signal: what is done, whole
+    }
     flush();
     std::_Exit(write_error != 0 ? status::output_lost : 0);
 }
