@@ -32,7 +32,6 @@
 #include <string>
 #include <vector>
 
-#include "components/module/libhyphen_heap.h"
 #include "components/module/pattern_cache.h"
 #include "components/module/pattern_file.h"
 #include "components/module/word_points.h"
@@ -86,9 +85,8 @@ struct InstalledModule {
     WordHyphenator hyphenator;
     int min_before = default_min_before;
     int min_after = default_min_after;
-    std::string
-        hyphenated;  // the word it hyphenated last when it has replacements, which the hyphenator holds
-    std::string patterns_problem;                          // why the last load failed; empty when it did not
+    std::string hyphenated;        // the word it hyphenated last, when the hyphenator holds its replacements
+    std::string patterns_problem;  // why the last load failed; empty when it did not
     uint16_t patterns_state = exchange::patterns_missing;  // how they stand: function 3's answer
 };
 
@@ -267,7 +265,6 @@ void module_entry(Machine& machine, InstalledModule& state, Registers& regs, Far
     case exchange::function_finish:
         state.hyphenator.patterns = nullptr;
         state.patterns.reset();
-        release_libhyphen_blocks();
         state.min_before = default_min_before;
         state.min_after = default_min_after;
         ax = ax_done;

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "components/module/libhyphen_heap.h"
 #include "host/iconv_text.h"
 
 namespace components {
@@ -88,10 +87,12 @@ std::string upper_text(const std::string& text) {
 // character: the text with '=' where the word is divided, how many
 // characters before the point it starts, how many it replaces) that stand
 // at a point of the word, in its case.
-void take_replacements(WordHyphenator& h, const uint8_t* word, std::size_t length, char** rep, const int* pos,
-                       const int* cut) {
+void take_replacements(WordHyphenator& h, const uint8_t* word, std::size_t length) {
     constexpr char divided = '=';
-    for (std::size_t i = 0; rep != nullptr && pos != nullptr && cut != nullptr && i + 1 < length; ++i) {
+    const char* const* rep = h.steps.rep;
+    const int* pos = h.steps.pos;
+    const int* cut = h.steps.cut;
+    for (std::size_t i = 0; i + 1 < length; ++i) {
         if (rep[i] == nullptr || (h.hyphens[i] & 1) == 0 || pos[i] < 1 || cut[i] < 1 ||
             static_cast<std::size_t>(pos[i]) > i + 1) {
             continue;
@@ -118,17 +119,6 @@ void take_replacements(WordHyphenator& h, const uint8_t* word, std::size_t lengt
         }
         h.replacements.push_back(std::move(r));
     }
-}
-
-void free_replacements(char** rep, int* pos, int* cut, std::size_t size) {
-    if (rep != nullptr) {
-        for (std::size_t i = 0; i < size; ++i) {
-            std::free(rep[i]);
-        }
-        std::free(rep);
-    }
-    std::free(pos);
-    std::free(cut);
 }
 
 bool exception_points(const WordHyphenator& h, const uint8_t* word, std::size_t length, bool* points) {
@@ -201,10 +191,6 @@ void prepare_hyphenator(WordHyphenator& h, HyphenDict* patterns, const host::Cod
     if (h.encoding == PatternEncoding::other && patterns != nullptr &&
         single_byte_table(page, patterns->cset, h.single_bytes)) {
         h.encoding = PatternEncoding::single_byte;
-    }
-    h.utf8_levels.clear();
-    for (const HyphenDict* level = patterns; level != nullptr; level = level->nextlevel) {
-        h.utf8_levels.push_back(level->utf8);
     }
     h.unmatched = patterns != nullptr && h.encoding != PatternEncoding::utf8 ? unmatched_byte(patterns) : -1;
     h.page = &page;
@@ -455,50 +441,22 @@ bool pattern_points(WordHyphenator& h, const uint8_t* word, const uint8_t* folde
         level->clhmin = static_cast<char>(compound_left);
         level->crhmin = static_cast<char>(compound_right);
     }
-    // libhyphen writes every digit it reads back
+    // the steps write every digit read back
     if (h.hyphens.size() < encoded.size() + 5) {
         h.hyphens.resize(encoded.size() + 5, '0');
     }
-    char** rep = nullptr;
-    int* pos = nullptr;
-    int* cut = nullptr;
     // a word libhyphen's default first level leaves whole goes to the
     // file's patterns alone: the same digits, without a pass that finds
     // nothing (held to the two levels over the word lists by the tests)
     const bool whole = ascii ? (kinds & holds_separator) == 0 : !reaches_first_level(encoded);
-    HyphenDict* const first = h.default_first_level && whole ? dict->nextlevel : dict;
-    // for ASCII bytes libhyphen's UTF-8 counting and its renumbering of the
-    // digits afterwards change nothing: the levels read them as one-byte
-    // text for this call
-    const bool as_one_byte = ascii && h.encoding == PatternEncoding::utf8;
-    if (as_one_byte) {
-        for (HyphenDict* level = dict; level != nullptr; level = level->nextlevel) {
-            level->utf8 = 0;
-        }
-    }
-    int failed = 0;
-    {
-        const LibhyphenWord marked;
-        failed =
-            hnj_hyphen_hyphenate3(first, encoded.c_str(), static_cast<int>(encoded.size()), h.hyphens.data(),
-                                  nullptr, &rep, &pos, &cut, before, after, compound_left, compound_right);
-    }
-    if (as_one_byte) {
-        std::size_t index = 0;
-        for (HyphenDict* level = dict; level != nullptr && index < h.utf8_levels.size();
-             level = level->nextlevel) {
-            level->utf8 = h.utf8_levels[index++];
-        }
-    }
-    if (rep != nullptr || pos != nullptr || cut != nullptr) {
-        if (failed == 0) {
-            take_replacements(h, word, length, rep, pos, cut);
-        }
-        free_replacements(rep, pos, cut, encoded.size());
-    }
-    if (failed != 0) {
+    const HyphenDict* const first = h.default_first_level && whole ? dict->nextlevel : dict;
+    // libhyphen's steps, without its copies of the replacements (it loses
+    // some of them in a word of parts)
+    if (!hyphenate_in_steps(*first, encoded.c_str(), static_cast<int>(encoded.size()), h.hyphens.data(),
+                            h.steps, before, after, compound_left, compound_right)) {
         return false;
     }
+    take_replacements(h, word, length);
     // with UTF-8 patterns the digit array counts characters, not bytes
     for (std::size_t i = 0; i < length; ++i) {
         points[i] = i + 1 < length && (h.hyphens[i] & 1) != 0;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "components/module/exception_table.h"
+#include "components/module/hyphen_steps.h"
 #include "contracts/exceptions.h"
 #include "host/codepage.h"
 #include "host/replacement.h"
@@ -61,13 +62,13 @@ struct WordHyphenator {
     // the file declares no levels of its own: libhyphen's first level is its
     // default one, which only breaks at hyphens and apostrophes
     bool default_first_level = false;
-    std::vector<int> utf8_levels;  // each level's own UTF-8 flag, as loaded
     // the non-standard points of the word word_points found last, in the
     // word's case (a replaced run of capitals gets capitals)
     std::vector<host::Replacement> replacements;
     // scratch space, kept from word to word
     std::string encoded;
     std::vector<char> hyphens;
+    StepReplacements steps;
 };
 
 // A byte that no pattern of patterns (of any level) holds, so that it
