@@ -24,8 +24,7 @@ namespace {
 
 namespace exchange = contracts::module;
 
-constexpr std::size_t encoding_name_limit = 19;  // libhyphen keeps 20 bytes with the terminator
-constexpr std::size_t line_limit = 98;           // and reads lines in pieces of 100 with the newline
+constexpr std::size_t line_limit = 98;  // and reads lines in pieces of 100 with the newline
 constexpr char slash = '/';
 constexpr char comment_mark = '%';
 constexpr uint8_t tab = '\t';
@@ -73,22 +72,6 @@ bool below(const std::string& path, const std::string& folder, std::string& rest
     return true;
 }
 
-bool is_name_character(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '_' || c == '.' || c == ':';
-}
-
-bool same_letters(const std::string& a, const char* b) {
-    std::size_t i = 0;
-    for (; i < a.size() && b[i] != '\0'; ++i) {
-        const char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 'a' + 'A') : a[i];
-        if (x != b[i]) {
-            return false;
-        }
-    }
-    return i == a.size() && b[i] == '\0';
-}
-
 // libhyphen's atoi: blanks, a sign, then digits as far as they go.
 long leading_number(std::string_view text) {
     std::size_t at = 0;
@@ -111,13 +94,14 @@ constexpr const char* keywords[] = {"LEFTHYPHENMIN",          "RIGHTHYPHENMIN", 
                                     "COMPOUNDRIGHTHYPHENMIN", "NOHYPHEN",       "NEXTLEVEL"};
 
 // Whether libhyphen can take the non-standard pattern on line (its first
-// slash at slash) as it reads it: the pattern up to the first blank, then
+// slash at slash; cuts_parts: the line is before the file's NEXTLEVEL) as
+// it reads it: the pattern up to the first blank, then
 // "/TEXT,START,COUNT", START and COUNT read as atoi reads them; the rule is
 // replacement_within_letters (pattern_rules.h). A slash past the pattern's blank still makes
 // libhyphen read a replacement: taken only after a pattern of punctuation
 // alone, which no word of letters meets (German's file has a comment
 // "#  http://..." that it reads so).
-bool takes_replacement(std::string_view line, std::size_t slash, bool utf8) {
+bool takes_replacement(std::string_view line, std::size_t slash, bool utf8, bool cuts_parts) {
     if (!line.empty() && line[0] == comment_mark) {
         return true;
     }
@@ -162,7 +146,7 @@ bool takes_replacement(std::string_view line, std::size_t slash, bool utf8) {
     return replacement_within_letters(
         {std::string_view(letters, count), std::string_view(digits, count + 1),
          leading_number(rest.substr(first + 1)), leading_number(rest.substr(second + 1)),
-         text_break == std::string_view::npos ? 0 : text_break},
+         text_break == std::string_view::npos ? 0 : text_break, cuts_parts},
         utf8);
 }
 
@@ -255,17 +239,14 @@ bool check_pattern_shape(const std::string& bytes, std::string& why) {
         --name_end;
     }
     const std::string name = bytes.substr(0, name_end);
-    if (name.empty() || name.size() > encoding_name_limit) {
+    if (!pattern_encoding_name(name)) {
         why = "the first line does not name an encoding";
         return false;
     }
-    for (char c : name) {
-        if (!is_name_character(c)) {
-            why = "the first line does not name an encoding";
-            return false;
-        }
-    }
-    const bool utf8 = same_letters(name, "UTF-8");
+    const bool utf8 = names_utf8(name);
+    // the patterns before the first NEXTLEVEL (none without one) cut a word into parts
+    std::size_t next_level_at = bytes.find("\nNEXTLEVEL", first_end);
+    next_level_at = next_level_at == std::string::npos ? 0 : next_level_at;
     // the rest in one pass: a line is looked at as a whole only at its end,
     // or when one of its bytes is wrong (a line too long is named first)
     std::size_t line_number = 2;
@@ -329,7 +310,8 @@ bool check_pattern_shape(const std::string& bytes, std::string& why) {
             std::size_t line_end = bytes.find('\n', i);
             line_end = line_end == std::string::npos ? size : line_end;
             const std::string_view line(bytes.data() + line_start, line_end - line_start);
-            if (!too_long(line_end) && !takes_replacement(line, i - line_start, utf8)) {
+            if (!too_long(line_end) &&
+                !takes_replacement(line, i - line_start, utf8, line_start < next_level_at)) {
                 why = "line " + std::to_string(line_number) +
                       " holds a non-standard pattern whose START,COUNT or TEXT before its = does not lie "
                       "within its letters";

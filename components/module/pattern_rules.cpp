@@ -12,6 +12,22 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
+bool pattern_encoding_name(std::string_view name) {
+    constexpr std::size_t longest_name = 19;  // libhyphen keeps 20 bytes with the terminator
+    return !name.empty() && name.size() <= longest_name && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || is_digit(c) || c == '-' || c == '_' ||
+               c == '.' || c == ':';
+    });
+}
+
+bool names_utf8(std::string_view name) {
+    constexpr std::string_view utf8 = "UTF-8";
+    return name.size() == utf8.size() &&
+           std::equal(name.begin(), name.end(), utf8.begin(), [](char a, char b) {
+               return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
+           });
+}
+
 // The length of the UTF-8 sequence at text[at], or 0 when it is none.
 std::size_t pattern_utf8_length(const std::string& text, std::size_t at, std::size_t end) {
     const auto lead = static_cast<uint8_t>(text[at]);
@@ -88,7 +104,8 @@ bool replacement_within_letters(const NonStandardPattern& pattern, bool utf8) {
     const bool edge_last = letters.back() == pattern_word_edge;
     const auto odd = [](char digit) { return (digit - '0') % 2 == 1; };
     if (pattern.start < 1 || pattern.count < 1 || pattern.start + pattern.count - 1 > counted ||
-        pattern.before_break > bytes_from_start) {
+        pattern.before_break > bytes_from_start ||
+        (pattern.cuts_parts && pattern.before_break == bytes_from_start)) {
         return false;
     }
     if (pattern.start == 1 && odd(pattern.digits[edge_first ? 1 : 0])) {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 
 #include "host/codepage.h"
 #include "launcher/batch/headless_run.h"
@@ -81,6 +82,77 @@ std::string character_text(const std::string& word, const Typed& t) {
     return t.length == 0 ? byte_name(static_cast<uint8_t>(word[t.at])) : word.substr(t.at, t.length);
 }
 
+// Whether every byte of word is printable ASCII, typed as it stands.
+bool typed_as_it_stands(const std::string& word) {
+    if (word.size() > typed_limit) {
+        return false;
+    }
+    for (const char c : word) {
+        const auto byte = static_cast<uint8_t>(c);
+        if (byte < first_printable || byte >= delete_code) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Each character of word and what typing it does, up to typed_limit typed;
+// with queue, the typed ones' codes go there.
+void spell_word(const std::string& word, const host::CodePage& page, std::vector<Typed>& characters,
+                std::deque<uint8_t>* queue) {
+    characters.clear();
+    std::size_t typed_count = 0;
+    std::size_t at = 0;
+    while (at < word.size()) {
+        const auto lead = static_cast<uint8_t>(word[at]);
+        if (lead >= first_printable && lead < delete_code && typed_count < typed_limit) {
+            // printable ASCII: its own code in every code page, and no key
+            Typed t{};
+            t.at = at;
+            t.length = 1;
+            t.typed = true;
+            t.code = lead;
+            ++typed_count;
+            if (queue != nullptr) {
+                queue->push_back(lead);
+            }
+            characters.push_back(t);
+            ++at;
+            continue;
+        }
+        char32_t character = 0;
+        const std::size_t length = host::decode_utf8(word, at, character);
+        Typed t{};
+        t.at = at;
+        t.length = length;
+        if (length == 0) {
+            t.change = ChangeKind::not_utf8;
+            ++at;
+        } else {
+            at += length;
+            if (!host::to_code_page(character, page, t.code)) {
+                t.change = ChangeKind::no_code_page_form;
+            } else if (is_acting_key(t.code)) {
+                t.change = ChangeKind::key_code;
+            } else if (typed_count >= typed_limit) {
+                t.change = ChangeKind::cut;
+            } else {
+                t.typed = true;
+                ++typed_count;
+                if (queue != nullptr) {
+                    queue->push_back(t.code);
+                }
+            }
+        }
+        characters.push_back(t);
+    }
+}
+
+const host::CodePage& page_numbered(uint16_t code_page) {
+    const host::CodePage* found = host::find_code_page(code_page);
+    return found != nullptr ? *found : host::code_page_437();
+}
+
 }  // namespace
 
 struct BatchRun::State final : JobWords {
@@ -103,7 +175,9 @@ struct BatchRun::State final : JobWords {
     bool escape_sent = false;
     bool started = false;  // the program asked for its first key
     std::string word;
-    std::vector<Typed> characters;
+    std::vector<Typed> characters;  // empty for a plain word the program kept whole
+    bool plain = false;             // every byte printable ASCII: typed as it stands
+    bool kept_whole = false;        // plain, and the program took it as it stands
     // kept from word to word
     ShownWord shown;
     std::vector<Change> changes;
@@ -263,49 +337,13 @@ bool BatchRun::State::next_word(std::string& next) {
 }
 
 void BatchRun::State::type_word(vpc::Machine& machine) {
-    characters.clear();
-    std::size_t typed_count = 0;
-    std::size_t at = 0;
-    const host::CodePage* found_page = host::find_code_page(machine.options.code_page);
-    const host::CodePage& page = found_page != nullptr ? *found_page : host::code_page_437();
-    while (at < word.size()) {
-        const auto lead = static_cast<uint8_t>(word[at]);
-        if (lead >= first_printable && lead < delete_code && typed_count < typed_limit) {
-            // printable ASCII: its own code in every code page, and no key
-            Typed t{};
-            t.at = at;
-            t.length = 1;
-            t.typed = true;
-            t.code = lead;
-            ++typed_count;
-            machine.keyboard.queue.push_back(lead);
-            characters.push_back(t);
-            ++at;
-            continue;
-        }
-        char32_t character = 0;
-        const std::size_t length = host::decode_utf8(word, at, character);
-        Typed t{};
-        t.at = at;
-        t.length = length;
-        if (length == 0) {
-            t.change = ChangeKind::not_utf8;
-            ++at;
-        } else {
-            at += length;
-            if (!host::to_code_page(character, page, t.code)) {
-                t.change = ChangeKind::no_code_page_form;
-            } else if (is_acting_key(t.code)) {
-                t.change = ChangeKind::key_code;
-            } else if (typed_count >= typed_limit) {
-                t.change = ChangeKind::cut;
-            } else {
-                t.typed = true;
-                ++typed_count;
-                machine.keyboard.queue.push_back(t.code);
-            }
-        }
-        characters.push_back(t);
+    plain = typed_as_it_stands(word);
+    if (plain) {
+        // the usual word: its bytes are its keys, and nothing to note yet
+        characters.clear();
+        machine.keyboard.queue.insert(machine.keyboard.queue.end(), word.begin(), word.end());
+    } else {
+        spell_word(word, page_numbered(machine.options.code_page), characters, &machine.keyboard.queue);
     }
     machine.keyboard.queue.push_back(key_enter);
     pending = true;
@@ -314,8 +352,14 @@ void BatchRun::State::type_word(vpc::Machine& machine) {
 void BatchRun::State::finish_word(const vpc::Machine& machine) {
     pending = false;
     read_shown_word(machine.memory, shown, machine.options.code_page);
-    // what the field dropped, by walking what was typed along what it kept
     changes.clear();
+    // a word typed as it stands that the program took as it stands: nothing
+    // dropped, every character kept
+    kept_whole = plain && shown.received == word;
+    if (plain && !kept_whole) {
+        spell_word(word, page_numbered(machine.options.code_page), characters, nullptr);
+    }
+    // what the field dropped, by walking what was typed along what it kept
     std::size_t kept = 0;
     for (Typed& t : characters) {
         if (!t.typed) {
@@ -417,27 +461,33 @@ void BatchRun::State::end_worker() {
 // given, and only when the program hyphenated those characters as they
 // stand: nothing dropped between them, nothing cut at the end.
 void BatchRun::State::append_hyphenated_as_given(std::string& line, Result result) {
-    std::size_t first = characters.size();
-    std::size_t last = 0;
-    bool whole = result == Result::hyphenated;
-    for (std::size_t i = 0; i < characters.size(); ++i) {
-        whole = whole && characters[i].change != ChangeKind::cut;
-        if (characters[i].kept) {
-            first = std::min(first, i);
-            last = i;
+    std::size_t begin = 0;
+    std::size_t end = word.size();
+    if (!kept_whole) {
+        std::size_t first = characters.size();
+        std::size_t last = 0;
+        bool whole = result == Result::hyphenated;
+        for (std::size_t i = 0; i < characters.size(); ++i) {
+            whole = whole && characters[i].change != ChangeKind::cut;
+            if (characters[i].kept) {
+                first = std::min(first, i);
+                last = i;
+            }
         }
-    }
-    for (std::size_t i = first; whole && i < last; ++i) {
-        whole = characters[i].kept;
-    }
-    if (!whole || first > last) {
+        for (std::size_t i = first; whole && i < last; ++i) {
+            whole = characters[i].kept;
+        }
+        if (!whole || first > last) {
+            line += word;
+            return;
+        }
+        // the kept characters, first to last, are the received word
+        begin = characters[first].at;
+        end = characters[last].at + (characters[last].length == 0 ? 1 : characters[last].length);
+    } else if (result != Result::hyphenated || word.empty()) {
         line += word;
         return;
     }
-    // the kept characters, first to last, are the received word
-    const std::size_t begin = characters[first].at;
-    const std::size_t end =
-        characters[last].at + (characters[last].length == 0 ? 1 : characters[last].length);
     points.clear();
     for (const int point : marks.usable) {
         points.push_back(static_cast<char>(point));
