@@ -43,6 +43,7 @@
 // The interactive figures run the launcher in a pseudo-terminal (80x25 and
 // 80x24) and count what it writes after each key, once the output is quiet
 // (terminal_bytes.cpp).
+#include <dirent.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,6 +56,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -72,9 +74,57 @@ struct Run {
     long peak_kib = 0;
     int status = -1;
     double cpu_seconds = 0;  // user and system time, its reaped children's with it
+    long peak_pss_kib = 0;   // sampled runs: the most its processes held at once
 };
 
 constexpr const char* measure_mode = "--measure";
+constexpr const char* sampled_mode = "--measure-sampled";
+constexpr auto sample_every = std::chrono::milliseconds(10);
+
+// The proportional set size of pid and of every process below it, now, in
+// KiB: a page that processes share counts once over all of them, so the
+// sum is the memory they take together.
+long tree_pss_kib(pid_t pid) {
+    // parent of each process, from /proc/N/stat (the field after the name in parentheses)
+    std::vector<std::pair<pid_t, pid_t>> parents;
+    if (DIR* proc = opendir("/proc")) {
+        while (const dirent* entry = readdir(proc)) {
+            char* end = nullptr;
+            const long n = std::strtol(entry->d_name, &end, 10);
+            if (end == entry->d_name || *end != '\0') {
+                continue;
+            }
+            std::ifstream stat("/proc/" + std::to_string(n) + "/stat");
+            std::string line;
+            std::getline(stat, line);
+            const std::size_t close = line.rfind(')');
+            if (close != std::string::npos && close + 4 < line.size()) {
+                parents.emplace_back(static_cast<pid_t>(n),
+                                     static_cast<pid_t>(std::strtol(line.c_str() + close + 4, nullptr, 10)));
+            }
+        }
+        closedir(proc);
+    }
+    long total = 0;
+    std::vector<pid_t> todo = {pid};
+    while (!todo.empty()) {
+        const pid_t p = todo.back();
+        todo.pop_back();
+        std::ifstream rollup("/proc/" + std::to_string(p) + "/smaps_rollup");
+        for (std::string line; std::getline(rollup, line);) {
+            if (line.rfind("Pss:", 0) == 0) {
+                total += std::strtol(line.c_str() + 4, nullptr, 10);
+                break;
+            }
+        }
+        for (const auto& [child, parent] : parents) {
+            if (parent == p) {
+                todo.push_back(child);
+            }
+        }
+    }
+    return total;
+}
 
 std::string quoted(const std::vector<std::string>& args) {
     std::string command;
@@ -85,8 +135,10 @@ std::string quoted(const std::vector<std::string>& args) {
 }
 
 // Runs argv with standard output and error sent to /dev/null; the wall time,
-// the exit status and the peak resident set of the child.
-Run run_direct(char* const* argv) {
+// the exit status and the peak resident set of the child; sampled: also the
+// most its processes held together, looked at every sample_every (which
+// takes a core of its own meanwhile: not for timed runs).
+Run run_direct(char* const* argv, bool sampled = false) {
     Run run;
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
@@ -101,7 +153,13 @@ Run run_direct(char* const* argv) {
     }
     int status = 0;
     rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    while (sampled && wait4(pid, &status, WNOHANG, &usage) == 0) {
+        run.peak_pss_kib = std::max(run.peak_pss_kib, tree_pss_kib(pid));
+        std::this_thread::sleep_for(sample_every);
+    }
+    if (!sampled) {
+        wait4(pid, &status, 0, &usage);
+    }
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.peak_kib = usage.ru_maxrss;
     run.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
@@ -114,20 +172,20 @@ Run run_direct(char* const* argv) {
 // child's peak resident set counts the memory of the process it was forked
 // from, and this one holds the word lists, so the child that runs the
 // command is forked from a process that holds nothing.
-Run run_process(const std::vector<std::string>& args) {
+Run run_process(const std::vector<std::string>& args, bool sampled = false) {
     static const std::string self = [] {
         char path[4096] = {};
         const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
         return std::string(path, n > 0 ? static_cast<std::size_t>(n) : 0);
     }();
-    std::vector<std::string> line = {self, measure_mode};
+    std::vector<std::string> line = {self, sampled ? sampled_mode : measure_mode};
     line.insert(line.end(), args.begin(), args.end());
     const std::string command = quoted(line);
     Run run;
     std::FILE* pipe = popen(command.c_str(), "r");
     if (pipe != nullptr) {
-        if (std::fscanf(pipe, "%lf %ld %d %lf", &run.seconds, &run.peak_kib, &run.status, &run.cpu_seconds) !=
-            4) {
+        if (std::fscanf(pipe, "%lf %ld %d %lf %ld", &run.seconds, &run.peak_kib, &run.status,
+                        &run.cpu_seconds, &run.peak_pss_kib) != 5) {
             run = Run{};
         }
         pclose(pipe);
@@ -182,12 +240,20 @@ void measure(const std::vector<Series*>& series, int rounds) {
 double instructions(const std::vector<std::string>& args) {
     const std::string command =
         "valgrind --tool=callgrind --callgrind-out-file=/dev/null " + quoted(args) + "2>&1 >/dev/null";
+    // the command's own process, the first to speak: a process it forks
+    // has a count of its own (that of its parent up to the fork with it)
+    long first = -1;
     double count = 0;
     if (std::FILE* pipe = popen(command.c_str(), "r")) {
         char line[512];
         while (std::fgets(line, sizeof line, pipe) != nullptr) {
+            if (std::strncmp(line, "==", 2) != 0) {
+                continue;
+            }
+            const long pid = std::strtol(line + 2, nullptr, 10);
+            first = first < 0 ? pid : first;
             const char* at = std::strstr(line, "Collected :");
-            if (at != nullptr) {
+            if (at != nullptr && pid == first) {
                 count = std::strtod(at + std::strlen("Collected :"), nullptr);
             }
         }
@@ -406,9 +472,10 @@ const char* const usage =
     "the same run.\n";
 
 int main(int argc, char** argv) {
-    if (argc > 2 && std::strcmp(argv[1], measure_mode) == 0) {
-        const Run run = run_direct(argv + 2);
-        std::printf("%.9f %ld %d %.9f\n", run.seconds, run.peak_kib, run.status, run.cpu_seconds);
+    if (argc > 2 && (std::strcmp(argv[1], measure_mode) == 0 || std::strcmp(argv[1], sampled_mode) == 0)) {
+        const Run run = run_direct(argv + 2, std::strcmp(argv[1], sampled_mode) == 0);
+        std::printf("%.9f %ld %d %.9f %ld\n", run.seconds, run.peak_kib, run.status, run.cpu_seconds,
+                    run.peak_pss_kib);
         return 0;
     }
     int runs = 11;
@@ -678,6 +745,14 @@ int main(int argc, char** argv) {
         loop_ns(big_loop_command, big_loop_ns);
     }
     const std::string load_after_jobs = load_average();
+    // the memory all the processes of --jobs 8 take together, against 8
+    // one-job runs', sampled in runs of their own (sampling takes a core)
+    Run jobs_8_memory;
+    Run one_job_memory;
+    if (big_count > 0) {
+        jobs_8_memory = run_process(jobs_8.args, true);
+        one_job_memory = run_process(batch_big.args, true);
+    }
 
     // German: start to the title and out, and a batch of words, against
     // libhyphen's own load of the same patterns and its loop over the words
@@ -732,6 +807,11 @@ int main(int argc, char** argv) {
     loop_once.emplace_back("1");
     const double ir_loop_none = instructions(loop_none);
     const double ir_loop_once = instructions(loop_once);
+    // the coordinating process of --jobs 8 (its jobs are counted apart)
+    const double ir_coordinator_one =
+        big_count > 0 ? instructions({binary, "--jobs", "8", "--words", one_file}) : 0;
+    const double ir_coordinator =
+        big_count > 0 ? instructions({binary, "--jobs", "8", "--words", list_file}) : 0;
 
     const double words_n = static_cast<double>(words.size());
     const double keys_per_word_ns = (word_run.median() - esc_run.median()) * 1e9 / words_n;
@@ -848,10 +928,28 @@ int main(int argc, char** argv) {
                                     fixed(series->median_cpu() / series->median(), "cores", 1);
             row("      processor time, cores it had", had, "", "", "");
         }
+        if (counted) {
+            // what no load changes: the most eight jobs can give, eight
+            // jobs' words in the time of one against libhyphen's words on
+            // one core, and the share of the coordinating process
+            row("    8 jobs at most (instructions a word)", count(ir_batch_per_word), count(ir_loop_per_word),
+                ratio(8 * ir_loop_per_word, ir_batch_per_word),
+                "(information: 8 x the second over the first)");
+            const double coordinating = (ir_coordinator - ir_coordinator_one) / (words_n - 1);
+            row("    coordinating process, a word of --jobs 8", count(coordinating), count(ir_batch_per_word),
+                fixed(coordinating / ir_batch_per_word, "x", 3), "(information: against a job's word)");
+        }
         const double copies_words_a_second = big_n / loop_copies.median();
         row("    libhyphen's loop, 8 copies at once", fixed(copies_words_a_second, "w/s", 0),
             fixed(loop_words_a_second, "w/s", 0), ratio(copies_words_a_second, loop_words_a_second),
             "(information: 8x on 8 free cores)");
+        // all the run's processes together (proportional set size: a
+        // shared page counted once), against eight one-job runs
+        row("    peak memory, --jobs 8 against 8 one-job runs", mib(jobs_8_memory.peak_pss_kib),
+            mib(8 * one_job_memory.peak_pss_kib),
+            ratio(static_cast<double>(jobs_8_memory.peak_pss_kib),
+                  static_cast<double>(8 * one_job_memory.peak_pss_kib)),
+            "<= 1x");
         // the largest process of the run (the coordinating one, or a job's
         // with the pages it shares with the others) against a one-job run
         row("    peak memory of a process, --jobs 8", mib(jobs_8.peak_kib), mib(batch_big.peak_kib),

@@ -30,12 +30,15 @@ namespace {
 // enough that every worker soon has some and that the last blocks end
 // together.
 constexpr std::size_t block_bytes = 1 << 12;
-// A worker is given more while less than this is on its way to it
-// unanswered (it finds its next block in its pipe when it ends one), and
-// while less than held_bytes of its blocks wait to be written: that bounds
-// the memory of its results that wait for an earlier block of another.
-constexpr std::size_t queued_bytes = 2 * block_bytes;
-constexpr std::size_t held_bytes = 6 * block_bytes;
+// A worker is given more while less than queued_bytes is on its way to it
+// unanswered, and while less than held_bytes of its blocks wait to be
+// written: that bounds the memory of its results that wait for an earlier
+// block of another (about 2.4 bytes of results a byte of words). On a busy
+// machine a job or this process may wait some milliseconds for a core;
+// queues this deep keep the others working meanwhile (at a load of 40 on
+// 15 cores, 8 jobs took 1.28 times as long with 2 and 6 blocks).
+constexpr std::size_t queued_bytes = 8 * block_bytes;
+constexpr std::size_t held_bytes = 16 * block_bytes;
 constexpr std::size_t length_bytes = 4;
 constexpr std::size_t block_head = 1 + length_bytes;
 constexpr std::size_t result_head = 1 + 2 * length_bytes;
@@ -189,17 +192,26 @@ void receive_some(Worker& w, std::vector<char>& piece) {
     }
 }
 
-// The started or startable worker with the least on its way that has room
-// for more; null when none has.
+// The worker for the next block: of those with room for more, a started
+// one with less than a block on its way (so that a few words start no
+// more processes than they need), else the one with the least on its way,
+// started or not; null when none has room.
 Worker* least_busy(std::vector<Worker>& workers) {
-    Worker* chosen = nullptr;
+    Worker* started = nullptr;
+    Worker* any = nullptr;
     for (Worker& w : workers) {
-        const bool room = w.unanswered < queued_bytes && w.held < held_bytes;
-        if (!w.ended && room && (chosen == nullptr || w.unanswered < chosen->unanswered)) {
-            chosen = &w;
+        if (w.ended || w.unanswered >= queued_bytes || w.held >= held_bytes) {
+            continue;
+        }
+        if (w.pid != 0 && w.unanswered < block_bytes &&
+            (started == nullptr || w.unanswered < started->unanswered)) {
+            started = &w;
+        }
+        if (any == nullptr || w.unanswered < any->unanswered) {
+            any = &w;
         }
     }
-    return chosen;
+    return started != nullptr ? started : any;
 }
 
 // Waits for one of fds or a stopping signal.
@@ -342,7 +354,13 @@ JobRole run_jobs(int jobs, JobWords& words, bool& failed) {
                     return JobRole::worker;
                 }
             }
+            // into the pipe at once: what is on its way to a worker fits
+            // in its pipe, so sending holds a block only while it is full
             append_job_block(next->sending, kind, block);
+            if (!send_some(*next)) {
+                next->sending.clear();
+                next->sent = 0;
+            }
             const std::size_t size = block_head + block.size();
             next->unanswered_blocks.push_back(size);
             next->unanswered += size;
