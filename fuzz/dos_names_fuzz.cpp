@@ -17,11 +17,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "support.h"
 #include "vpc/dos_names.h"
 #include "vpc/machine.h"
 
@@ -33,15 +33,7 @@ constexpr std::size_t name_limit = 127;
 constexpr const char* current_directories[] = {"\\", "\\MSGS", "\\Mixed\\Deep", "\\INNER", "\\CHAIN"};
 constexpr std::size_t current_directory_count = sizeof current_directories / sizeof current_directories[0];
 
-[[noreturn]] void fail(const std::string& why) {
-    std::fprintf(stderr, "dos_names_fuzz: %s\n", why.c_str());
-    std::abort();
-}
-
-fs::path temporary_folder() {
-    std::error_code ec;
-    return fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-}
+using fuzz::fail;
 
 struct Tree {
     fs::path base;
@@ -49,24 +41,15 @@ struct Tree {
     fs::path outside;
 };
 
-void file(const fs::path& at, const std::string& text) {
+void file(const fs::path& at, std::string_view text) {
     fs::create_directories(at.parent_path());
-    FILE* f = std::fopen(at.c_str(), "wb");
-    if (f == nullptr) {
-        fail("cannot make the drive");
-    }
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
+    fuzz::write_file(at, text);
 }
 
 const Tree& tree() {
     static const Tree t = [] {
-        std::string pattern = (temporary_folder() / "silbora-names-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            fail("no temporary directory");
-        }
         Tree made;
-        made.base = fs::canonical(pattern);
+        made.base = fuzz::scratch_folder();
         made.drive = made.base / "drive";
         made.outside = made.base / "outside";
         file(made.drive / "MSGS" / "SILBORA.MSG", "8\r\n");
@@ -88,11 +71,6 @@ const Tree& tree() {
         return made;
     }();
     return t;
-}
-
-void remove_tree() {
-    std::error_code ec;
-    fs::remove_all(tree().base, ec);
 }
 
 bool inside_drive(const std::string& real) {
@@ -141,7 +119,6 @@ int lowest_free_descriptor() {
 // NOLINTNEXTLINE(readability-identifier-naming): the fuzzer's entry
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     tree();
-    std::atexit(remove_tree);
     return 0;
 }
 

@@ -11,7 +11,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -23,6 +22,7 @@
 #include "components/module/word_points.h"
 #include "contracts/exceptions.h"
 #include "host/codepage.h"
+#include "support.h"
 
 namespace {
 
@@ -31,10 +31,7 @@ constexpr uint8_t capitals_bit = 0x02;
 constexpr uint8_t line_feed = '\n';
 constexpr int no_limit = 1;
 
-[[noreturn]] void fail(const char* why) {
-    std::fprintf(stderr, "exceptions_fuzz: %s\n", why);
-    std::abort();
-}
+using fuzz::fail;
 
 struct Tables {
     std::array<uint8_t, 256> fold;

@@ -13,7 +13,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <string>
@@ -21,6 +20,7 @@
 
 #include "host/codepage.h"
 #include "host/language.h"
+#include "support.h"
 
 namespace {
 
@@ -34,10 +34,7 @@ constexpr uint8_t name_bits = 0x07;
 constexpr unsigned page_shift = 3;
 constexpr uint8_t page_bits = 0x07;
 
-[[noreturn]] void fail(const char* why) {
-    std::fprintf(stderr, "language_fuzz: %s\n", why);
-    std::abort();
-}
+using fuzz::fail;
 
 void check_ascending(const std::u32string& letters, const char* why) {
     for (std::size_t i = 1; i < letters.size(); ++i) {

@@ -17,7 +17,6 @@
 // screen that does not show the text followed by blanks.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -25,6 +24,7 @@
 #include "console/line_editor.h"
 #include "platform/core.h"
 #include "platform/platform.h"
+#include "support.h"
 #include "vpc/machine.h"
 #include "vpc/snapshot.h"
 
@@ -45,10 +45,7 @@ constexpr const char* terminators = "\r\x1b";
 constexpr std::size_t buffer_bytes = 64;
 constexpr std::size_t set_bytes = 257;
 
-[[noreturn]] void fail(const char* why) {
-    std::fprintf(stderr, "line_editor_fuzz: %s\n", why);
-    std::abort();
-}
+using fuzz::fail;
 
 struct Bench {
     vpc::Machine machine;
@@ -209,10 +206,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size < header_bytes) {
         return 0;
     }
-    try {
-        run_one(data, size);
-    } catch (const vpc::MachineFault& fault) {
-        fail(fault.what());
-    }
+    fuzz::on_machine([&] { run_one(data, size); });
     return 0;
 }

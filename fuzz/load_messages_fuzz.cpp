@@ -9,12 +9,8 @@
 // or -1 to -3, a file left open, a failed load that keeps heap memory, a
 // loaded text that is not a terminated text of at most 127 bytes in the
 // program's data segment, or a wrong fallback line.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +19,7 @@
 
 #include "messages/messages.h"
 #include "platform/core.h"
+#include "support.h"
 #include "vpc/dos_names.h"
 #include "vpc/machine.h"
 #include "vpc/snapshot.h"
@@ -38,33 +35,7 @@ constexpr uint16_t small_heap_base = 1200;
 constexpr uint16_t small_heap_step = 8;
 constexpr std::size_t longest_text = 127;
 
-[[noreturn]] void fail(const char* why) {
-    std::fprintf(stderr, "load_messages_fuzz: %s\n", why);
-    std::abort();
-}
-
-// In memory where the host has it: the file is written once per input.
-std::filesystem::path temporary_folder() {
-    std::error_code ec;
-    return std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
-                                                         : std::filesystem::temp_directory_path();
-}
-
-const std::string& drive() {
-    static const std::string path = [] {
-        std::string pattern = (temporary_folder() / "silbora-fuzz-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            fail("no temporary directory");
-        }
-        return pattern;
-    }();
-    return path;
-}
-
-void remove_drive() {
-    std::error_code ec;
-    std::filesystem::remove_all(drive(), ec);
-}
+using fuzz::fail;
 
 std::size_t largest_block() {
     std::size_t low = 0;
@@ -107,7 +78,8 @@ Bench& bench() {
     static Bench* b = [] {
         auto* made = new Bench;
         std::string error;
-        if (!vpc::mount_drive(made->machine, drive(), error) || !vpc::load_program(made->machine, {})) {
+        if (!vpc::mount_drive(made->machine, fuzz::scratch_folder().string(), error) ||
+            !vpc::load_program(made->machine, {})) {
             fail("the machine does not start");
         }
         made->fresh = std::make_unique<vpc::MachineSnapshot>(made->machine);
@@ -116,27 +88,12 @@ Bench& bench() {
     return *b;
 }
 
-void write_message_file(const uint8_t* bytes, std::size_t size) {
-    const std::string name = drive() + "/SILBORA.MSG";
-    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        fail("cannot write the message file");
-    }
-    while (size > 0) {
-        const ssize_t put = write(fd, bytes, size);
-        if (put <= 0) {
-            fail("cannot write the message file");
-        }
-        bytes += put;
-        size -= static_cast<std::size_t>(put);
-    }
-    close(fd);
-}
-
 void run_one(const uint8_t* data, std::size_t size) {
     const auto count = static_cast<int16_t>(1 + data[0] % most_count);
     const bool small_heap = (data[1] & small_heap_flag) != 0;
-    write_message_file(data + header_bytes, size - header_bytes);
+    fuzz::write_file(
+        fuzz::scratch_folder() / "SILBORA.MSG",
+        std::string_view(reinterpret_cast<const char*>(data + header_bytes), size - header_bytes));
 
     vpc::Machine& machine = bench().machine;
     bench().fresh->restore(machine);
@@ -170,8 +127,7 @@ void run_one(const uint8_t* data, std::size_t size) {
 
 // NOLINTNEXTLINE(readability-identifier-naming): the fuzzer's entry
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    drive();
-    std::atexit(remove_drive);
+    fuzz::scratch_folder();  // the drive, where each input is written as SILBORA.MSG
     return 0;
 }
 
@@ -180,10 +136,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size < header_bytes) {
         return 0;
     }
-    try {
-        run_one(data, size);
-    } catch (const vpc::MachineFault& fault) {
-        fail(fault.what());
-    }
+    fuzz::on_machine([&] { run_one(data, size); });
     return 0;
 }

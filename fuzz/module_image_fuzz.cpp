@@ -27,17 +27,14 @@
 // its level replaces (what libhyphen would keep), so that the leak check
 // stays on for every input and no input costs a full leak scan for that
 // known loss.
-#include <fcntl.h>
 #include <malloc.h>
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/lsan_interface.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -53,6 +50,7 @@
 #include "components/native_ids.h"
 #include "components/resident/resident_standin.h"
 #include "contracts/module.h"
+#include "support.h"
 #include "vpc/dos_names.h"
 #include "vpc/machine.h"
 #include "vpc/snapshot.h"
@@ -83,8 +81,7 @@ LibhyphenHeap libhyphen_heap;
 
 void* allocated(void* p) {
     if (p == nullptr) {
-        std::fprintf(stderr, "module_image_fuzz: libhyphen's allocation failed\n");
-        std::abort();
+        fuzz::fail("libhyphen's allocation failed");
     }
     if (libhyphen_heap.hyphenating) {
         __lsan_ignore_object(p);
@@ -173,15 +170,7 @@ constexpr std::size_t encoding_read = 19;  // libhyphen's read of the encoding's
 constexpr std::size_t line_read = 99;      // and of each line after it
 constexpr char comment_mark = '%';
 
-[[noreturn]] void fail(const std::string& why) {
-    std::fprintf(stderr, "module_image_fuzz: %s\n", why.c_str());
-    std::abort();
-}
-
-fs::path temporary_folder() {
-    std::error_code ec;
-    return fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-}
+using fuzz::fail;
 
 struct Bench {
     fs::path base;
@@ -195,11 +184,7 @@ struct Bench {
 Bench& bench() {
     static Bench* b = [] {
         auto* made = new Bench;
-        std::string pattern = (temporary_folder() / "silbora-module-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            fail("no temporary directory");
-        }
-        made->base = fs::canonical(pattern);
+        made->base = fuzz::scratch_folder();
         fs::create_directories(made->base / "PAT");
         fs::create_symlink(fs::path(components::system_pattern_folder) / "hyph_en_US.dic",
                            made->base / "LINK.DIC");
@@ -227,28 +212,6 @@ Bench& bench() {
         return made;
     }();
     return *b;
-}
-
-void remove_drive() {
-    std::error_code ec;
-    fs::remove_all(bench().base, ec);
-}
-
-void write_pattern_file(const uint8_t* bytes, std::size_t size) {
-    const std::string name = (bench().base / "PAT" / "FUZZ.DIC").string();
-    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        fail("cannot write the pattern file");
-    }
-    while (size > 0) {
-        const ssize_t put = write(fd, bytes, size);
-        if (put <= 0) {
-            fail("cannot write the pattern file");
-        }
-        bytes += put;
-        size -= static_cast<std::size_t>(put);
-    }
-    close(fd);
 }
 
 // file as libhyphen should read it without losing memory. libhyphen reads
@@ -472,7 +435,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // no compiled patterns kept for the inputs: a folder that cannot be made
     setenv("XDG_CACHE_HOME", "/proc/silbora-fuzz-no-cache", 1);
     bench();
-    std::atexit(remove_drive);
     return 0;
 }
 
@@ -492,7 +454,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const bool wrote = (data[0] & write_file_bit) != 0;
     if (wrote) {
         const std::string kept = without_repeated_patterns(file, file_size);
-        write_pattern_file(reinterpret_cast<const uint8_t*>(kept.data()), kept.size());
+        fuzz::write_file(bench().base / "PAT" / "FUZZ.DIC", kept);
     } else {
         std::error_code ec;
         fs::remove(bench().base / "PAT" / "FUZZ.DIC", ec);

@@ -4,21 +4,18 @@
 // (the number, port, code page and resident field readers).
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "launcher/options.h"
+#include "support.h"
 
 namespace {
 
 constexpr std::size_t most_arguments = 64;
 
-[[noreturn]] void fail(const char* why) {
-    std::fprintf(stderr, "options_fuzz: %s\n", why);
-    std::abort();
-}
+using fuzz::fail;
 
 }  // namespace
 

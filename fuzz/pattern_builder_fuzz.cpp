@@ -8,12 +8,8 @@
 // prepared file the engine does not take (its header, sizes and checksum)
 // or that gives a word points that cannot be (neither 0 nor 1, or one
 // after the last letter).
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -21,6 +17,7 @@
 
 #include "engine/liang.h"
 #include "host/code_pages.h"
+#include "support.h"
 #include "tools/pattern_builder.h"
 
 namespace {
@@ -28,44 +25,11 @@ namespace {
 // words the builder's seeds hold patterns for, and one with a hyphen
 constexpr const char* words[] = {"hyphenation", "informazione", "asszony", "co-op", "a"};
 
-[[noreturn]] void fail(const char* why) {
-    std::fprintf(stderr, "pattern_builder_fuzz: %s\n", why);
-    std::abort();
-}
+using fuzz::fail;
 
-// The input's file, written once a run in memory's file system where it is
-// there (the builder reads a file by its name).
-const std::string& input_path() {
-    static const std::string path = [] {
-        std::string pattern =
-            std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + "/silbora-builder-XXXXXX";
-        const int fd = mkstemp(pattern.data());
-        if (fd < 0) {
-            fail("no temporary file");
-        }
-        close(fd);
-        return pattern;
-    }();
-    return path;
-}
-
-void remove_input() { unlink(input_path().c_str()); }
-
-void write_input(const uint8_t* bytes, std::size_t size) {
-    const int fd = open(input_path().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) {
-        fail("cannot write the pattern file");
-    }
-    while (size > 0) {
-        const ssize_t put = write(fd, bytes, size);
-        if (put <= 0) {
-            fail("cannot write the pattern file");
-        }
-        bytes += put;
-        size -= static_cast<std::size_t>(put);
-    }
-    close(fd);
-}
+// The input's file, written once a run in the target's folder (the builder
+// reads a file by its name).
+std::string input_path() { return (fuzz::scratch_folder() / "input.dic").string(); }
 
 struct Prepared {
     const std::string* bytes;
@@ -83,8 +47,7 @@ uint8_t fetch(const liang::Patterns& patterns, uint32_t offset) {
 
 // NOLINTNEXTLINE(readability-identifier-naming): the fuzzer's entry
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    input_path();
-    std::atexit(remove_input);
+    fuzz::scratch_folder();
     return 0;
 }
 
@@ -94,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         return 0;
     }
     const host::CodePage& page = *host::code_pages[data[0] % host::code_pages.size()];
-    write_input(data + 1, size - 1);
+    fuzz::write_file(input_path(), std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
     std::string out;
     std::string report;
     std::vector<std::string> notes;

@@ -13,12 +13,12 @@
 // one that is not the word with marks between its characters.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "engine/liang.h"
+#include "support.h"
 
 namespace {
 
@@ -68,10 +68,7 @@ void make_header_right(std::vector<uint8_t>& bytes) {
     put_long(bytes, liang::header_checksum, checksum_of(bytes));
 }
 
-[[noreturn]] void fail(const char* why) {
-    std::fprintf(stderr, "pattern_engine_fuzz: %s\n", why);
-    std::abort();
-}
+using fuzz::fail;
 
 struct File {
     const uint8_t* bytes;

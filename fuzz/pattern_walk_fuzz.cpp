@@ -11,23 +11,20 @@
 // characters, or a point after the last one.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "host/codepage.h"
 #include "host/pattern_walk.h"
+#include "support.h"
 
 namespace {
 
 constexpr std::size_t longest_word = 120;
 constexpr int limit_bits = 3;
 
-void fail(const char* why) {
-    std::fprintf(stderr, "pattern_walk_fuzz: %s\n", why);
-    std::abort();
-}
+using fuzz::fail;
 
 std::size_t characters(const host::walk::PatternSet& set, const std::string& word) {
     if (!set.utf8) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "contracts/settings/resident_settings.h"
+#include "support.h"
 
 namespace {
 
@@ -26,10 +27,7 @@ namespace grammar = contracts::settings;
 
 constexpr int codes = 256;
 
-[[noreturn]] void fail(const char* why) {
-    std::fprintf(stderr, "resident_settings_fuzz: %s\n", why);
-    std::abort();
-}
+using fuzz::fail;
 
 grammar::Text piece(const std::vector<char>& bytes) { return grammar::Text{bytes.data(), bytes.size()}; }
 

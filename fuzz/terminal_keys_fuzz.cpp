@@ -14,13 +14,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "host/codepage.h"
 #include "launcher/locale/keymap.h"
 #include "launcher/locale/locale_text.h"
+#include "support.h"
 
 namespace {
 
@@ -32,10 +32,7 @@ constexpr uint8_t extended_first = 0xF0;
 constexpr int extended_codes = KEY_MAX + 1;  // where ncurses numbers its own
 constexpr uint8_t highest_scan = 0xA6;       // Alt+Enter on the keypad, the last DOS has
 
-[[noreturn]] void fail(const char* why) {
-    std::fprintf(stderr, "terminal_keys_fuzz: %s\n", why);
-    std::abort();
-}
+using fuzz::fail;
 
 const std::vector<launcher::ExtendedKey>& defined_keys() {
     static const std::vector<launcher::ExtendedKey> keys = [] {

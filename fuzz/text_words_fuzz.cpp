@@ -11,13 +11,13 @@
 // its UTF-8 as the same bytes (from 20h up).
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "host/codepage.h"
 #include "launcher/batch/text_words.h"
+#include "support.h"
 
 namespace {
 
@@ -28,10 +28,7 @@ constexpr uint8_t first_high = 0x80;
 constexpr uint8_t first_printable = 0x20;
 constexpr char line_feed = '\n';
 
-[[noreturn]] void fail(const char* why) {
-    std::fprintf(stderr, "text_words_fuzz: %s\n", why);
-    std::abort();
-}
+using fuzz::fail;
 
 launcher::WordCharacters word_characters(const host::CodePage& page, bool ascii_only) {
     launcher::WordCharacters made;

@@ -9,21 +9,18 @@
 // word that is empty or holds a blank.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "launcher/batch/word_list.h"
+#include "support.h"
 
 namespace {
 
 constexpr char byte_order_mark[] = "\xEF\xBB\xBF";
 
-[[noreturn]] void fail(const char* why) {
-    std::fprintf(stderr, "word_list_fuzz: %s\n", why);
-    std::abort();
-}
+using fuzz::fail;
 
 // The list cut at its blanks all at once, each word as the reader keeps it.
 std::vector<std::string> expected_words(std::string text) {
