@@ -15,8 +15,9 @@
 //   silbora_bench [--runs N] [--words N] [--big N] [--german-runs N] [--exceptions N]
 //                 [--text-words N] [--dos-rounds N] [--web-rounds N] [--dos-only]
 //                 (11, 100000, 1000000, 3, 2000000, 1000000, 3, 3; --big,
-//                 --german-runs, --exceptions, --dos-rounds or --web-rounds 0
-//                 leaves those rows out; --dos-only measures the DOS rows alone)
+//                 --german-runs, --exceptions, --text-words, --dos-rounds or
+//                 --web-rounds 0 leaves those rows out; --dos-only measures the
+//                 DOS rows alone)
 //
 // The DOS rows (dos_timing.cpp) time sessions of the DOS package in DOSBox
 // by the DOS clock, read inside the session, and the web page in headless
@@ -42,17 +43,20 @@
 // The interactive figures run the launcher in a pseudo-terminal (80x25 and
 // 80x24) and count what it writes after each key, once the output is quiet
 // (terminal_bytes.cpp).
+#include <dirent.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -69,9 +73,58 @@ struct Run {
     double seconds = 0;
     long peak_kib = 0;
     int status = -1;
+    double cpu_seconds = 0;  // user and system time, its reaped children's with it
+    long peak_pss_kib = 0;   // sampled runs: the most its processes held at once
 };
 
 constexpr const char* measure_mode = "--measure";
+constexpr const char* sampled_mode = "--measure-sampled";
+constexpr auto sample_every = std::chrono::milliseconds(10);
+
+// The proportional set size of pid and of every process below it, now, in
+// KiB: a page that processes share counts once over all of them, so the
+// sum is the memory they take together.
+long tree_pss_kib(pid_t pid) {
+    // parent of each process, from /proc/N/stat (the field after the name in parentheses)
+    std::vector<std::pair<pid_t, pid_t>> parents;
+    if (DIR* proc = opendir("/proc")) {
+        while (const dirent* entry = readdir(proc)) {
+            char* end = nullptr;
+            const long n = std::strtol(entry->d_name, &end, 10);
+            if (end == entry->d_name || *end != '\0') {
+                continue;
+            }
+            std::ifstream stat("/proc/" + std::to_string(n) + "/stat");
+            std::string line;
+            std::getline(stat, line);
+            const std::size_t close = line.rfind(')');
+            if (close != std::string::npos && close + 4 < line.size()) {
+                parents.emplace_back(static_cast<pid_t>(n),
+                                     static_cast<pid_t>(std::strtol(line.c_str() + close + 4, nullptr, 10)));
+            }
+        }
+        closedir(proc);
+    }
+    long total = 0;
+    std::vector<pid_t> todo = {pid};
+    while (!todo.empty()) {
+        const pid_t p = todo.back();
+        todo.pop_back();
+        std::ifstream rollup("/proc/" + std::to_string(p) + "/smaps_rollup");
+        for (std::string line; std::getline(rollup, line);) {
+            if (line.rfind("Pss:", 0) == 0) {
+                total += std::strtol(line.c_str() + 4, nullptr, 10);
+                break;
+            }
+        }
+        for (const auto& [child, parent] : parents) {
+            if (parent == p) {
+                todo.push_back(child);
+            }
+        }
+    }
+    return total;
+}
 
 std::string quoted(const std::vector<std::string>& args) {
     std::string command;
@@ -82,8 +135,10 @@ std::string quoted(const std::vector<std::string>& args) {
 }
 
 // Runs argv with standard output and error sent to /dev/null; the wall time,
-// the exit status and the peak resident set of the child.
-Run run_direct(char* const* argv) {
+// the exit status and the peak resident set of the child; sampled: also the
+// most its processes held together, looked at every sample_every (which
+// takes a core of its own meanwhile: not for timed runs).
+Run run_direct(char* const* argv, bool sampled = false) {
     Run run;
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
@@ -98,9 +153,17 @@ Run run_direct(char* const* argv) {
     }
     int status = 0;
     rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    while (sampled && wait4(pid, &status, WNOHANG, &usage) == 0) {
+        run.peak_pss_kib = std::max(run.peak_pss_kib, tree_pss_kib(pid));
+        std::this_thread::sleep_for(sample_every);
+    }
+    if (!sampled) {
+        wait4(pid, &status, 0, &usage);
+    }
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.peak_kib = usage.ru_maxrss;
+    run.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }
@@ -109,19 +172,20 @@ Run run_direct(char* const* argv) {
 // child's peak resident set counts the memory of the process it was forked
 // from, and this one holds the word lists, so the child that runs the
 // command is forked from a process that holds nothing.
-Run run_process(const std::vector<std::string>& args) {
+Run run_process(const std::vector<std::string>& args, bool sampled = false) {
     static const std::string self = [] {
         char path[4096] = {};
         const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
         return std::string(path, n > 0 ? static_cast<std::size_t>(n) : 0);
     }();
-    std::vector<std::string> line = {self, measure_mode};
+    std::vector<std::string> line = {self, sampled ? sampled_mode : measure_mode};
     line.insert(line.end(), args.begin(), args.end());
     const std::string command = quoted(line);
     Run run;
     std::FILE* pipe = popen(command.c_str(), "r");
     if (pipe != nullptr) {
-        if (std::fscanf(pipe, "%lf %ld %d", &run.seconds, &run.peak_kib, &run.status) != 3) {
+        if (std::fscanf(pipe, "%lf %ld %d %lf %ld", &run.seconds, &run.peak_kib, &run.status,
+                        &run.cpu_seconds, &run.peak_pss_kib) != 5) {
             run = Run{};
         }
         pclose(pipe);
@@ -134,12 +198,14 @@ struct Series {
     explicit Series(std::vector<std::string> command) : args(std::move(command)) {}
     std::vector<std::string> args;
     std::vector<double> times;
+    std::vector<double> cpu_times;
     std::vector<long> peaks_kib;
     long peak_kib = 0;
     int status = -1;
 
     void add(const Run& r) {
         times.push_back(r.seconds);
+        cpu_times.push_back(r.cpu_seconds);
         peaks_kib.push_back(r.peak_kib);
         peak_kib = std::max(peak_kib, r.peak_kib);
         status = r.status;
@@ -150,10 +216,11 @@ struct Series {
         std::sort(p.begin(), p.end());
         return p.empty() ? 0 : p[p.size() / 2];
     }
-    double median() const {
-        std::vector<double> t = times;
+    double median() const { return median_of(times); }
+    double median_cpu() const { return median_of(cpu_times); }
+    static double median_of(std::vector<double> t) {
         std::sort(t.begin(), t.end());
-        return t[t.size() / 2];
+        return t.empty() ? 0 : t[t.size() / 2];
     }
     double fastest() const { return *std::min_element(times.begin(), times.end()); }
 };
@@ -299,7 +366,12 @@ void row(const char* what, const std::string& silbora, const std::string& baseli
     std::printf("%-46s %16s %16s %10s  %s\n", what, silbora.c_str(), baseline.c_str(), ratio.c_str(), aim);
 }
 
+// A figure with its unit; "-" for one below zero or none at all (a
+// difference of two timings that the machine's noise outweighed).
 std::string fixed(double v, const char* unit, int decimals = 2) {
+    if (!(v >= 0) || std::isinf(v)) {
+        return "-";
+    }
     char text[64];
     std::snprintf(text, sizeof text, "%.*f %s", decimals, v, unit);
     return text;
@@ -387,13 +459,15 @@ const char* const usage =
     "usage: silbora_bench [--runs N] [--words N] [--big N] [--german-runs N] [--exceptions N]\n"
     "                     [--text-words N] [--dos-rounds N] [--web-rounds N] [--dos-only]\n"
     "defaults: 11, 100000, 1000000, 3, 2000000, 1000000, 3, 3; --big, --german-runs,\n"
-    "--exceptions, --dos-rounds or --web-rounds 0 leaves those rows out; --dos-only\n"
-    "measures the DOS rows alone. Prints one table of ratios to baselines of the same run.\n";
+    "--exceptions, --text-words, --dos-rounds or --web-rounds 0 leaves those rows out;\n"
+    "--dos-only measures the DOS rows alone. Prints one table of ratios to baselines of\n"
+    "the same run.\n";
 
 int main(int argc, char** argv) {
-    if (argc > 2 && std::strcmp(argv[1], measure_mode) == 0) {
-        const Run run = run_direct(argv + 2);
-        std::printf("%.9f %ld %d\n", run.seconds, run.peak_kib, run.status);
+    if (argc > 2 && (std::strcmp(argv[1], measure_mode) == 0 || std::strcmp(argv[1], sampled_mode) == 0)) {
+        const Run run = run_direct(argv + 2, std::strcmp(argv[1], sampled_mode) == 0);
+        std::printf("%.9f %ld %d %.9f %ld\n", run.seconds, run.peak_kib, run.status, run.cpu_seconds,
+                    run.peak_pss_kib);
         return 0;
     }
     int runs = 11;
@@ -418,7 +492,7 @@ int main(int argc, char** argv) {
          web_value = web_rounds;
     const NumberOption number_options[] = {
         {"--runs", 1, &runs_value},          {"--words", 2, &words_value},
-        {"--text-words", 1, &text_value},    {"--big", 0, &big_value},
+        {"--text-words", 0, &text_value},    {"--big", 0, &big_value},
         {"--german-runs", 0, &german_value}, {"--exceptions", 0, &exceptions_value},
         {"--dos-rounds", 0, &dos_value},     {"--web-rounds", 0, &web_value},
     };
@@ -519,7 +593,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    const std::string text = machine_text(text_words);
+    const std::string text = text_words > 0 ? machine_text(text_words) : std::string();
     std::size_t text_word_count = 0;
     const std::string text_file = dir + "/text.txt";
     const std::string text_list_file = dir + "/text-words.txt";
@@ -601,11 +675,11 @@ int main(int argc, char** argv) {
                 1);
         loop_ns(loop_command, base_loop_ns);
         loop_ns(module_loop_command, module_loop_ns);
-        if (i < text_rounds) {
+        if (text_words > 0 && i < text_rounds) {
             measure({&text_run, &text_half, &text_small}, 1);
             loop_ns(text_loop_command, text_loop_ns);
         }
-        if (i == 0) {
+        if (text_words > 0 && i == 0) {
             measure({&text_fresh}, 1);
         }
     }
@@ -634,17 +708,42 @@ int main(int argc, char** argv) {
     }
     Series batch_big({binary, "--jobs", "1", "--words", big_file});
     // --jobs: the BIG words at 1, 2, 4 and 8 jobs, interleaved, with
-    // libhyphen's own loop over the same words measured round by round
-    // beside them (its words a second on one thread are the baseline)
+    // libhyphen's own loop over the same words measured just before and
+    // just after them in every round (its words a second on one thread are
+    // the baseline); and, for what the machine's cores give at that time
+    // to programs that share nothing, eight copies of that loop at once,
+    // each over an eighth of the words
     Series jobs_2({binary, "--jobs", "2", "--words", big_file});
     Series jobs_4({binary, "--jobs", "4", "--words", big_file});
     Series jobs_8({binary, "--jobs", "8", "--words", big_file});
+    constexpr std::size_t copies = 8;
+    std::string copies_command;
+    for (std::size_t part = 0; big_count > 0 && part < copies; ++part) {
+        const std::string part_file = dir + "/big-" + std::to_string(part) + ".txt";
+        std::ofstream out(part_file, std::ios::binary);
+        for (std::size_t i = part * big_count / copies; i < (part + 1) * big_count / copies; ++i) {
+            out << words[i % words.size()] << '\n';
+        }
+        copies_command += quoted({baseline, "loop", patterns, part_file}) + "1 >/dev/null & ";
+    }
+    Series loop_copies({"/bin/sh", "-c", copies_command + "wait"});
     std::vector<double> big_loop_ns;
     const std::string big_loop_command = "'" + baseline + "' loop '" + patterns + "' '" + big_file + "' 1";
-    const int jobs_rounds = std::max(1, runs / 4);
+    const int jobs_rounds = std::max(3, runs / 2);
+    const std::string load_before_jobs = load_average();
     for (int i = 0; big_count > 0 && i < jobs_rounds; ++i) {
-        measure({&batch_big, &jobs_2, &jobs_4, &jobs_8}, 1);
         loop_ns(big_loop_command, big_loop_ns);
+        measure({&jobs_8, &jobs_4, &jobs_2, &batch_big, &loop_copies}, 1);
+        loop_ns(big_loop_command, big_loop_ns);
+    }
+    const std::string load_after_jobs = load_average();
+    // the memory all the processes of --jobs 8 take together, against 8
+    // one-job runs', sampled in runs of their own (sampling takes a core)
+    Run jobs_8_memory;
+    Run one_job_memory;
+    if (big_count > 0) {
+        jobs_8_memory = run_process(jobs_8.args, true);
+        one_job_memory = run_process(batch_big.args, true);
     }
 
     // German: start to the title and out, and a batch of words, against
@@ -754,7 +853,9 @@ int main(int argc, char** argv) {
         fixed(batch_per_word_fastest_ns / 1e3, "us"),
         ratio(keys_per_word_fastest_ns, batch_per_word_fastest_ns), "");
 
-    {
+    if (text_words == 0) {
+        row("--text", "--text-words 0: not measured", "", "", "");
+    } else {
         const double base_text_ns = median_of(text_loop_ns);
         const double n = static_cast<double>(text_word_count);
         const double text_ns = (text_run.median() - esc_run.median()) * 1e9 / n;
@@ -796,6 +897,8 @@ int main(int argc, char** argv) {
     if (big_count > 0) {
         const double big_n = static_cast<double>(big_count);
         const double loop_words_a_second = 1e9 / median_of(big_loop_ns);
+        std::printf("  (%d rounds interleaved, medians; load average before %s, after %s)\n", jobs_rounds,
+                    load_before_jobs.c_str(), load_after_jobs.c_str());
         row("  words a second, BIG words", "", fixed(loop_words_a_second, "w/s", 0), "",
             "baseline: libhyphen's loop, one thread");
         const std::pair<const char*, Series*> by_jobs[] = {{"    --jobs 1", &batch_big},
@@ -806,7 +909,23 @@ int main(int argc, char** argv) {
             const double words_a_second = big_n / series->median();
             row(what, fixed(words_a_second, "w/s", 0), fixed(loop_words_a_second, "w/s", 0),
                 ratio(words_a_second, loop_words_a_second), series == &jobs_8 ? ">= 3x" : "");
+            // a loaded machine shows here: the run's processor time, and
+            // the cores it had (that time over its wall time)
+            const std::string had = fixed(series->median_cpu(), "s") + ", " +
+                                    fixed(series->median_cpu() / series->median(), "cores", 1);
+            row("      processor time, cores it had", had, "", "", "");
         }
+        const double copies_words_a_second = big_n / loop_copies.median();
+        row("    libhyphen's loop, 8 copies at once", fixed(copies_words_a_second, "w/s", 0),
+            fixed(loop_words_a_second, "w/s", 0), ratio(copies_words_a_second, loop_words_a_second),
+            "(information: 8x on 8 free cores)");
+        // all the run's processes together (proportional set size: a
+        // shared page counted once), against eight one-job runs
+        row("    peak memory, --jobs 8 against 8 one-job runs", mib(jobs_8_memory.peak_pss_kib),
+            mib(8 * one_job_memory.peak_pss_kib),
+            ratio(static_cast<double>(jobs_8_memory.peak_pss_kib),
+                  static_cast<double>(8 * one_job_memory.peak_pss_kib)),
+            "<= 1x");
         // the largest process of the run (the coordinating one, or a job's
         // with the pages it shares with the others) against a one-job run
         row("    peak memory of a process, --jobs 8", mib(jobs_8.peak_kib), mib(batch_big.peak_kib),

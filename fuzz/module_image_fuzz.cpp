@@ -29,7 +29,6 @@
 // known loss.
 #include <malloc.h>
 #include <sanitizer/asan_interface.h>
-#include <sanitizer/lsan_interface.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -56,15 +55,13 @@
 #include "vpc/snapshot.h"
 
 // libhyphen's allocations, taken in place of its own (its calls to them go
-// through the dynamic linker, so the executable's are the ones taken):
-// - a block of 64 KiB or more (its hash tables, 253 KiB each, two a load)
-//   is kept when freed and given again, poisoned in between, instead of
-//   being mapped and faulted in afresh for every input, which cost more
-//   than the rest of a load;
-// - what it allocates while it hyphenates a word is left out of the leak
-//   check: with replacement patterns it overwrites replacements it copied
-//   for an earlier match or level without freeing them (its own loss, a
-//   few bytes a word), while everything a load keeps stays checked.
+// through the dynamic linker, so the executable's are the ones taken): a
+// block of 64 KiB or more (its hash tables, 253 KiB each, two a load) is
+// kept when freed and given again, poisoned in between, instead of being
+// mapped and faulted in afresh for every input, which cost more than the
+// rest of a load.
+// The stand-in takes libhyphen's steps for a word itself, so a word
+// allocates nothing of libhyphen's and every leak is a finding.
 // NOLINTBEGIN(readability-identifier-naming): libhyphen's names
 namespace {
 constexpr std::size_t kept_from = std::size_t{64} << 10;
@@ -75,16 +72,12 @@ struct KeptBlock {
 };
 struct LibhyphenHeap {
     KeptBlock kept[8];
-    bool hyphenating = false;  // set around each word's hyphenation
 };
 LibhyphenHeap libhyphen_heap;
 
 void* allocated(void* p) {
     if (p == nullptr) {
         fuzz::fail("libhyphen's allocation failed");
-    }
-    if (libhyphen_heap.hyphenating) {
-        __lsan_ignore_object(p);
     }
     return p;
 }
@@ -386,9 +379,7 @@ bool hyphenate(vpc::Machine& m, uint16_t segment, const std::string& word) {
     m.memory.write_block(segment, word_at, word.data(), word.size());
     m.memory.write16(segment, request_at, static_cast<uint16_t>(word.size()));
     m.memory.fill(segment, result_at, guard, exchange::buffer_size + guard_bytes);
-    libhyphen_heap.hyphenating = true;
     const uint16_t ax = call(m, segment, exchange::function_hyphenate);
-    libhyphen_heap.hyphenating = false;
     for (std::size_t i = 0; i < guard_bytes; ++i) {
         if (m.memory.read8(segment, static_cast<uint16_t>(result_at + exchange::buffer_size + i)) != guard) {
             fail("written past the result buffer");

@@ -5,16 +5,17 @@
 // length not a multiple of three also cuts the form at its last offset.
 // The checksum is put right after the changes, so that the checks past it
 // are reached.
-// Whatever passes the checks must hyphenate a few words through libhyphen
-// without a fault the sanitizers see, and be freed whole.
+// Whatever passes the checks must hyphenate a few words as the module
+// stand-in does (libhyphen's steps) without a fault or a leak the
+// sanitizers see, and be freed whole.
 #include <hyphen.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "components/module/hyphen_steps.h"
 #include "components/module/pattern_cache.h"
 
 namespace {
@@ -32,36 +33,19 @@ constexpr const char* words[] = {"abacab",
                                  "asszony",
                                  "ssz-ssz",
                                  "col\u00b7la",
-                                 "asszony-col\u00b7la"};
+                                 "asszony-col\u00b7la",
+                                 "ab-sssz",
+                                 "ssz-col\u00b7l"};
 
-void hyphenate(HyphenDict* dict, const std::string& word) {
+// At the dictionary's own limits, as hnj_hyphen_hyphenate2 takes them.
+void hyphenate(const HyphenDict& dict, const std::string& word) {
+    static components::StepReplacements replacements;
     char hyphens[64] = {};
-    char** rep = nullptr;
-    int* pos = nullptr;
-    int* cut = nullptr;
-    hnj_hyphen_hyphenate2(dict, word.c_str(), static_cast<int>(word.size()), hyphens, nullptr, &rep, &pos,
-                          &cut);
-    if (rep != nullptr) {
-        for (std::size_t i = 0; i < word.size(); ++i) {
-            std::free(rep[i]);
-        }
-    }
-    std::free(rep);
-    std::free(pos);
-    std::free(cut);
+    components::hyphenate_in_steps(dict, word.c_str(), static_cast<int>(word.size()), hyphens, replacements,
+                                   0, 0, 0, 0);
 }
 
 }  // namespace
-
-// libhyphen itself loses a non-standard point's text when two odd digits
-// of one such pattern fall in its replaced letters (a checked pattern file
-// "s1s1z/sz=sz,1,3" does it too), and l·l's beside a part's edge in a word
-// of parts: its hyphenation's leaks are not this reader's, which allocates
-// every record itself and is still checked.
-// NOLINTBEGIN(bugprone-reserved-identifier, readability-identifier-naming): the sanitizer's names
-extern "C" const char* __lsan_default_suppressions();
-extern "C" const char* __lsan_default_suppressions() { return "leak:libhyphen.so\n"; }
-// NOLINTEND(bugprone-reserved-identifier, readability-identifier-naming)
 
 // NOLINTNEXTLINE(readability-identifier-naming): the fuzzer's entry
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -87,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     HyphenDict* dict = components::load_compiled_patterns(compiled, source);
     if (dict != nullptr) {
         for (const char* word : words) {
-            hyphenate(dict, word);
+            hyphenate(*dict, word);
         }
         components::free_compiled_patterns(dict);
     }

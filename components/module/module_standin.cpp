@@ -85,7 +85,7 @@ struct InstalledModule {
     WordHyphenator hyphenator;
     int min_before = default_min_before;
     int min_after = default_min_after;
-    std::string hyphenated;        // the word it hyphenated last, whose replacements the hyphenator holds
+    std::string hyphenated;        // the word it hyphenated last, when the hyphenator holds its replacements
     std::string patterns_problem;  // why the last load failed; empty when it did not
     uint16_t patterns_state = exchange::patterns_missing;  // how they stand: function 3's answer
 };
@@ -237,7 +237,10 @@ uint16_t hyphenate(Machine& machine, InstalledModule& state, const Registers& re
         return ax_none;
     }
     machine.memory.write_block(result_segment, result_offset, marked, marked_length);
-    state.hyphenated.assign(reinterpret_cast<const char*>(word), word_length);
+    // only a word with non-standard points has anything to look up later
+    if (!state.hyphenator.replacements.empty()) {
+        state.hyphenated.assign(reinterpret_cast<const char*>(word), word_length);
+    }
     return ax_done;
 }
 

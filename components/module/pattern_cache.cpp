@@ -235,8 +235,8 @@ bool replacement_characters(std::string_view letters, bool utf8, int index, int 
 // Whether the non-standard pattern of state (its letters the path from the
 // root) is one a checked pattern file gives libhyphen: the same rule as the
 // file's check, on the same letters, digits, START and COUNT, and a text a
-// pattern line may hold.
-bool sound_replacement(const HyphenState& state, std::string_view letters, bool utf8) {
+// pattern line may hold; cuts_parts for a level with one below it.
+bool sound_replacement(const HyphenState& state, std::string_view letters, bool utf8, bool cuts_parts) {
     const std::string text = state.repl;
     if (state.match == nullptr || letters.empty() || !pattern_line_bytes(text, utf8)) {
         return false;
@@ -258,11 +258,13 @@ bool sound_replacement(const HyphenState& state, std::string_view letters, bool 
     const std::size_t text_break = text.find('=');
     return replacement_characters(letters, utf8, state.replindex, state.replcut, start, count) &&
            replacement_within_letters(
-               {letters, digits, start, count, text_break == std::string::npos ? 0 : text_break}, utf8);
+               {letters, digits, start, count, text_break == std::string::npos ? 0 : text_break, cuts_parts},
+               utf8);
 }
 
 // Reads one level and checks it whole: null when anything is out of range.
-Level* read_level(Cursor& in) {
+// above_another: a level follows it.
+Level* read_level(Cursor& in, bool above_another) {
     int8_t limits[4];
     uint8_t utf8 = 0;
     uint32_t nohyphen_count = 0;
@@ -436,7 +438,7 @@ Level* read_level(Cursor& in) {
         for (uint32_t at = index, k = 0; k < length; at = parent[at], ++k) {
             letters[length - 1 - k] = last_letter[at];
         }
-        sound = sound_replacement(state, std::string_view(letters, length), utf8 != 0);
+        sound = sound_replacement(state, std::string_view(letters, length), utf8 != 0, above_another);
     }
     if (!sound) {
         free_level(level);
@@ -576,7 +578,7 @@ HyphenDict* load_compiled(const std::string& compiled, const Key& key, std::size
     HyphenDict* first = nullptr;
     HyphenDict** link = &first;
     for (uint32_t i = 0; i < levels; ++i) {
-        Level* level = read_level(in);
+        Level* level = read_level(in, i + 1 < levels);
         if (level == nullptr) {
             free_compiled_patterns(first);
             return nullptr;

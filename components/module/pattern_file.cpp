@@ -111,13 +111,14 @@ constexpr const char* keywords[] = {"LEFTHYPHENMIN",          "RIGHTHYPHENMIN", 
                                     "COMPOUNDRIGHTHYPHENMIN", "NOHYPHEN",       "NEXTLEVEL"};
 
 // Whether libhyphen can take the non-standard pattern on line (its first
-// slash at slash) as it reads it: the pattern up to the first blank, then
+// slash at slash; cuts_parts: the line is before the file's NEXTLEVEL) as
+// it reads it: the pattern up to the first blank, then
 // "/TEXT,START,COUNT", START and COUNT read as atoi reads them; the rule is
 // replacement_within_letters (pattern_rules.h). A slash past the pattern's blank still makes
 // libhyphen read a replacement: taken only after a pattern of punctuation
 // alone, which no word of letters meets (German's file has a comment
 // "#  http://..." that it reads so).
-bool takes_replacement(std::string_view line, std::size_t slash, bool utf8) {
+bool takes_replacement(std::string_view line, std::size_t slash, bool utf8, bool cuts_parts) {
     if (!line.empty() && line[0] == comment_mark) {
         return true;
     }
@@ -162,7 +163,7 @@ bool takes_replacement(std::string_view line, std::size_t slash, bool utf8) {
     return replacement_within_letters(
         {std::string_view(letters, count), std::string_view(digits, count + 1),
          leading_number(rest.substr(first + 1)), leading_number(rest.substr(second + 1)),
-         text_break == std::string_view::npos ? 0 : text_break},
+         text_break == std::string_view::npos ? 0 : text_break, cuts_parts},
         utf8);
 }
 
@@ -266,6 +267,9 @@ bool check_pattern_shape(const std::string& bytes, std::string& why) {
         }
     }
     const bool utf8 = same_letters(name, "UTF-8");
+    // the patterns before the first NEXTLEVEL (none without one) cut a word into parts
+    std::size_t next_level_at = bytes.find("\nNEXTLEVEL", first_end);
+    next_level_at = next_level_at == std::string::npos ? 0 : next_level_at;
     // the rest in one pass: a line is looked at as a whole only at its end,
     // or when one of its bytes is wrong (a line too long is named first)
     std::size_t line_number = 2;
@@ -329,7 +333,8 @@ bool check_pattern_shape(const std::string& bytes, std::string& why) {
             std::size_t line_end = bytes.find('\n', i);
             line_end = line_end == std::string::npos ? size : line_end;
             const std::string_view line(bytes.data() + line_start, line_end - line_start);
-            if (!too_long(line_end) && !takes_replacement(line, i - line_start, utf8)) {
+            if (!too_long(line_end) &&
+                !takes_replacement(line, i - line_start, utf8, line_start < next_level_at)) {
                 why = "line " + std::to_string(line_number) +
                       " holds a non-standard pattern whose START,COUNT or TEXT before its = does not lie "
                       "within its letters";

@@ -88,7 +88,8 @@ bool replacement_within_letters(const NonStandardPattern& pattern, bool utf8) {
     const bool edge_last = letters.back() == pattern_word_edge;
     const auto odd = [](char digit) { return (digit - '0') % 2 == 1; };
     if (pattern.start < 1 || pattern.count < 1 || pattern.start + pattern.count - 1 > counted ||
-        pattern.before_break > bytes_from_start) {
+        pattern.before_break > bytes_from_start ||
+        (pattern.cuts_parts && pattern.before_break == bytes_from_start)) {
         return false;
     }
     if (pattern.start == 1 && odd(pattern.digits[edge_first ? 1 : 0])) {

@@ -33,14 +33,17 @@ bool pattern_line_bytes(const std::string& text, bool utf8);
 // word edges included), the digit before each and after the last (one more
 // than the letters; the one before a leading word edge is not looked at),
 // and START and COUNT as the file gives them (characters, from 1, a word
-// edge not counted), and how many bytes of its TEXT come before the first
-// '=' (none when it has no '=').
+// edge not counted), how many bytes of its TEXT come before the first
+// '=' (none when it has no '='), and whether its level has one below it
+// (a file's patterns before its NEXTLEVEL), so that a word is cut into
+// parts at its points.
 struct NonStandardPattern {
     std::string_view letters;
     std::string_view digits;
     long start = 0;
     long count = 0;
     std::size_t before_break = 0;
+    bool cuts_parts = false;
 };
 
 // Whether libhyphen keeps the replaced letters of pattern within the word
@@ -48,11 +51,16 @@ struct NonStandardPattern {
 // not counted), the point at START 1 does not stand after a word edge that
 // starts the pattern, nor a point after one that ends it, and the TEXT
 // before its '=' is no longer (in bytes) than the pattern's letters from
-// START to its end (where a word of parts is cut at such a point, libhyphen
-// ends the part with a NUL that far past START's letter). Otherwise
-// libhyphen reads and writes outside the arrays of the word it hyphenates,
-// also for another pattern that matches there (held to it under valgrind
-// over random patterns and words).
+// START to its end, and shorter in a level that cuts parts. Where a word of
+// parts is cut at such a point, libhyphen hyphenates the part again with
+// that TEXT in place of the replaced letters, ending it with a NUL that far
+// past START's letter: a longer TEXT writes past the word, and one as long
+// leaves the part no shorter than it was, so that it is cut at the same
+// point again without end (a stack overflow: f1f/ff=f,1,2 before a
+// NEXTLEVEL, on "schiffahrt"). Otherwise libhyphen reads and writes outside
+// the arrays of the word it hyphenates, also for another pattern that
+// matches there (held to it under valgrind over random patterns and words,
+// and the endless cut over random patterns of two levels).
 bool replacement_within_letters(const NonStandardPattern& pattern, bool utf8);
 
 // Whether a pattern's letters are punctuation alone (ASCII, no letter,

@@ -18,7 +18,7 @@ constexpr uint8_t hyphen = '-';
 constexpr uint8_t ascii_end = 0x80;              // the first byte that is not ASCII
 constexpr uint8_t utf8_punctuation_lead = 0xE2;  // U+2000 to U+2FFF in UTF-8
 
-bool separates_parts(uint8_t c) { return c == apostrophe || c == hyphen; }
+constexpr bool separates_parts(uint8_t c) { return c == apostrophe || c == hyphen; }
 
 // ISO 8859-15 differs from ISO 8859-1 in eight places.
 struct Latin9Place {
@@ -87,10 +87,12 @@ std::string upper_text(const std::string& text) {
 // character: the text with '=' where the word is divided, how many
 // characters before the point it starts, how many it replaces) that stand
 // at a point of the word, in its case.
-void take_replacements(WordHyphenator& h, const uint8_t* word, std::size_t length, char** rep, const int* pos,
-                       const int* cut) {
+void take_replacements(WordHyphenator& h, const uint8_t* word, std::size_t length) {
     constexpr char divided = '=';
-    for (std::size_t i = 0; rep != nullptr && pos != nullptr && cut != nullptr && i + 1 < length; ++i) {
+    const char* const* rep = h.steps.rep;
+    const int* pos = h.steps.pos;
+    const int* cut = h.steps.cut;
+    for (std::size_t i = 0; i + 1 < length; ++i) {
         if (rep[i] == nullptr || (h.hyphens[i] & 1) == 0 || pos[i] < 1 || cut[i] < 1 ||
             static_cast<std::size_t>(pos[i]) > i + 1) {
             continue;
@@ -117,17 +119,6 @@ void take_replacements(WordHyphenator& h, const uint8_t* word, std::size_t lengt
         }
         h.replacements.push_back(std::move(r));
     }
-}
-
-void free_replacements(char** rep, int* pos, int* cut, std::size_t size) {
-    if (rep != nullptr) {
-        for (std::size_t i = 0; i < size; ++i) {
-            std::free(rep[i]);
-        }
-        std::free(rep);
-    }
-    std::free(pos);
-    std::free(cut);
 }
 
 bool exception_points(const WordHyphenator& h, const uint8_t* word, std::size_t length, bool* points) {
@@ -412,13 +403,30 @@ bool reaches_first_level(const std::string& encoded) {
     return false;
 }
 
+// What a folded word's bytes hold, gathered in one pass as it is folded.
+constexpr uint8_t holds_separator = 1;   // an apostrophe or a hyphen
+constexpr uint8_t holds_upper_half = 2;  // a byte of 80h or above
+constexpr std::array<uint8_t, 256> byte_kinds = [] {
+    std::array<uint8_t, 256> kinds{};
+    for (unsigned byte = 0; byte < kinds.size(); ++byte) {
+        kinds[byte] =
+            static_cast<uint8_t>((separates_parts(static_cast<uint8_t>(byte)) ? holds_separator : 0) |
+                                 (byte >= ascii_end ? holds_upper_half : 0));
+    }
+    return kinds;
+}();
+
 // The points libhyphen gives for the folded word (word as typed), with
-// these limits, and its non-standard points.
+// these limits, and its non-standard points. kinds: what folded holds.
 bool pattern_points(WordHyphenator& h, const uint8_t* word, const uint8_t* folded, std::size_t length,
-                    int before, int after, bool* points) {
+                    int before, int after, uint8_t kinds, bool* points) {
     HyphenDict* dict = h.patterns;
     std::string& encoded = h.encoded;
-    if (!encode_for_patterns(h, folded, length, encoded)) {
+    // a word of ASCII bytes is itself in every encoding the patterns can have
+    const bool ascii = (kinds & holds_upper_half) == 0 && h.encoding != PatternEncoding::other;
+    if (ascii) {
+        encoded.assign(reinterpret_cast<const char*>(folded), length);
+    } else if (!encode_for_patterns(h, folded, length, encoded)) {
         return false;
     }
     // libhyphen takes the larger of each limit and the file's own: the
@@ -433,24 +441,22 @@ bool pattern_points(WordHyphenator& h, const uint8_t* word, const uint8_t* folde
         level->clhmin = static_cast<char>(compound_left);
         level->crhmin = static_cast<char>(compound_right);
     }
-    h.hyphens.assign(encoded.size() + 5, '0');
-    char** rep = nullptr;
-    int* pos = nullptr;
-    int* cut = nullptr;
+    // the steps write every digit read back
+    if (h.hyphens.size() < encoded.size() + 5) {
+        h.hyphens.resize(encoded.size() + 5, '0');
+    }
     // a word libhyphen's default first level leaves whole goes to the
     // file's patterns alone: the same digits, without a pass that finds
     // nothing (held to the two levels over the word lists by the tests)
-    HyphenDict* const first = h.default_first_level && !reaches_first_level(encoded) ? dict->nextlevel : dict;
-    const int failed =
-        hnj_hyphen_hyphenate3(first, encoded.c_str(), static_cast<int>(encoded.size()), h.hyphens.data(),
-                              nullptr, &rep, &pos, &cut, before, after, compound_left, compound_right);
-    if (failed == 0) {
-        take_replacements(h, word, length, rep, pos, cut);
-    }
-    free_replacements(rep, pos, cut, encoded.size());
-    if (failed != 0) {
+    const bool whole = ascii ? (kinds & holds_separator) == 0 : !reaches_first_level(encoded);
+    const HyphenDict* const first = h.default_first_level && whole ? dict->nextlevel : dict;
+    // libhyphen's steps, without its copies of the replacements (it loses
+    // some of them in a word of parts)
+    if (!hyphenate_in_steps(*first, encoded.c_str(), static_cast<int>(encoded.size()), h.hyphens.data(),
+                            h.steps, before, after, compound_left, compound_right)) {
         return false;
     }
+    take_replacements(h, word, length);
     // with UTF-8 patterns the digit array counts characters, not bytes
     for (std::size_t i = 0; i < length; ++i) {
         points[i] = i + 1 < length && (h.hyphens[i] & 1) != 0;
@@ -476,15 +482,15 @@ bool word_points(WordHyphenator& h, const uint8_t* word, std::size_t length, int
     // hyphens (its first level breaks there, the file's patterns then
     // hyphenate each part under the compound limits)
     uint8_t folded[longest_word_points];
-    bool parts = false;
+    uint8_t kinds = 0;
     for (std::size_t i = 0; i < length; ++i) {
         folded[i] = h.fold[word[i]];
-        parts = parts || separates_parts(word[i]);
+        kinds |= byte_kinds[folded[i]];  // folding keeps apostrophes and hyphens
     }
-    if (!pattern_points(h, word, folded, length, before, after, points)) {
+    if (!pattern_points(h, word, folded, length, before, after, kinds, points)) {
         return false;
     }
-    if (!parts) {
+    if ((kinds & holds_separator) == 0) {
         return true;  // one part: the whole word, whose exception was looked for first
     }
     // a part the user listed takes the user's points

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "components/module/exception_table.h"
+#include "components/module/hyphen_steps.h"
 #include "contracts/exceptions.h"
 #include "host/codepage.h"
 #include "host/replacement.h"
@@ -67,6 +68,7 @@ struct WordHyphenator {
     // scratch space, kept from word to word
     std::string encoded;
     std::vector<char> hyphens;
+    StepReplacements steps;
 };
 
 // A byte that no pattern of patterns (of any level) holds, so that it

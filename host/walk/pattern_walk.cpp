@@ -2,6 +2,7 @@
 #include "host/pattern_walk.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 namespace host::walk {
@@ -27,20 +28,29 @@ bool starts_with(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
 }
 
+uint8_t byte_of(char c) { return static_cast<uint8_t>(c); }
+
+// Where the edge from a node for a byte is looked for first.
+std::size_t edge_slot(uint32_t from, uint8_t byte, std::size_t mask) {
+    constexpr uint64_t mix = 0x9E3779B97F4A7C15ULL;  // Fibonacci hashing
+    constexpr int high_half = 32;
+    return static_cast<std::size_t>(((uint64_t{from} << CHAR_BIT | byte) * mix) >> high_half) & mask;
+}
+
 void add_pattern(Level& level, Pattern pattern) {
     if (pattern.letters.empty()) {
         return;
     }
-    level.longest = std::max(level.longest, pattern.letters.size());
-    for (std::size_t n = 0; n <= pattern.letters.size(); ++n) {
-        level.states.insert(pattern.letters.substr(0, n));
+    uint32_t node = 0;
+    for (const char c : pattern.letters) {
+        node = level.trie.add_child(node, byte_of(c));
     }
-    const auto found = level.by_letters.find(pattern.letters);
-    if (found != level.by_letters.end()) {
-        level.patterns[found->second] = std::move(pattern);  // the last one given holds
+    uint32_t& held = level.trie.pattern[node];
+    if (held != Trie::none) {
+        level.patterns[held] = std::move(pattern);  // the last one given holds
         return;
     }
-    level.by_letters.emplace(pattern.letters, level.patterns.size());
+    held = static_cast<uint32_t>(level.patterns.size());
     level.patterns.push_back(std::move(pattern));
 }
 
@@ -156,57 +166,107 @@ void clear_from_right(bool utf8, std::string_view part, std::size_t from, std::v
     }
 }
 
+// A pattern's letters found in a pass's text, from start to end (with it).
+struct Hit {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    uint32_t pattern = 0;
+};
+
 struct Walker {
     const PatternSet& set;
     const Limits& limits;
     std::string_view word;
     WordWalk& out;
+    // a pass's working storage, kept from pass to pass
+    struct Storage {
+        std::string text;  // ".part."
+        std::vector<std::size_t> reach;
+        std::vector<Hit> hits;
+        std::vector<std::size_t> hits_before;  // by end: how many hits end before it
+        std::vector<Hit> in_order;
+        std::vector<uint8_t> applied;
+        std::vector<uint8_t> liang;
+    } kept;
+
+    // Every pattern in ".part.", through the trie from each start: reach[s]
+    // is the first byte the trie has no path to from s (text[s..reach[s])
+    // is a prefix of some pattern), and the hits are in the order the
+    // automaton meets them: by their end, the longest first.
+    void find_patterns(const Trie& trie) {
+        kept.reach.assign(kept.text.size(), 0);
+        kept.hits.clear();
+        for (std::size_t s = 0; s < kept.text.size(); ++s) {
+            uint32_t node = 0;
+            std::size_t e = s;
+            for (; e < kept.text.size(); ++e) {
+                node = trie.child(node, byte_of(kept.text[e]));
+                if (node == Trie::none) {
+                    break;
+                }
+                if (trie.pattern[node] != Trie::none) {
+                    kept.hits.push_back(Hit{s, e, trie.pattern[node]});
+                }
+            }
+            kept.reach[s] = e;
+        }
+        // sorted by end, stably (the hits of one end come by their start)
+        kept.hits_before.assign(kept.text.size() + 1, 0);
+        for (const Hit& h : kept.hits) {
+            ++kept.hits_before[h.end + 1];
+        }
+        for (std::size_t e = 1; e <= kept.text.size(); ++e) {
+            kept.hits_before[e] += kept.hits_before[e - 1];
+        }
+        kept.in_order.resize(kept.hits.size());
+        for (const Hit& h : kept.hits) {
+            kept.in_order[kept.hits_before[h.end]++] = h;
+        }
+    }
 
     // One pass of one level over the part from..from+length: its step
     // recorded, its gaps returned.
     std::vector<uint8_t> pass(std::size_t level_index, std::size_t from, std::size_t length, int depth) {
         const Level& level = set.levels[level_index];
-        std::string text(1, edge);
+        kept.text.assign(1, edge);
         for (std::size_t i = 0; i < length; ++i) {
             const char c = word[from + i];
-            text.push_back(c >= '0' && c <= '9' ? edge : c);
+            kept.text.push_back(c >= '0' && c <= '9' ? edge : c);
         }
-        text.push_back(edge);
+        kept.text.push_back(edge);
         Step step;
         step.level = level_index;
         step.from = from;
         step.length = length;
         step.depth = depth;
-        std::vector<uint8_t> applied(text.size() + 1, 0);
-        std::vector<uint8_t> liang(text.size() + 1, 0);
-        const std::string_view text_view(text);  // its parts looked up without a copy
-        for (std::size_t end = 0; end < text.size(); ++end) {
+        kept.applied.assign(kept.text.size() + 1, 0);
+        kept.liang.assign(kept.text.size() + 1, 0);
+        find_patterns(level.trie);
+        std::size_t state_start = 0;  // where the automaton's state begins
+        std::size_t next = 0;         // in in_order
+        for (std::size_t end = 0; end < kept.text.size(); ++end) {
             // the automaton's state: the longest tail that begins a pattern
-            std::size_t state = 0;
-            for (std::size_t n = std::min(level.longest, end + 1); n > 0; --n) {
-                if (level.states.count(text_view.substr(end + 1 - n, n)) != 0) {
-                    state = n;
-                    break;
-                }
+            // (its start only moves on: a start the trie cannot take to
+            // this end cannot take it further either)
+            while (state_start <= end && kept.reach[state_start] <= end) {
+                ++state_start;
             }
-            for (std::size_t n = std::min(level.longest, end + 1); n > 0; --n) {
-                const auto found = level.by_letters.find(text_view.substr(end + 1 - n, n));
-                if (found == level.by_letters.end()) {
-                    continue;
-                }
+            const std::size_t state = state_start <= end ? end + 1 - state_start : 0;
+            for (; next < kept.in_order.size() && kept.in_order[next].end == end; ++next) {
+                const Hit& hit = kept.in_order[next];
                 Match m;
-                m.pattern = found->second;
-                m.start = end + 1 - n;
-                m.applied = n == state;
+                m.pattern = hit.pattern;
+                m.start = hit.start;
+                m.applied = end + 1 - hit.start == state;
                 if (!m.applied) {
-                    m.hiding = text.substr(end + 1 - state, state);
+                    m.hiding = kept.text.substr(end + 1 - state, state);
                 }
                 const Pattern& p = level.patterns[m.pattern];
                 for (std::size_t k = 0; k < p.digits.size(); ++k) {
-                    uint8_t& all = liang[m.start + k];
+                    uint8_t& all = kept.liang[m.start + k];
                     all = std::max(all, p.digits[k]);
                     if (m.applied) {
-                        uint8_t& mine = applied[m.start + k];
+                        uint8_t& mine = kept.applied[m.start + k];
                         mine = std::max(mine, p.digits[k]);
                     }
                 }
@@ -217,8 +277,8 @@ struct Walker {
         step.applied.assign(length, 0);
         step.liang.assign(length, 0);
         for (std::size_t i = 0; i + 1 < length; ++i) {
-            step.applied[i] = applied[i + 2];
-            step.liang[i] = liang[i + 2];
+            step.applied[i] = kept.applied[i + 2];
+            step.liang[i] = kept.liang[i + 2];
         }
         out.steps.push_back(std::move(step));
         return out.steps.back().applied;
@@ -276,6 +336,52 @@ struct Walker {
 
 }  // namespace
 
+uint32_t Trie::child(uint32_t from, uint8_t byte) const {
+    if (edges.empty()) {
+        return none;
+    }
+    const std::size_t mask = edges.size() - 1;
+    for (std::size_t slot = edge_slot(from, byte, mask);; slot = (slot + 1) & mask) {
+        const Edge& e = edges[slot];
+        if (e.child == 0) {
+            return none;
+        }
+        if (e.from == from && e.byte == byte) {
+            return e.child;
+        }
+    }
+}
+
+uint32_t Trie::add_child(uint32_t from, uint8_t byte) {
+    const uint32_t found = child(from, byte);
+    if (found != none) {
+        return found;
+    }
+    constexpr std::size_t first_edges = 16;
+    const auto made = static_cast<uint32_t>(pattern.size());
+    pattern.push_back(none);
+    // at most half the slots in use (one edge a node but the first)
+    if (2 * static_cast<std::size_t>(made) > edges.size()) {
+        std::vector<Edge> old = std::move(edges);
+        edges.assign(std::max(first_edges, 2 * old.size()), Edge{});
+        for (const Edge& e : old) {
+            if (e.child != 0) {
+                std::size_t slot = edge_slot(e.from, e.byte, edges.size() - 1);
+                while (edges[slot].child != 0) {
+                    slot = (slot + 1) & (edges.size() - 1);
+                }
+                edges[slot] = e;
+            }
+        }
+    }
+    std::size_t slot = edge_slot(from, byte, edges.size() - 1);
+    while (edges[slot].child != 0) {
+        slot = (slot + 1) & (edges.size() - 1);
+    }
+    edges[slot] = Edge{from, made, byte};
+    return made;
+}
+
 PatternSet read_patterns(std::string_view text) {
     PatternSet set;
     std::size_t at = text.find('\n');
@@ -324,7 +430,7 @@ WordWalk walk_word(const PatternSet& set, std::string_view word, const Limits& l
     if (word.empty() || set.levels.empty()) {
         return out;
     }
-    Walker walker{set, limits, out.word, out};
+    Walker walker{set, limits, out.word, out, {}};
     out.gap = walker.hyphenate(0, 0, word.size(), 0, true, true);
     clear_from_left(set.utf8, out.word, 0, out.gap, limits.left > 0 ? limits.left : default_limit,
                     Removal::left, out.removed);

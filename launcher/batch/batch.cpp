@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 
 #include "host/codepage.h"
 #include "launcher/batch/headless_run.h"
@@ -81,11 +82,82 @@ std::string character_text(const std::string& word, const Typed& t) {
     return t.length == 0 ? byte_name(static_cast<uint8_t>(word[t.at])) : word.substr(t.at, t.length);
 }
 
+// Whether every byte of word is printable ASCII, typed as it stands.
+bool typed_as_it_stands(const std::string& word) {
+    if (word.size() > typed_limit) {
+        return false;
+    }
+    for (const char c : word) {
+        const auto byte = static_cast<uint8_t>(c);
+        if (byte < first_printable || byte >= delete_code) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Each character of word and what typing it does, up to typed_limit typed;
+// with queue, the typed ones' codes go there.
+void spell_word(const std::string& word, const host::CodePage& page, std::vector<Typed>& characters,
+                std::deque<uint8_t>* queue) {
+    characters.clear();
+    std::size_t typed_count = 0;
+    std::size_t at = 0;
+    while (at < word.size()) {
+        const auto lead = static_cast<uint8_t>(word[at]);
+        if (lead >= first_printable && lead < delete_code && typed_count < typed_limit) {
+            // printable ASCII: its own code in every code page, and no key
+            Typed t{};
+            t.at = at;
+            t.length = 1;
+            t.typed = true;
+            t.code = lead;
+            ++typed_count;
+            if (queue != nullptr) {
+                queue->push_back(lead);
+            }
+            characters.push_back(t);
+            ++at;
+            continue;
+        }
+        char32_t character = 0;
+        const std::size_t length = host::decode_utf8(word, at, character);
+        Typed t{};
+        t.at = at;
+        t.length = length;
+        if (length == 0) {
+            t.change = ChangeKind::not_utf8;
+            ++at;
+        } else {
+            at += length;
+            if (!host::to_code_page(character, page, t.code)) {
+                t.change = ChangeKind::no_code_page_form;
+            } else if (is_acting_key(t.code)) {
+                t.change = ChangeKind::key_code;
+            } else if (typed_count >= typed_limit) {
+                t.change = ChangeKind::cut;
+            } else {
+                t.typed = true;
+                ++typed_count;
+                if (queue != nullptr) {
+                    queue->push_back(t.code);
+                }
+            }
+        }
+        characters.push_back(t);
+    }
+}
+
+const host::CodePage& page_numbered(uint16_t code_page) {
+    const host::CodePage* found = host::find_code_page(code_page);
+    return found != nullptr ? *found : host::code_page_437();
+}
+
 }  // namespace
 
 struct BatchRun::State final : JobWords {
     BatchOptions options;
-    bool worker = false;      // a job's worker: framed words in, framed results out
+    bool worker = false;      // a job's worker: blocks of words in, pieces of results out (jobs.h)
     bool job_failed = false;  // a worker ended before its words were done
 
     // the words: first options.words, then the list
@@ -103,7 +175,9 @@ struct BatchRun::State final : JobWords {
     bool escape_sent = false;
     bool started = false;  // the program asked for its first key
     std::string word;
-    std::vector<Typed> characters;
+    std::vector<Typed> characters;  // empty for a plain word the program kept whole
+    bool plain = false;             // every byte printable ASCII: typed as it stands
+    bool kept_whole = false;        // plain, and the program took it as it stands
     // kept from word to word
     ShownWord shown;
     std::vector<Change> changes;
@@ -119,10 +193,21 @@ struct BatchRun::State final : JobWords {
     std::string line;     // the word's line, reused
     std::string warning;  // what changed on input, reused
 
+    // a worker's blocks
+    std::string job_bytes;  // read from the pipe, not yet taken
+    std::size_t job_at = 0;
+    std::vector<char> job_piece;  // room for one read, kept
+    std::string job_text;         // the block on its way
+    std::size_t job_text_at = 0;
+    WordListCut job_cut;
+    bool block_open = false;
+    std::size_t result_piece = 0;  // where the open piece of results starts in out
+
     bool refill();
     bool next_word(std::string& word) override;
-    bool next_framed_word(std::string& word);
-    bool take_bytes(std::size_t count, std::string& into);
+    bool next_job_word(std::string& word);
+    bool read_job_bytes();
+    bool take_list_text(std::string& text, std::size_t most) override;
     bool word_ready() const override;
     int input_descriptor() const override { return input; }
     void become_worker(int words_in, int results_out) override;
@@ -164,36 +249,76 @@ bool BatchRun::State::word_ready() const {
     return at > start && at < chunk.size() && cut.begun;
 }
 
-bool BatchRun::State::take_bytes(std::size_t count, std::string& into) {
-    while (count > 0) {
-        if (chunk_at >= chunk.size() && !refill()) {
-            return false;
-        }
-        const std::size_t piece = std::min(count, chunk.size() - chunk_at);
-        into.append(chunk, chunk_at, piece);
-        chunk_at += piece;
-        count -= piece;
+// The list's words at hand, as a block for a worker: from a word's start up
+// to the last blank of what was read, within most bytes.
+bool BatchRun::State::take_list_text(std::string& text, std::size_t most) {
+    if (next_argument < options.words.size() || !cut.begun || input < 0) {
+        return false;
     }
+    std::size_t end = std::min(chunk.size(), chunk_at + most);
+    while (end > chunk_at && !is_list_blank(chunk[end - 1])) {
+        --end;
+    }
+    if (end == chunk_at) {
+        return false;
+    }
+    text.append(chunk, chunk_at, end - chunk_at);
+    chunk_at = end;
     return true;
 }
 
-// A worker's next word: its length, then its bytes.
-bool BatchRun::State::next_framed_word(std::string& next) {
-    std::string length;
-    next.clear();
-    if (!take_bytes(4, length)) {
-        return false;
+// More of a worker's blocks; false at the pipe's end.
+bool BatchRun::State::read_job_bytes() {
+    job_bytes.erase(0, job_at);
+    job_at = 0;
+    job_piece.resize(read_chunk);
+    int error = 0;
+    const std::size_t got = read_some(input, job_piece.data(), job_piece.size(), error);
+    job_bytes.append(job_piece.data(), got);
+    return got > 0;
+}
+
+// A worker's next word: the next of its block, else the next block's
+// first. A block's results end when its last word is done: they go out at
+// once, so that the block's lines are written while this worker goes on.
+bool BatchRun::State::next_job_word(std::string& next) {
+    for (;;) {
+        next.clear();
+        while (job_text_at < job_text.size()) {
+            if (take_word_part(job_cut, job_text, job_text_at, next)) {
+                return true;
+            }
+        }
+        if (!next.empty()) {
+            return true;  // every word of a block ends with a blank; kept all the same
+        }
+        if (block_open) {
+            end_job_result(out, result_piece, {}, true);
+            block_open = false;
+            flush();
+        }
+        JobBlock kind = JobBlock::list_text;
+        while (!take_job_block(job_bytes, job_at, kind, job_text)) {
+            if (!read_job_bytes()) {
+                return false;
+            }
+        }
+        block_open = true;
+        result_piece = start_job_result(out);
+        job_text_at = 0;
+        if (kind == JobBlock::word) {
+            next.swap(job_text);
+            job_text.clear();
+            return true;
+        }
+        job_cut = WordListCut{};
+        job_cut.begun = true;
     }
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-        count |= static_cast<std::size_t>(static_cast<unsigned char>(length[i])) << (8 * i);
-    }
-    return take_bytes(count, next);
 }
 
 bool BatchRun::State::next_word(std::string& next) {
     if (worker) {
-        return next_framed_word(next);
+        return next_job_word(next);
     }
     if (next_argument < options.words.size()) {
         next = options.words[next_argument++];
@@ -212,49 +337,13 @@ bool BatchRun::State::next_word(std::string& next) {
 }
 
 void BatchRun::State::type_word(vpc::Machine& machine) {
-    characters.clear();
-    std::size_t typed_count = 0;
-    std::size_t at = 0;
-    const host::CodePage* found_page = host::find_code_page(machine.options.code_page);
-    const host::CodePage& page = found_page != nullptr ? *found_page : host::code_page_437();
-    while (at < word.size()) {
-        const auto lead = static_cast<uint8_t>(word[at]);
-        if (lead >= first_printable && lead < delete_code && typed_count < typed_limit) {
-            // printable ASCII: its own code in every code page, and no key
-            Typed t{};
-            t.at = at;
-            t.length = 1;
-            t.typed = true;
-            t.code = lead;
-            ++typed_count;
-            machine.keyboard.queue.push_back(lead);
-            characters.push_back(t);
-            ++at;
-            continue;
-        }
-        char32_t character = 0;
-        const std::size_t length = host::decode_utf8(word, at, character);
-        Typed t{};
-        t.at = at;
-        t.length = length;
-        if (length == 0) {
-            t.change = ChangeKind::not_utf8;
-            ++at;
-        } else {
-            at += length;
-            if (!host::to_code_page(character, page, t.code)) {
-                t.change = ChangeKind::no_code_page_form;
-            } else if (is_acting_key(t.code)) {
-                t.change = ChangeKind::key_code;
-            } else if (typed_count >= typed_limit) {
-                t.change = ChangeKind::cut;
-            } else {
-                t.typed = true;
-                ++typed_count;
-                machine.keyboard.queue.push_back(t.code);
-            }
-        }
-        characters.push_back(t);
+    plain = typed_as_it_stands(word);
+    if (plain) {
+        // the usual word: its bytes are its keys, and nothing to note yet
+        characters.clear();
+        machine.keyboard.queue.insert(machine.keyboard.queue.end(), word.begin(), word.end());
+    } else {
+        spell_word(word, page_numbered(machine.options.code_page), characters, &machine.keyboard.queue);
     }
     machine.keyboard.queue.push_back(key_enter);
     pending = true;
@@ -263,8 +352,14 @@ void BatchRun::State::type_word(vpc::Machine& machine) {
 void BatchRun::State::finish_word(const vpc::Machine& machine) {
     pending = false;
     read_shown_word(machine.memory, shown, machine.options.code_page);
-    // what the field dropped, by walking what was typed along what it kept
     changes.clear();
+    // a word typed as it stands that the program took as it stands: nothing
+    // dropped, every character kept
+    kept_whole = plain && shown.received == word;
+    if (plain && !kept_whole) {
+        spell_word(word, page_numbered(machine.options.code_page), characters, nullptr);
+    }
+    // what the field dropped, by walking what was typed along what it kept
     std::size_t kept = 0;
     for (Typed& t : characters) {
         if (!t.typed) {
@@ -302,9 +397,14 @@ void BatchRun::State::finish_word(const vpc::Machine& machine) {
                   describe_changes(changes, shown.code_page) + "\n";
     }
     if (worker) {
-        append_framed_result(out, line, warning);
-        if (out.size() >= output_flush) {
-            flush();
+        // a piece ends at a warning, and where it grows long enough to go out
+        out += line;
+        if (!warning.empty() || out.size() >= output_flush) {
+            end_job_result(out, result_piece, warning, false);
+            if (out.size() >= output_flush) {
+                flush();
+            }
+            result_piece = start_job_result(out);
         }
     } else {
         put(line, warning);
@@ -334,6 +434,11 @@ void BatchRun::State::become_worker(int words_in, int results_out) {
     owns_input = true;
     chunk.clear();
     chunk_at = 0;
+    job_bytes.clear();
+    job_at = 0;
+    job_text.clear();
+    job_text_at = 0;
+    block_open = false;
     out.clear();
     options.output_descriptor = results_out;
     out_is_terminal = false;
@@ -342,6 +447,9 @@ void BatchRun::State::become_worker(int words_in, int results_out) {
 // A worker has no more words: what it holds goes out and the process ends
 // here, the coordinating process's program being the one that stops.
 void BatchRun::State::end_worker() {
+    if (block_open) {
+        end_job_result(out, result_piece, {}, false);  // a signal: what is done, whole
+    }
     flush();
     std::_Exit(write_error != 0 ? status::output_lost : 0);
 }
@@ -353,27 +461,33 @@ void BatchRun::State::end_worker() {
 // given, and only when the program hyphenated those characters as they
 // stand: nothing dropped between them, nothing cut at the end.
 void BatchRun::State::append_hyphenated_as_given(std::string& line, Result result) {
-    std::size_t first = characters.size();
-    std::size_t last = 0;
-    bool whole = result == Result::hyphenated;
-    for (std::size_t i = 0; i < characters.size(); ++i) {
-        whole = whole && characters[i].change != ChangeKind::cut;
-        if (characters[i].kept) {
-            first = std::min(first, i);
-            last = i;
+    std::size_t begin = 0;
+    std::size_t end = word.size();
+    if (!kept_whole) {
+        std::size_t first = characters.size();
+        std::size_t last = 0;
+        bool whole = result == Result::hyphenated;
+        for (std::size_t i = 0; i < characters.size(); ++i) {
+            whole = whole && characters[i].change != ChangeKind::cut;
+            if (characters[i].kept) {
+                first = std::min(first, i);
+                last = i;
+            }
         }
-    }
-    for (std::size_t i = first; whole && i < last; ++i) {
-        whole = characters[i].kept;
-    }
-    if (!whole || first > last) {
+        for (std::size_t i = first; whole && i < last; ++i) {
+            whole = characters[i].kept;
+        }
+        if (!whole || first > last) {
+            line += word;
+            return;
+        }
+        // the kept characters, first to last, are the received word
+        begin = characters[first].at;
+        end = characters[last].at + (characters[last].length == 0 ? 1 : characters[last].length);
+    } else if (result != Result::hyphenated || word.empty()) {
         line += word;
         return;
     }
-    // the kept characters, first to last, are the received word
-    const std::size_t begin = characters[first].at;
-    const std::size_t end =
-        characters[last].at + (characters[last].length == 0 ? 1 : characters[last].length);
     points.clear();
     for (const int point : marks.usable) {
         points.push_back(static_cast<char>(point));

@@ -1,6 +1,6 @@
 // The workers of a batch run (see jobs.h): fork(2) after start-up, two
 // pipes a worker, and one ppoll(2) loop in the coordinating process over the
-// word list, the words on their way out and the results on their way back,
+// word list, the blocks on their way out and the results on their way back,
 // with the stopping signals let through only inside the wait.
 #include "launcher/batch/jobs.h"
 
@@ -25,28 +25,56 @@ namespace launcher {
 
 namespace {
 
-// Words a worker takes in a row: enough that a pipe's round trip is small
-// beside them, few enough that every worker soon has some.
-constexpr std::size_t block_words = 64;
-// Words on their way, as blocks a worker: bounds the memory of the results
-// that wait for an earlier word.
-constexpr std::size_t blocks_in_flight = 16;
+// The list text a block holds at most: enough words that a block's two
+// pipe trips and its writes are small beside them (about 400 words), few
+// enough that every worker soon has some and that the last blocks end
+// together.
+constexpr std::size_t block_bytes = 1 << 12;
+// A worker is given more while less than queued_bytes is on its way to it
+// unanswered, and while less than held_bytes of its blocks wait to be
+// written: that bounds the memory of its results that wait for an earlier
+// block of another (about 2.4 bytes of results a byte of words). On a busy
+// machine a job or this process may wait some milliseconds for a core;
+// queues this deep keep the others working meanwhile (at a load of 40 on
+// 15 cores, 8 jobs took 1.28 times as long with 2 and 6 blocks).
+constexpr std::size_t queued_bytes = 8 * block_bytes;
+constexpr std::size_t held_bytes = 16 * block_bytes;
 constexpr std::size_t length_bytes = 4;
-constexpr std::size_t read_piece = 1 << 16;
+constexpr std::size_t block_head = 1 + length_bytes;
+constexpr std::size_t result_head = 1 + 2 * length_bytes;
+constexpr char last_piece = 1;
+constexpr std::size_t read_piece = 1 << 15;
 
 struct Worker {
     pid_t pid = 0;     // 0: not started
     int words = -1;    // the write end of its word pipe
     int results = -1;  // the read end of its result pipe
     std::string sending;
+    std::size_t sent = 0;  // of sending, in the pipe
     std::string received;
-    std::size_t received_at = 0;
-    bool ended = false;  // its result pipe is at its end
+    std::size_t received_at = 0;                // taken in the words' order up to here
+    std::size_t scanned_at = 0;                 // looked over on arrival up to here
+    std::deque<std::size_t> unanswered_blocks;  // the sizes of its blocks on their way, first first
+    std::size_t unanswered = 0;                 // their sum
+    std::size_t held = 0;                       // of its blocks, those not yet written
+    bool ended = false;                         // its result pipe is at its end
+};
+
+// A block on its way: its worker and its size.
+struct Given {
+    std::size_t worker;
+    std::size_t bytes;
 };
 
 void append_length(std::string& out, std::size_t length) {
     for (std::size_t i = 0; i < length_bytes; ++i) {
         out.push_back(static_cast<char>((length >> (8 * i)) & 0xFF));
+    }
+}
+
+void put_length(std::string& out, std::size_t at, std::size_t length) {
+    for (std::size_t i = 0; i < length_bytes; ++i) {
+        out[at + i] = static_cast<char>((length >> (8 * i)) & 0xFF);
     }
 }
 
@@ -56,6 +84,15 @@ std::size_t length_at(const std::string& bytes, std::size_t at) {
         length |= static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
     }
     return length;
+}
+
+// The size of the piece of results at at when all of it is there, else 0.
+std::size_t whole_piece(const std::string& bytes, std::size_t at) {
+    if (bytes.size() - at < result_head) {
+        return 0;
+    }
+    const std::size_t body = length_at(bytes, at + 1) + length_at(bytes, at + 1 + length_bytes);
+    return bytes.size() - at - result_head < body ? 0 : result_head + body;
 }
 
 void close_descriptor(int& fd) {
@@ -118,13 +155,15 @@ bool start(std::vector<Worker>& workers, std::size_t own, JobWords& words, bool&
 
 // Writes what the pipe takes now; false when the worker is gone.
 bool send_some(Worker& w) {
-    while (!w.sending.empty()) {
-        const ssize_t put = ::write(w.words, w.sending.data(), w.sending.size());
+    while (w.sent < w.sending.size()) {
+        const ssize_t put = ::write(w.words, w.sending.data() + w.sent, w.sending.size() - w.sent);
         if (put < 0) {
             return errno == EAGAIN || errno == EINTR;
         }
-        w.sending.erase(0, static_cast<std::size_t>(put));
+        w.sent += static_cast<std::size_t>(put);
     }
+    w.sending.clear();
+    w.sent = 0;
     return true;
 }
 
@@ -133,6 +172,7 @@ bool send_some(Worker& w) {
 void receive_some(Worker& w, std::vector<char>& piece) {
     // what was taken goes, so that the room holds only results on their way
     w.received.erase(0, w.received_at);
+    w.scanned_at -= w.received_at;
     w.received_at = 0;
     const ssize_t got = ::read(w.results, piece.data(), piece.size());
     if (got > 0) {
@@ -141,6 +181,37 @@ void receive_some(Worker& w, std::vector<char>& piece) {
     if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) {
         w.ended = true;
     }
+    // the blocks it has answered: it may be given more, whatever waits before them
+    for (std::size_t size = whole_piece(w.received, w.scanned_at); size != 0;
+         size = whole_piece(w.received, w.scanned_at)) {
+        if (w.received[w.scanned_at] == last_piece && !w.unanswered_blocks.empty()) {
+            w.unanswered -= w.unanswered_blocks.front();
+            w.unanswered_blocks.pop_front();
+        }
+        w.scanned_at += size;
+    }
+}
+
+// The worker for the next block: of those with room for more, a started
+// one with less than a block on its way (so that a few words start no
+// more processes than they need), else the one with the least on its way,
+// started or not; null when none has room.
+Worker* least_busy(std::vector<Worker>& workers) {
+    Worker* started = nullptr;
+    Worker* any = nullptr;
+    for (Worker& w : workers) {
+        if (w.ended || w.unanswered >= queued_bytes || w.held >= held_bytes) {
+            continue;
+        }
+        if (w.pid != 0 && w.unanswered < block_bytes &&
+            (started == nullptr || w.unanswered < started->unanswered)) {
+            started = &w;
+        }
+        if (any == nullptr || w.unanswered < any->unanswered) {
+            any = &w;
+        }
+    }
+    return started != nullptr ? started : any;
 }
 
 // Waits for one of fds or a stopping signal.
@@ -160,44 +231,56 @@ void wait_for(std::vector<pollfd>& fds) {
 
 }  // namespace
 
-void append_framed_word(std::string& out, const std::string& word) {
-    append_length(out, word.size());
-    out += word;
+void append_job_block(std::string& out, JobBlock kind, std::string_view bytes) {
+    out.push_back(static_cast<char>(kind));
+    append_length(out, bytes.size());
+    out += bytes;
 }
 
-void append_framed_result(std::string& out, const std::string& line, const std::string& warning) {
-    append_length(out, line.size());
-    append_length(out, warning.size());
-    out += line;
-    out += warning;
-}
-
-bool take_framed_word(const std::string& bytes, std::size_t& at, std::string& word) {
-    if (bytes.size() - at < length_bytes) {
+bool take_job_block(const std::string& bytes, std::size_t& at, JobBlock& kind, std::string& block) {
+    if (bytes.size() - at < block_head) {
         return false;
     }
-    const std::size_t length = length_at(bytes, at);
-    if (bytes.size() - at - length_bytes < length) {
+    const std::size_t length = length_at(bytes, at + 1);
+    if (bytes.size() - at - block_head < length) {
         return false;
     }
-    word.assign(bytes, at + length_bytes, length);
-    at += length_bytes + length;
+    kind = static_cast<JobBlock>(bytes[at]);
+    block.assign(bytes, at + block_head, length);
+    at += block_head + length;
     return true;
 }
 
-bool take_framed_result(const std::string& bytes, std::size_t& at, std::string& line, std::string& warning) {
-    if (bytes.size() - at < 2 * length_bytes) {
+std::size_t start_job_result(std::string& out) {
+    const std::size_t piece = out.size();
+    out.append(result_head, '\0');
+    return piece;
+}
+
+void end_job_result(std::string& out, std::size_t piece, std::string_view warning, bool block_ends) {
+    out[piece] = block_ends ? last_piece : '\0';
+    put_length(out, piece + 1, out.size() - piece - result_head);
+    put_length(out, piece + 1 + length_bytes, warning.size());
+    out += warning;
+}
+
+void append_job_result(std::string& out, std::string_view lines, std::string_view warning, bool block_ends) {
+    const std::size_t piece = start_job_result(out);
+    out += lines;
+    end_job_result(out, piece, warning, block_ends);
+}
+
+bool take_job_result(const std::string& bytes, std::size_t& at, std::string& lines, std::string& warning,
+                     bool& block_ends) {
+    const std::size_t size = whole_piece(bytes, at);
+    if (size == 0) {
         return false;
     }
-    const std::size_t line_length = length_at(bytes, at);
-    const std::size_t warning_length = length_at(bytes, at + length_bytes);
-    const std::size_t body = at + 2 * length_bytes;
-    if (bytes.size() - body < line_length + warning_length) {
-        return false;
-    }
-    line.assign(bytes, body, line_length);
-    warning.assign(bytes, body + line_length, warning_length);
-    at = body + line_length + warning_length;
+    const std::size_t line_length = length_at(bytes, at + 1);
+    block_ends = bytes[at] == last_piece;
+    lines.assign(bytes, at + result_head, line_length);
+    warning.assign(bytes, at + result_head + line_length, size - result_head - line_length);
+    at += size;
     return true;
 }
 
@@ -213,43 +296,53 @@ int available_cores() {
 
 JobRole run_jobs(int jobs, JobWords& words, bool& failed) {
     std::vector<Worker> workers(static_cast<std::size_t>(jobs));
-    std::deque<std::size_t> order;  // the worker of each word on its way, first word first
-    const std::size_t limit = workers.size() * block_words * blocks_in_flight;
-    std::size_t given = 0;
+    std::deque<Given> order;  // the blocks on their way, first block first
     bool words_done = false;
     bool input_ready = false;
-    std::string word;
-    std::string line;
+    std::string block;
+    std::string lines;
     std::string warning;
     std::vector<pollfd> fds;
     std::vector<char> piece(read_piece);
     for (;;) {
         // the results that are next in order go out
         while (!order.empty()) {
-            Worker& w = workers[order.front()];
-            if (!take_framed_result(w.received, w.received_at, line, warning)) {
+            Worker& w = workers[order.front().worker];
+            bool block_ends = false;
+            if (!take_job_result(w.received, w.received_at, lines, warning, block_ends)) {
                 if (w.ended) {
-                    failed = true;  // it will not send this word's line
+                    failed = true;  // it will not send this block's lines
                     order.clear();
                 }
                 break;
             }
-            words.put(line, warning);
-            order.pop_front();
+            words.put(lines, warning);
+            if (block_ends) {
+                w.held -= order.front().bytes;
+                order.pop_front();
+            }
         }
         if (stop_requested() || failed || words.output_lost()) {
             break;
         }
-        // the words at hand go out
-        while (!words_done && order.size() < limit && (input_ready || words.word_ready())) {
-            input_ready = false;
-            if (!words.next_word(word)) {
-                words_done = true;
-                break;
+        // the words at hand go out, each block to the worker with the least on its way
+        Worker* next = nullptr;
+        while (!words_done && (next = least_busy(workers)) != nullptr) {
+            block.clear();
+            JobBlock kind = JobBlock::list_text;
+            if (!words.take_list_text(block, block_bytes)) {
+                if (!input_ready && !words.word_ready()) {
+                    break;
+                }
+                input_ready = false;
+                if (!words.next_word(block)) {
+                    words_done = true;
+                    break;
+                }
+                kind = JobBlock::word;
             }
-            const std::size_t own = (given / block_words) % workers.size();
-            Worker& w = workers[own];
-            if (w.pid == 0) {
+            const auto own = static_cast<std::size_t>(next - workers.data());
+            if (next->pid == 0) {
                 bool is_worker = false;
                 if (!start(workers, own, words, is_worker)) {
                     const int why = errno;
@@ -261,9 +354,18 @@ JobRole run_jobs(int jobs, JobWords& words, bool& failed) {
                     return JobRole::worker;
                 }
             }
-            append_framed_word(w.sending, word);
-            order.push_back(own);
-            ++given;
+            // into the pipe at once: what is on its way to a worker fits
+            // in its pipe, so sending holds a block only while it is full
+            append_job_block(next->sending, kind, block);
+            if (!send_some(*next)) {
+                next->sending.clear();
+                next->sent = 0;
+            }
+            const std::size_t size = block_head + block.size();
+            next->unanswered_blocks.push_back(size);
+            next->unanswered += size;
+            next->held += size;
+            order.push_back(Given{own, size});
         }
         if (failed) {
             break;
@@ -271,6 +373,7 @@ JobRole run_jobs(int jobs, JobWords& words, bool& failed) {
         for (Worker& w : workers) {
             if (w.pid != 0 && !send_some(w)) {
                 w.sending.clear();
+                w.sent = 0;
             }
             if (words_done && w.sending.empty()) {
                 close_descriptor(w.words);  // its end of the words
@@ -281,7 +384,8 @@ JobRole run_jobs(int jobs, JobWords& words, bool& failed) {
         }
         words.flush();
         fds.clear();
-        const bool wants_input = !words_done && order.size() < limit && words.input_descriptor() >= 0;
+        const bool wants_input =
+            !words_done && words.input_descriptor() >= 0 && least_busy(workers) != nullptr;
         if (wants_input) {
             fds.push_back(pollfd{words.input_descriptor(), POLLIN, 0});
         }

@@ -91,6 +91,53 @@ const char* change_name(ChangeKind kind) {
 constexpr ChangeKind change_order[] = {ChangeKind::not_a_word_character, ChangeKind::no_code_page_form,
                                        ChangeKind::not_utf8, ChangeKind::key_code, ChangeKind::cut};
 
+// Every code page shows the bytes 20h to 7Eh as those ASCII characters
+// (below them it has glyphs, and 7Fh is a house).
+constexpr uint8_t first_ascii_glyph = 0x20;
+constexpr uint8_t last_ascii_glyph = 0x7E;
+static_assert([] {
+    for (const host::CodePage* page : host::code_pages) {
+        for (unsigned byte = first_ascii_glyph; byte <= last_ascii_glyph; ++byte) {
+            if ((*page->glyphs)[byte] != byte) {
+                return false;
+            }
+        }
+    }
+    return true;
+}());
+
+// Whether bytes, in any code page, are the same bytes in UTF-8.
+bool shows_as_ascii(const std::string& bytes) {
+    bool other = false;
+    for (const char byte : bytes) {
+        other |= static_cast<uint8_t>(static_cast<uint8_t>(byte) - first_ascii_glyph) >
+                 last_ascii_glyph - first_ascii_glyph;
+    }
+    return !other;
+}
+
+// bytes of page, as the characters the screen shows, in UTF-8.
+void append_as_utf8(std::string& out, const std::string& bytes, const host::CodePage& page) {
+    // characters below 0x80 are their own UTF-8: gathered, they go in as runs
+    char ascii[2 * vpc::screen_columns];
+    std::size_t run = 0;
+    for (const char byte : bytes) {
+        const char32_t c = host::from_code_page(static_cast<uint8_t>(byte), page);
+        if (c < ascii_end && run < sizeof ascii) {
+            ascii[run++] = static_cast<char>(c);
+            continue;
+        }
+        out.append(ascii, run);
+        run = 0;
+        if (c < ascii_end) {
+            ascii[run++] = static_cast<char>(c);
+        } else {
+            host::append_utf8(out, c);
+        }
+    }
+    out.append(ascii, run);
+}
+
 void append_positions(std::string& out, const std::vector<int>& positions) {
     out += '[';
     for (std::size_t i = 0; i < positions.size(); ++i) {
@@ -246,25 +293,11 @@ void append_text_line(std::string& out, const std::string& word, const ShownWord
                       const std::vector<Change>& changes) {
     out += word;
     out += '\t';
-    const host::CodePage& page = page_numbered(shown.code_page);
-    // characters below 0x80 are their own UTF-8: gathered, they go in as runs
-    char ascii[2 * vpc::screen_columns];
-    std::size_t run = 0;
-    for (const char byte : shown.shown) {
-        const char32_t c = host::from_code_page(static_cast<uint8_t>(byte), page);
-        if (c < ascii_end && run < sizeof ascii) {
-            ascii[run++] = static_cast<char>(c);
-            continue;
-        }
-        out.append(ascii, run);
-        run = 0;
-        if (c < ascii_end) {
-            ascii[run++] = static_cast<char>(c);
-        } else {
-            host::append_utf8(out, c);
-        }
+    if (shows_as_ascii(shown.shown)) {
+        out += shown.shown;  // the usual result
+    } else {
+        append_as_utf8(out, shown.shown, page_numbered(shown.code_page));
     }
-    out.append(ascii, run);
     if (!changes.empty()) {
         out += '\t';
         out += describe_changes(changes, shown.code_page);

@@ -500,8 +500,9 @@ struct Items final : JobWords {
         std::fputs(item.warning.c_str(), stderr);
     }
 
-    // A worker's life: framed inputs in, framed items out, sent whenever it
-    // would wait for more input; it ends here.
+    // A worker's life: blocks of one input each in, an item's piece of
+    // results out for each, sent whenever it would wait for more input; it
+    // ends here.
     [[noreturn]] void serve() {
         constexpr std::size_t piece = 1 << 16;
         std::string bytes;
@@ -511,9 +512,10 @@ struct Items final : JobWords {
         std::vector<char> buffer(piece);
         int error = 0;
         for (;;) {
-            while (take_framed_word(bytes, at, input)) {
+            JobBlock kind = JobBlock::word;
+            while (take_job_block(bytes, at, kind, input)) {
                 const Item item = make(input);
-                append_framed_result(results, encode(item), item.warning);
+                append_job_result(results, encode(item), item.warning, true);
             }
             bytes.erase(0, at);
             at = 0;

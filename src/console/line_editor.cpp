@@ -38,6 +38,7 @@ struct EditState {
     int16_t column;
     int16_t cursor_index;
     int16_t cursor_column;
+    int16_t length;  // of the text, kept as each key changes it
     bool insert_mode;
     int16_t bottom_line;
     uint16_t saved_start_line;
@@ -46,11 +47,13 @@ struct EditState {
 
 uint8_t byte_at(const EditState& e, int16_t index) { return static_cast<uint8_t>(e.buffer[index]); }
 
-// Length of the text; never looks past the buffer's last byte.
-int16_t text_length(const EditState& e) {
-    return e.capacity > 0 ? static_cast<int16_t>(
-                                platform::bounded_length(e.buffer, static_cast<std::size_t>(e.capacity)))
-                          : 0;
+// The index of the first terminator from index on, or the capacity when
+// none is left in the buffer.
+int16_t text_end(const EditState& e, int16_t index) {
+    while (index < e.capacity && e.buffer[index] != '\0') {
+        ++index;
+    }
+    return index;
 }
 
 bool on_character(const EditState& e) {
@@ -100,13 +103,13 @@ void zero_from(EditState& e, int16_t index) {
     }
 }
 
-// Removes the character at index: the rest of the text and its terminator
-// move one place left.
+// Removes the character at index (within the text): the rest of the text
+// and its terminator move one place left.
 void remove_at(EditState& e, int16_t index) {
-    const int16_t length = text_length(e);
-    for (int16_t i = index; i < length; ++i) {
+    for (int16_t i = index; i < e.length; ++i) {
         e.buffer[i] = (i + 1 < e.capacity) ? e.buffer[i + 1] : '\0';
     }
+    --e.length;
 }
 
 // Redraws from the cursor after a removal; the blank clears the place of
@@ -119,14 +122,15 @@ void redraw_after_removal(const EditState& e) {
 
 void clear_to_end(EditState& e) {
     zero_from(e, e.cursor_index);
+    e.length = e.cursor_index;
     echo_blanks(static_cast<int16_t>(e.capacity - e.cursor_index));
 }
 
 void clear_before_cursor(EditState& e) {
-    const int16_t length = text_length(e);
-    const int16_t kept = static_cast<int16_t>(length - e.cursor_index);
+    const int16_t kept = static_cast<int16_t>(e.length - e.cursor_index);
     platform::copy_bytes(e.buffer, e.buffer + e.cursor_index, static_cast<std::size_t>(kept));
     zero_from(e, kept);
+    e.length = kept;
     move_cursor_to(e, 0);
     set_cursor(e.row, e.column);
     echo_blanks(e.capacity);
@@ -152,7 +156,7 @@ bool edit_key(EditState& e, int16_t key) {
         }
         return true;
     case key_home: move_cursor_to(e, 0); return true;
-    case key_end: move_cursor_to(e, text_length(e)); return true;
+    case key_end: move_cursor_to(e, e.length); return true;
     case key_backspace:
         if (e.cursor_index > 0) {
             remove_at(e, static_cast<int16_t>(e.cursor_index - 1));
@@ -173,8 +177,7 @@ bool edit_key(EditState& e, int16_t key) {
 }
 
 void type_character(EditState& e, int16_t character) {
-    const int16_t length = text_length(e);
-    const bool has_room = length < e.capacity - 1;
+    const bool has_room = e.length < e.capacity - 1;
     if (!(has_room || (!e.insert_mode && on_character(e)))) {
         return;
     }
@@ -186,7 +189,14 @@ void type_character(EditState& e, int16_t character) {
         platform::print("%s", e.buffer + e.cursor_index);
     }
     set_cursor(e.row, e.cursor_column);
+    const bool over_terminator = e.buffer[e.cursor_index] == '\0';
     e.buffer[e.cursor_index] = static_cast<char>(character);
+    if (e.insert_mode) {
+        ++e.length;  // the terminator moved one place right with the rest
+    } else if (over_terminator) {
+        // the text now runs on to the next terminator, if any bytes stood past it
+        e.length = text_end(e, static_cast<int16_t>(e.cursor_index + 1));
+    }
     move_cursor_to(e, static_cast<int16_t>(e.cursor_index + 1));
     echo_char(character);
 }
@@ -239,25 +249,32 @@ int16_t edit_line(char* buffer, int16_t capacity, int16_t row, int16_t column, c
                   const char* terminators, int16_t start_at_end) {
     KeySet allowed_set;
     make_key_set(allowed, allowed_set);
-    return edit_line(buffer, capacity, row, column, allowed_set, terminators, start_at_end);
+    int16_t length = 0;
+    return edit_line(buffer, capacity, row, column, allowed_set, terminators, start_at_end, length);
 }
 
 int16_t edit_line(char* buffer, int16_t capacity, int16_t row, int16_t column, const KeySet& allowed,
-                  const char* terminators, int16_t start_at_end) {
+                  const char* terminators, int16_t start_at_end, int16_t& length) {
     EditState e{};
     e.buffer = buffer;
     e.capacity = capacity;
     e.row = row;
     e.column = column;
-    get_cursor_shape(e.saved_start_line, e.saved_end_line);
+    // the shape is read into locals: the edit's state stays out of memory
+    // that a call could reach, so it can live in registers
+    uint16_t saved_start_line = 0;
+    uint16_t saved_end_line = 0;
+    get_cursor_shape(saved_start_line, saved_end_line);
+    e.saved_start_line = saved_start_line;
+    e.saved_end_line = saved_end_line;
     e.bottom_line = is_monochrome() == 1 ? monochrome_bottom_line : colour_bottom_line;
 
     set_cursor(row, column);
-    const int16_t length = text_length(e);
-    for (int16_t i = 0; i < length; ++i) {
+    e.length = text_end(e, 0);
+    for (int16_t i = 0; i < e.length; ++i) {
         echo_char(byte_at(e, i));
     }
-    move_cursor_to(e, start_at_end != 0 ? length : 0);
+    move_cursor_to(e, start_at_end != 0 ? e.length : 0);
     e.insert_mode = false;
     set_mode_shape(e);
 
@@ -274,6 +291,7 @@ int16_t edit_line(char* buffer, int16_t capacity, int16_t row, int16_t column, c
         if (in_set(terminators, key)) {
             set_cursor_shape(static_cast<int16_t>(e.saved_start_line),
                              static_cast<int16_t>(e.saved_end_line));
+            length = e.length;
             return key;
         }
     }

@@ -29,12 +29,14 @@ int16_t edit_line(char* buffer, int16_t capacity, int16_t row, int16_t column, c
                   const char* terminators, int16_t start_at_end);
 
 // The codes 1 to 255 of a text as a set, for a caller that edits with the
-// same allowed text again and again: it builds the set once.
+// same allowed text again and again: it builds the set once. length gets
+// the text's length at the end (the bytes before its terminator, at most
+// capacity).
 struct KeySet {
     uint8_t bits[256 / 8];  // bit (code & 7) of byte (code >> 3)
 };
 void make_key_set(const char* text, KeySet& set);
 int16_t edit_line(char* buffer, int16_t capacity, int16_t row, int16_t column, const KeySet& allowed,
-                  const char* terminators, int16_t start_at_end);
+                  const char* terminators, int16_t start_at_end, int16_t& length);
 
 }  // namespace silbora

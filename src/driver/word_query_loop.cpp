@@ -20,6 +20,17 @@ constexpr int16_t no_start_at_end = 0;
 constexpr int16_t loop_done = 0;
 constexpr char chosen_terminators[] = {static_cast<char>(key_escape), static_cast<char>(key_enter), '\0'};
 
+// Whether print may take text as its own format: without a '%' it writes
+// the same bytes in the same one write as print("%s", text), with less work.
+constexpr bool plain_text(const char* text) {
+    for (; *text != '\0'; ++text) {
+        if (*text == '%') {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool is_hyphen_mark(char byte) {
     const auto b = static_cast<uint8_t>(byte);
     return b == mark_hyphen || b == mark_hyphen_2;
@@ -63,8 +74,11 @@ void show_result(const char* result, uint16_t length) {
 }  // namespace
 
 int16_t word_query_loop(DriverState& s) {
-    const auto word_column = static_cast<int16_t>(
-        column_prompt + platform::string_length(get_message(s.message_group, msg_prompt)));
+    // the prompt's text is the same every time (a loaded message is kept,
+    // the fallback line never holds a '%')
+    const char* const first_prompt = get_message(s.message_group, msg_prompt);
+    const auto word_column = static_cast<int16_t>(column_prompt + platform::string_length(first_prompt));
+    const bool prompt_plain = plain_text(first_prompt);
     // the word characters stay as start-up built them
     KeySet word_keys;
     make_key_set(s.word_characters, word_keys);
@@ -72,11 +86,17 @@ int16_t word_query_loop(DriverState& s) {
     for (;;) {
         clear_window(row_prompt, 0, row_prompt, last_column);
         set_cursor(row_prompt, column_prompt);
-        platform::print("%s", get_message(s.message_group, msg_prompt));
+        const char* const prompt = get_message(s.message_group, msg_prompt);
+        if (prompt_plain) {
+            platform::print(prompt);
+        } else {
+            platform::print("%s", prompt);
+        }
         platform::fill_bytes(s.word, 0, sizeof s.word);
 
+        int16_t edited_length = 0;
         const int16_t key = edit_line(s.word, word_buffer_size, row_prompt, word_column, word_keys,
-                                      chosen_terminators, no_start_at_end);
+                                      chosen_terminators, no_start_at_end, edited_length);
         if (key == key_escape) {
             set_cursor(row_end, 0);
             return loop_done;
@@ -85,11 +105,14 @@ int16_t word_query_loop(DriverState& s) {
         // a long word and its result run on into row 13: blank both rows
         clear_window(row_word, 0, row_word_overflow, last_column);
         set_cursor(row_word, column_word);
-        const uint16_t word_length = static_cast<uint16_t>(platform::bounded_length(s.word, sizeof s.word));
+        // the editor's buffer is the whole word field
+        static_assert(word_buffer_size == sizeof(DriverState::word));
+        const auto word_length = static_cast<uint16_t>(edited_length);
         for (uint16_t i = 0; i < word_length; ++i) {
             platform::put_char(s.word[i]);
         }
-        platform::print("%s", word_gap);
+        static_assert(plain_text(word_gap));
+        platform::print(word_gap);
 
         s.request.word_length = word_length;
         if (word_length < static_cast<uint16_t>(s.live_block.min_word_length)) {

@@ -14,7 +14,14 @@ namespace {
 
 constexpr uint8_t max_groups = 16;
 constexpr std::size_t fallback_size = 60;
-constexpr const char* fallback_format = "UNDEFINED MESSAGE, group = %d   message = %d\n";
+// The fallback line: "UNDEFINED MESSAGE, group = G   message = N\n", each
+// number in decimal with its sign when negative.
+constexpr char fallback_start[] = "UNDEFINED MESSAGE, group = ";
+constexpr char fallback_middle[] = "   message = ";
+constexpr char fallback_end = '\n';
+constexpr std::size_t widest_number = 6;  // -32768
+static_assert(sizeof fallback_start - 1 + widest_number + sizeof fallback_middle - 1 + widest_number + 2 <=
+              fallback_size);
 constexpr uint8_t eight_bit_mode = '8';
 constexpr uint8_t mask_8_bit = 0xFF;
 constexpr uint8_t mask_7_bit = 0x7F;
@@ -42,6 +49,40 @@ struct MessageCatalog {
 };
 
 MessageCatalog catalog;
+
+// Writes value in decimal, '-' first when negative; returns the place after it.
+char* put_decimal(char* to, int16_t value) {
+    auto magnitude = static_cast<uint16_t>(value);
+    if (value < 0) {
+        *to++ = '-';
+        magnitude = static_cast<uint16_t>(0U - magnitude);
+    }
+    char reversed[widest_number];
+    std::size_t n = 0;
+    do {
+        reversed[n++] = static_cast<char>('0' + magnitude % 10);
+        magnitude = static_cast<uint16_t>(magnitude / 10);
+    } while (magnitude != 0);
+    while (n > 0) {
+        *to++ = reversed[--n];
+    }
+    return to;
+}
+
+// Writes the fallback line of group and number into fallback_text: the
+// line and its terminator, the bytes past it as they were. The start is
+// the same for every request, so only a first line writes it.
+void make_fallback(MessageCatalog& c, int16_t group, int16_t number) {
+    char* to = c.fallback_text;
+    if (!c.fallback_made) {
+        platform::copy_bytes(to, fallback_start, sizeof fallback_start - 1);
+    }
+    to = put_decimal(to + sizeof fallback_start - 1, group);
+    platform::copy_bytes(to, fallback_middle, sizeof fallback_middle - 1);
+    to = put_decimal(to + sizeof fallback_middle - 1, number);
+    *to++ = fallback_end;
+    *to = '\0';
+}
 
 // Gives back everything a failed load took for group: its texts and table.
 void release_group(MessageGroup& group, int16_t filled) {
@@ -120,7 +161,7 @@ int16_t load_messages(const char* name, int16_t count) {
 
 const char* get_message(int16_t group, int16_t number) {
     if (!catalog.fallback_made || group != catalog.fallback_group || number != catalog.fallback_number) {
-        platform::format(catalog.fallback_text, sizeof catalog.fallback_text, fallback_format, group, number);
+        make_fallback(catalog, group, number);
         catalog.fallback_made = true;
         catalog.fallback_group = group;
         catalog.fallback_number = number;

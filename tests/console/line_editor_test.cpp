@@ -198,6 +198,10 @@ TEST(LineEditor, EditsCheckedOnBufferCursorFieldAndShape) {
         {"del last character", "abcd", 8, 0, end + left + del + enter, letters, 13, "abc", 3, "abc ...."},
         {"ctrl+left", "abcd", 8, 0, right + right + ctrl_left + enter, letters, 13, "cd", 0, "cd      "},
         {"ctrl+right", "abcd", 8, 0, right + right + ctrl_right + enter, letters, 13, "ab", 2, "ab      "},
+        // bytes a caller left past the terminator join the text once a
+        // character is typed over it: End then goes past them
+        {"typing over the terminator", std::string("ab\0cd", 5), 8, 1, typed("x") + end + typed("y") + enter,
+         letters, 13, "abxcdy", 6, "abx..y.."},
         {"ctrl+left on first character", "abcd", 8, 0, ctrl_left + enter, letters, 13, "abcd", 0, "abcd    "},
         {"ctrl+right on first character", "abcd", 8, 0, ctrl_right + enter, letters, 13, "", 0, "        "},
         {"ctrl+left at end", "abcd", 8, 1, ctrl_left + typed("x") + enter, letters, 13, "x", 1, "x       "},

@@ -370,14 +370,20 @@ TEST(Batch, FailuresEndWithAStatusAndAMessage) {
 class BatchJobs : public ::testing::Test {
 protected:
     // Every outcome, a warning among them, over enough words that four
-    // workers take several blocks each.
+    // workers take many blocks each; the list opens with a byte order mark,
+    // its words end in every blank, and one word is longer than a read of
+    // the list.
     static std::string word_list() {
         const std::vector<std::string> kinds = {
             "academic", "an",       "xyzzy",      "a+b", "hyphenation",          "caf\xC3\xA9",
             "don't",    letters_60, "typewriter", "a",   "computer\xE2\x82\xAC", "rhythm"};
-        std::string list;
-        for (std::size_t i = 0; i < 1000; ++i) {
-            list += kinds[(i * 7 + i / 13) % kinds.size()] + (i % 3 == 0 ? "\n" : " ");
+        const std::string blanks[] = {"\n", " ", "\r\n", "\t", "\v\f  "};
+        std::string list = "\xEF\xBB\xBF";
+        for (std::size_t i = 0; i < 12000; ++i) {
+            list += kinds[(i * 7 + i / 13) % kinds.size()] + blanks[i % 3 == 0 ? 0 : i % 5];
+            if (i == 7000) {
+                list += std::string(40000, 'q') + "\n";
+            }
         }
         return list;
     }
@@ -391,8 +397,10 @@ TEST_F(BatchJobs, FourJobsGiveTheBytesOfOne) {
     for (const std::string format : {"", "--format json", "--hyphen ="}) {
         // the lines and warnings through one pipe show their order to each other
         const auto run = [&](const char* jobs) {
+            // words on the command line first, then the list's
             std::string command = "cat " + quoted(list.string());
             command.append(" | ").append(binary).append(" ").append(format);
+            command.append(" --words - academic 'two words' ''");
             command.append(" --jobs ").append(jobs).append(" 2>&1 | cat");
             return run_shell(command);
         };

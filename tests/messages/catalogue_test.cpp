@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "messages/message_reader.h"
+#include "platform/platform.h"
 #include "support/catalogue_machine_support.h"
 
 namespace {
@@ -185,6 +186,27 @@ TEST(Lookup, FallbackLineForWhatIsNotLoaded) {
     EXPECT_STREQ(first, "UNDEFINED MESSAGE, group = 0   message = 8\n");
     EXPECT_STREQ(get_message(0, 1), "two");
     EXPECT_STREQ(first, "UNDEFINED MESSAGE, group = 0   message = 1\n");
+}
+
+// The line is the buffer a PC program could read: each request leaves in it
+// the bytes the run-time's formatter would leave, those past the terminator
+// (from a longer line before) included.
+TEST(Lookup, FallbackBufferHoldsTheFormattersBytes) {
+    CatalogueMachine m(MachineSetup{loader_drive});
+    ASSERT_EQ(load_messages("TWO.MSG", 2), 0);
+    constexpr std::size_t widest_line = 54;
+    char formatted[60] = {};
+    const char* const line = get_message(2, 0);  // the one buffer every request rewrites
+    // a loaded message's request writes the line too
+    const int16_t requests[][2] = {{-32768, -32768}, {1, 0},      {0, 1}, {5, -1},
+                                   {-1, 12345},      {16, 32767}, {0, 9}};
+    for (const auto& r : requests) {
+        get_message(r[0], r[1]);
+        platform::format(formatted, sizeof formatted, "UNDEFINED MESSAGE, group = %d   message = %d\n", r[0],
+                         r[1]);
+        EXPECT_EQ(std::string(line, widest_line), std::string(formatted, widest_line))
+            << "group " << r[0] << " message " << r[1];
+    }
 }
 
 TEST(Lookup, EmptyCatalogueAnswersEveryRequest) {

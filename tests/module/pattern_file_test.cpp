@@ -212,6 +212,8 @@ TEST(PatternFile, ShapeOfEverySystemDictionaryAndOfBadOnes) {
                                         "9l/=,2,1\n.mas5sz\xc3\xa1z8s3zok1ni/sz=3,1,1,14\na1bc./abc=d,1,2\n",
                                         why))
         << why;
+    // a TEXT as long as the letters from START where no part is cut: in the last level
+    EXPECT_TRUE(components::check_pattern_shape("UTF-8\n1a\nNEXTLEVEL\nf1f/ff=f,1,2\n", why)) << why;
     // a comment of any length, as libhyphen skips it whole
     EXPECT_TRUE(components::check_pattern_shape("UTF-8\n%" + std::string(200, 'c') + "\n1a\n", why)) << why;
     // NOHYPHEN lists that give no empty string: a first comma is a
@@ -256,6 +258,10 @@ TEST(PatternFile, ShapeOfEverySystemDictionaryAndOfBadOnes) {
         {"UTF-8\na1b/abc=d,1,2\nNEXTLEVEL\n1c\n", "line 2 holds a non-standard pattern"},
         {"UTF-8\nxa1b./abc=,2,2\n", "non-standard"},
         {"UTF-8\na1b/ab\xc3\xa4=,1,2\n", "non-standard"},  // bytes, not characters
+        // one as long as them before a NEXTLEVEL: the part cut there is no
+        // shorter, and is cut again without end
+        {"UTF-8\nf1f/ff=f,1,2\nNEXTLEVEL\nh1y\n", "line 2 holds a non-standard pattern"},
+        {"UTF-8\r\ns1e/se=,1,1\r\nNEXTLEVEL\r\n", "line 2 holds a non-standard pattern"},
         // NOHYPHEN lines libhyphen would take an empty string from
         {"UTF-8\nNOHYPHEN\n1a\n", "line 2 lists an empty NOHYPHEN"},
         {"UTF-8\nNOHYPHEN \t \n1a\n", "empty NOHYPHEN"},

@@ -15,11 +15,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace host::walk {
@@ -36,24 +33,32 @@ struct Pattern {
     int replace_count = 0;    // how many letters are replaced
 };
 
-// Hashes a pattern's letters as a string or as a part of a word's text, so
-// that a part is looked up without a copy.
-struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+// Every prefix of a level's patterns' letters (libhyphen's states) as a
+// trie: node 0 is the empty prefix, and a node's child for a byte is found
+// in one open-addressed table of edges, so that a level is one block of
+// nodes and one of edges however many patterns it has.
+struct Trie {
+    static constexpr uint32_t none = UINT32_MAX;
+    std::vector<uint32_t> pattern{none};  // a node's pattern (in its level) spelling its prefix, or none
+    // an edge: from (node) and byte lead to child; child 0 marks a free slot
+    struct Edge {
+        uint32_t from = 0;
+        uint32_t child = 0;
+        uint8_t byte = 0;
+    };
+    std::vector<Edge> edges;
+
+    uint32_t child(uint32_t from, uint8_t byte) const;
+    uint32_t add_child(uint32_t from, uint8_t byte);  // the child, made when missing
 };
 
 // One level of patterns. A file without NEXTLEVEL has two, as libhyphen
 // makes them: its own first (built in: breaks at hyphens and apostrophes)
 // and the file's patterns second.
 struct Level {
-    std::vector<Pattern> patterns;
-    // a pattern given twice: the last
-    std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> by_letters;
-    std::unordered_set<std::string, TextHash, std::equal_to<>>
-        states;                         // every prefix of every pattern's letters
+    std::vector<Pattern> patterns;      // a pattern given twice: the last
+    Trie trie;                          // their letters' prefixes
     std::vector<std::string> nohyphen;  // NOHYPHEN's strings
-    std::size_t longest = 0;            // the longest pattern's letters
     bool built_in = false;
     std::size_t first_line = 0;  // where the level starts in the file
 };
