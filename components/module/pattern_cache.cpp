@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "components/module/pattern_rules.h"
+#include "components/module/word_points.h"
 #include "host/read_fd.h"
 #include "vpc/dos_files.h"
 
@@ -34,7 +35,7 @@ namespace {
 constexpr char magic[8] = {'S', 'I', 'L', 'B', 'P', 'A', 'T', '\x1a'};
 constexpr uint32_t format_version = 2;
 constexpr std::size_t header_size = 64;
-constexpr uint32_t most_levels = 8;
+constexpr uint32_t libhyphen_levels = 2;  // its load makes two, a first and the file's
 constexpr uint32_t no_match = 0xFFFFFFFFu;
 constexpr std::size_t state_record = 12;      // match offset, fallback, transition count
 constexpr std::size_t trans_record = 5;       // character, new state
@@ -190,6 +191,16 @@ struct Level {
 };
 static_assert(offsetof(Level, dict) == 0);
 
+// The letters of state (the path to it from the root).
+std::string letters_of(uint32_t state, const std::vector<uint32_t>& depth,
+                       const std::vector<uint32_t>& parent, const std::vector<char>& last_letter) {
+    std::string letters(depth[state], '\0');
+    for (uint32_t at = state, k = 0; k < depth[state]; at = parent[at], ++k) {
+        letters[depth[state] - 1 - k] = last_letter[at];
+    }
+    return letters;
+}
+
 void free_level(Level* level) {
     std::free(level->dict.states);
     std::free(level->dict.nohyphen);
@@ -237,8 +248,10 @@ bool replacement_characters(std::string_view letters, bool utf8, int index, int 
 // file's check, on the same letters, digits, START and COUNT, and a text a
 // pattern line may hold; cuts_parts for a level with one below it.
 bool sound_replacement(const HyphenState& state, std::string_view letters, bool utf8, bool cuts_parts) {
+    // TEXT: what a line may hold, up to the comma before START
     const std::string text = state.repl;
-    if (state.match == nullptr || letters.empty() || !pattern_line_bytes(text, utf8)) {
+    if (state.match == nullptr || letters.empty() || !pattern_line_bytes(text, utf8) ||
+        text.find(',') != std::string::npos) {
         return false;
     }
     // libhyphen keeps a non-standard pattern's digits whole but the one
@@ -278,6 +291,18 @@ Level* read_level(Cursor& in, bool above_another) {
         !in.get(state_count) || !in.get(trans_count) || !in.get(arena_size)) {
         return nullptr;
     }
+    // the encoding a pattern file's first line names, libhyphen's flag for
+    // it, limits a pattern file may declare (libhyphen's own defaults are
+    // smaller)
+    const bool utf8_name = names_utf8(cset);
+    if (!pattern_encoding_name(cset) || (utf8 != 0) != (std::strcmp(cset, "UTF-8") == 0)) {
+        return nullptr;
+    }
+    for (const int8_t limit : limits) {
+        if (limit > largest_declared_limit) {
+            return nullptr;
+        }
+    }
     // a tree of states: one transition into each but the first
     if (state_count == 0 || trans_count != state_count - 1 || state_count > in.left / state_record ||
         trans_count > in.left / trans_record || (nohyphen_size == 0 && nohyphen_count != 0) ||
@@ -295,14 +320,16 @@ Level* read_level(Cursor& in, bool above_another) {
     }
     const char* repls = in.take(std::size_t{repl_count} * repl_record);
     // the no-hyphen strings: none of them empty (libhyphen would find an
-    // empty one everywhere, past the word's end)
+    // empty one everywhere, past the word's end), each what a line may hold
     std::size_t nuls = 0;
-    for (uint32_t i = 0; i < nohyphen_size; ++i) {
+    for (uint32_t i = 0, from = 0; i < nohyphen_size; ++i) {
         if (nohyphen[i] == '\0') {
-            if (i == 0 || nohyphen[i - 1] == '\0') {
+            if (i == 0 || nohyphen[i - 1] == '\0' ||
+                !pattern_line_bytes(std::string(nohyphen + from, i - from), utf8_name)) {
                 return nullptr;
             }
             ++nuls;
+            from = i + 1;
         }
     }
     if ((nohyphen_size > 0 && nuls != std::size_t{nohyphen_count} + 1) ||
@@ -369,6 +396,7 @@ Level* read_level(Cursor& in, bool above_another) {
             const char* at = trans + (next_trans + t) * trans_record;
             int32_t target = 0;
             std::memcpy(&target, at + 1, 4);
+            sound = sound && pattern_letter_byte(static_cast<uint8_t>(at[0]));
             state.trans[t].ch = at[0];
             state.trans[t].new_state = target;
         }
@@ -401,10 +429,13 @@ Level* read_level(Cursor& in, bool above_another) {
         sound = sound && order.size() == state_count;
     }
     // a fallback lies nearer the root (the walk ends), a match is digits
-    // no longer than its state's depth allows
+    // no longer than its state's depth allows, a pattern no longer than a
+    // line (its letters may end inside a UTF-8 character, as the piece after
+    // the first 99 bytes of a long comment does, which libhyphen reads as a
+    // line of its own)
     for (uint32_t i = 0; i < state_count && sound; ++i) {
         const HyphenState& state = dict.states[i];
-        if (i > 0 && depth[state.fallback_state] >= depth[i]) {
+        if ((i > 0 && depth[state.fallback_state] >= depth[i]) || depth[i] > longest_pattern) {
             sound = false;
         }
         if (sound && state.match != nullptr) {
@@ -433,12 +464,8 @@ Level* read_level(Cursor& in, bool above_another) {
         state.repl = level->arena + text;
         state.replindex = replindex;
         state.replcut = replcut;
-        char letters[longest_pattern];
-        const std::size_t length = depth[index];
-        for (uint32_t at = index, k = 0; k < length; at = parent[at], ++k) {
-            letters[length - 1 - k] = last_letter[at];
-        }
-        sound = sound_replacement(state, std::string_view(letters, length), utf8 != 0, above_another);
+        sound =
+            sound_replacement(state, letters_of(index, depth, parent, last_letter), utf8 != 0, above_another);
     }
     if (!sound) {
         free_level(level);
@@ -499,7 +526,7 @@ std::string compile_patterns(const HyphenDict& patterns, const std::string& sour
     for (const HyphenDict* level = &patterns; level != nullptr; level = level->nextlevel) {
         ++levels;
     }
-    if (levels > most_levels) {
+    if (levels != libhyphen_levels) {
         return {};
     }
     put<uint32_t>(body, levels);
@@ -572,7 +599,7 @@ HyphenDict* load_compiled(const std::string& compiled, const Key& key, std::size
     }
     Cursor in{body, body_size};
     uint32_t levels = 0;
-    if (!in.get(levels) || levels == 0 || levels > most_levels) {
+    if (!in.get(levels) || levels != libhyphen_levels) {
         return nullptr;
     }
     HyphenDict* first = nullptr;
@@ -585,6 +612,11 @@ HyphenDict* load_compiled(const std::string& compiled, const Key& key, std::size
         }
         *link = &level->dict;
         link = &level->dict.nextlevel;
+        // one file, one encoding
+        if (&level->dict != first && std::strcmp(level->dict.cset, first->cset) != 0) {
+            free_compiled_patterns(first);
+            return nullptr;
+        }
     }
     if (in.left != 0) {
         free_compiled_patterns(first);

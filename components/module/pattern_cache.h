@@ -4,9 +4,12 @@
 // the file's checked bytes. A cache file is trusted only once it passes
 // every check (magic, version, key, size, body checksum, every count and
 // index in range, the states a tree whose fallbacks lead back towards the
-// root, each non-standard pattern's START and COUNT held to the rule the
-// pattern file's check applies); anything else is rebuilt from the pattern
-// file. A cache that
+// root) and holds what a checked pattern file gives libhyphen (two levels
+// of one encoding that a first line may name, with libhyphen's UTF-8 flag
+// for it; limits a file may declare; letters, no-hyphen strings and
+// replacement texts of the bytes a line may hold; each non-standard
+// pattern's START, COUNT and TEXT held to the rule the pattern file's check
+// applies); anything else is rebuilt from the pattern file. A cache that
 // cannot be written is skipped without a word.
 #pragma once
 

@@ -24,8 +24,7 @@ namespace {
 
 namespace exchange = contracts::module;
 
-constexpr std::size_t encoding_name_limit = 19;  // libhyphen keeps 20 bytes with the terminator
-constexpr std::size_t line_limit = 98;           // and reads lines in pieces of 100 with the newline
+constexpr std::size_t line_limit = 98;  // and reads lines in pieces of 100 with the newline
 constexpr char slash = '/';
 constexpr char comment_mark = '%';
 constexpr uint8_t tab = '\t';
@@ -71,22 +70,6 @@ bool below(const std::string& path, const std::string& folder, std::string& rest
     }
     rest = path.substr(folder.size());
     return true;
-}
-
-bool is_name_character(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '_' || c == '.' || c == ':';
-}
-
-bool same_letters(const std::string& a, const char* b) {
-    std::size_t i = 0;
-    for (; i < a.size() && b[i] != '\0'; ++i) {
-        const char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 'a' + 'A') : a[i];
-        if (x != b[i]) {
-            return false;
-        }
-    }
-    return i == a.size() && b[i] == '\0';
 }
 
 // libhyphen's atoi: blanks, a sign, then digits as far as they go.
@@ -256,17 +239,11 @@ bool check_pattern_shape(const std::string& bytes, std::string& why) {
         --name_end;
     }
     const std::string name = bytes.substr(0, name_end);
-    if (name.empty() || name.size() > encoding_name_limit) {
+    if (!pattern_encoding_name(name)) {
         why = "the first line does not name an encoding";
         return false;
     }
-    for (char c : name) {
-        if (!is_name_character(c)) {
-            why = "the first line does not name an encoding";
-            return false;
-        }
-    }
-    const bool utf8 = same_letters(name, "UTF-8");
+    const bool utf8 = names_utf8(name);
     // the patterns before the first NEXTLEVEL (none without one) cut a word into parts
     std::size_t next_level_at = bytes.find("\nNEXTLEVEL", first_end);
     next_level_at = next_level_at == std::string::npos ? 0 : next_level_at;

@@ -12,6 +12,22 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
+bool pattern_encoding_name(std::string_view name) {
+    constexpr std::size_t longest_name = 19;  // libhyphen keeps 20 bytes with the terminator
+    return !name.empty() && name.size() <= longest_name && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || is_digit(c) || c == '-' || c == '_' ||
+               c == '.' || c == ':';
+    });
+}
+
+bool names_utf8(std::string_view name) {
+    constexpr std::string_view utf8 = "UTF-8";
+    return name.size() == utf8.size() &&
+           std::equal(name.begin(), name.end(), utf8.begin(), [](char a, char b) {
+               return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
+           });
+}
+
 // The length of the UTF-8 sequence at text[at], or 0 when it is none.
 std::size_t pattern_utf8_length(const std::string& text, std::size_t at, std::size_t end) {
     const auto lead = static_cast<uint8_t>(text[at]);

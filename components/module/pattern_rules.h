@@ -21,6 +21,21 @@ constexpr bool pattern_control_byte(uint8_t c) {
     return (c < first_printable && c != '\t' && c != '\r' && c != '\n') || c == delete_code;
 }
 
+// Whether name can be a pattern file's encoding as its first line gives it
+// (libhyphen keeps 19 bytes of it): letters, digits, '-', '_', '.', ':'.
+bool pattern_encoding_name(std::string_view name);
+
+// Whether name is UTF-8 as the pattern file check reads it (in any case;
+// libhyphen itself takes only "UTF-8" so).
+bool names_utf8(std::string_view name);
+
+// Whether libhyphen takes c as a letter of a pattern: above the blank, no
+// digit (a digit is a pattern's number), no slash (a replacement follows)
+// and no control code.
+constexpr bool pattern_letter_byte(uint8_t c) {
+    return c > ' ' && !(c >= '0' && c <= '9') && c != '/' && !pattern_control_byte(c);
+}
+
 // The length of the UTF-8 sequence at text[at] (before end), or 0 when it
 // is none (an overlong form, a surrogate, past Unicode, cut short).
 std::size_t pattern_utf8_length(const std::string& text, std::size_t at, std::size_t end);

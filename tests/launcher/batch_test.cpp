@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "components/module/pattern_cache.h"
 #include "host/codepage.h"
 #include "support/launcher_support.h"
 
@@ -215,6 +216,36 @@ TEST(Batch, HyphenTextGoesAtEachUsablePointOfTheWordAsGiven) {
         run_silbora("--hyphen = '(computers).' Hyphenation, stra\u00DFe hy?phenation " + quoted(letters_60));
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out, "(com=put=ers).\nHy=phen=ation,\nstra\u00DFe\nhy?phenation\n" + letters_60 + "\n");
+}
+
+// A cache entry of the patterns that its checksum passes but a pattern file
+// could not give (here a limit past any word) is refused and made again
+// from the pattern file, as a stale one is: the same lines, and the entry
+// the program writes again is the true one.
+TEST(Batch, AHostileCacheEntryIsMadeAgainFromThePatternFile) {
+    launcher_test::ScratchDirectory cache;
+    const std::string run = "XDG_CACHE_HOME=" + quoted(cache.path.string()) + " " + quoted(SILBORA_BINARY) +
+                            " --patterns " +
+                            quoted(std::string(SILBORA_TESTS_SOURCE) + "/module/data/nonstandard.dic") +
+                            " asszony col\u00b7lecci\u00f3 nagy-asszony </dev/null";
+    const auto first = launcher_test::run_shell(run);
+    ASSERT_EQ(first.status, 0) << first.err;
+    std::vector<std::filesystem::path> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(cache.path / "silbora")) {
+        entries.push_back(entry.path());
+    }
+    ASSERT_EQ(entries.size(), 1u);
+    const std::string genuine = launcher_test::read_file(entries[0].string());
+    constexpr std::size_t first_level_limits = 68;  // after the header and the level count
+    std::string hostile = genuine;
+    ASSERT_GT(hostile.size(), first_level_limits);
+    hostile[first_level_limits] = 100;
+    components::seal_compiled_patterns(hostile);
+    std::ofstream(entries[0], std::ios::binary | std::ios::trunc) << hostile;
+    const auto second = launcher_test::run_shell(run);
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.out, first.out);
+    EXPECT_EQ(launcher_test::read_file(entries[0].string()), genuine);
 }
 
 // A pattern file's non-standard points (PATTERN/TEXT,START,COUNT): the

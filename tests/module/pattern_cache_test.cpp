@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +19,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "components/module/pattern_file.h"
 
 namespace {
 
@@ -135,6 +139,46 @@ INSTANTIATE_TEST_SUITE_P(EachLanguage, CompiledPatterns,
                              return name;
                          });
 
+// Every installed pattern file the check takes: its compiled form passes
+// every rule of the reader, so a real file's cache is never refused.
+std::vector<std::string> installed_pattern_files() {
+    std::vector<std::string> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/usr/share/hyphen", error)) {
+        if (entry.path().extension() == ".dic" && !entry.is_symlink()) {
+            files.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class EachPatternFile : public testing::TestWithParam<std::string> {};
+
+TEST_P(EachPatternFile, ItsCompiledFormLoads) {
+    const std::string source = read_whole("/usr/share/hyphen/" + GetParam());
+    std::string why;
+    if (!components::check_pattern_shape(source, why)) {
+        GTEST_SKIP() << GetParam() << ": " << why;
+    }
+    HyphenDict* loaded = fresh(source);
+    ASSERT_NE(loaded, nullptr);
+    const std::string compiled = compile_patterns(*loaded, source);
+    HyphenDict* cached = load_compiled_patterns(compiled, source);
+    EXPECT_NE(cached, nullptr) << GetParam();
+    free_compiled_patterns(cached);
+    hnj_hyphen_free(loaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Installed, EachPatternFile, testing::ValuesIn(installed_pattern_files()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param.substr(0, info.param.size() - 4);
+                             for (char& c : name) {
+                                 c = std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
+                             }
+                             return name;
+                         });
+
 constexpr const char* small_patterns =
     "UTF-8\nNOHYPHEN -,x\nLEFTHYPHENMIN 1\nRIGHTHYPHENMIN 1\n1ba\na1\nb1c\n.ab4\ns1sz/sz=sz,1,3\n"
     "l\u00b79l/=,2,1\n";
@@ -166,8 +210,11 @@ struct Fixture {
     std::size_t trans_at = 0;   // and its transitions
     // the file's own level comes last, its non-standard patterns at the end
     std::size_t repl_count_at = compiled.size() - repl_records * repl_size - 4;
-    std::size_t ssz_at = 0;  // the record of s1sz/sz=sz,1,3 (index 0, cut 3)
-    std::size_t ll_at = 0;   // of l·9l/=,2,1 (after the l, the two bytes of ·)
+    std::size_t ssz_at = 0;           // the record of s1sz/sz=sz,1,3 (index 0, cut 3)
+    std::size_t ll_at = 0;            // of l·9l/=,2,1 (after the l, the two bytes of ·)
+    std::size_t second_at = 0;        // the file's own level
+    std::size_t second_trans_at = 0;  // its transitions
+    std::size_t second_arena_at = 0;  // its strings
     Fixture() {
         uint32_t nohyphen = 0;
         uint32_t states = 0;
@@ -175,6 +222,16 @@ struct Fixture {
         std::memcpy(&states, compiled.data() + state_count_at, 4);
         states_at = level_at + level_head + nohyphen;
         trans_at = states_at + states * state_size;
+        // the first level's sizes lead to the second
+        const auto field = [&](std::size_t at) {
+            uint32_t value = 0;
+            std::memcpy(&value, compiled.data() + at, 4);
+            return std::size_t{value};
+        };
+        const std::size_t first_repls_at = trans_at + field(level_at + 37) * 5 + field(level_at + 41);
+        second_at = first_repls_at + 4 + field(first_repls_at) * repl_size;
+        second_trans_at = second_at + level_head + field(second_at + 29) + field(second_at + 33) * state_size;
+        second_arena_at = second_trans_at + field(second_at + 37) * 5;
         for (std::size_t r = 0; r < repl_records; ++r) {
             const std::size_t at = repl_count_at + 4 + r * repl_size;
             (compiled[at + 8] == 0 ? ssz_at : ll_at) = at;
@@ -239,6 +296,33 @@ TEST(PatternCache, RefusesDamagedAndHostileFiles) {
          [](std::string& b, const Fixture& f) { poke<uint32_t>(b, f.ssz_at, 0); }},
         {"huge replacement count", true,
          [](std::string& b, const Fixture& f) { poke<uint32_t>(b, f.repl_count_at, 0x7FFFFFFFu); }},
+        // each level held to what a pattern file gives libhyphen
+        {"a limit past any word", true, [](std::string& b, const Fixture&) { b[level_at + 2] = 100; }},
+        {"UTF-8 without libhyphen's flag for it", true,
+         [](std::string& b, const Fixture&) { b[level_at + 4] = 0; }},
+        {"an encoding no first line names", true,
+         [](std::string& b, const Fixture& f) {
+             for (const std::size_t at : {level_at, f.second_at}) {
+                 std::memcpy(b.data() + at + 5, "UTF 8", 5);
+                 b[at + 4] = 0;
+             }
+         }},
+        {"two encodings", true,
+         [](std::string& b, const Fixture&) {
+             std::memcpy(b.data() + level_at + 5, "ISO8859-1", 10);
+             b[level_at + 4] = 0;
+         }},
+        {"a control code as a letter", true,
+         [](std::string& b, const Fixture& f) { b[f.trans_at] = '\x01'; }},
+        {"a digit as a letter", true, [](std::string& b, const Fixture& f) { b[f.second_trans_at] = '7'; }},
+        {"a control code in a no-hyphen string", true,
+         [](std::string& b, const Fixture&) { b[level_at + level_head] = '\x1b'; }},
+        {"a comma in a replacement's text", true,
+         [](std::string& b, const Fixture& f) {
+             uint32_t text = 0;
+             std::memcpy(&text, b.data() + f.ssz_at + 4, 4);
+             b[f.second_arena_at + text] = ',';
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -258,6 +342,20 @@ TEST(PatternCache, RefusesDamagedAndHostileFiles) {
     // the right form of other patterns is stale
     const Fixture f;
     EXPECT_EQ(load_compiled_patterns(f.compiled, std::string(small_patterns) + "c1a\n"), nullptr);
+    // libhyphen makes two levels, never one or three
+    const auto with_levels = [&](uint32_t count, const std::string& levels) {
+        std::string bytes = f.compiled.substr(0, level_count_at);
+        bytes.append(reinterpret_cast<const char*>(&count), sizeof count);
+        bytes += levels;
+        poke<uint64_t>(bytes, 40, bytes.size() - level_count_at);
+        components::seal_compiled_patterns(bytes);
+        return bytes;
+    };
+    const std::string first = f.compiled.substr(level_at, f.second_at - level_at);
+    const std::string second = f.compiled.substr(f.second_at);
+    EXPECT_EQ(with_levels(2, first + second), f.compiled);
+    EXPECT_EQ(load_compiled_patterns(with_levels(1, second), f.source), nullptr);
+    EXPECT_EQ(load_compiled_patterns(with_levels(3, first + second + second), f.source), nullptr);
 }
 
 // Random changes, the checksum put right: what loads never crashes a word
