@@ -240,12 +240,20 @@ void measure(const std::vector<Series*>& series, int rounds) {
 double instructions(const std::vector<std::string>& args) {
     const std::string command =
         "valgrind --tool=callgrind --callgrind-out-file=/dev/null " + quoted(args) + "2>&1 >/dev/null";
+    // the command's own process, the first to speak: a process it forks
+    // has a count of its own (that of its parent up to the fork with it)
+    long first = -1;
     double count = 0;
     if (std::FILE* pipe = popen(command.c_str(), "r")) {
         char line[512];
         while (std::fgets(line, sizeof line, pipe) != nullptr) {
+            if (std::strncmp(line, "==", 2) != 0) {
+                continue;
+            }
+            const long pid = std::strtol(line + 2, nullptr, 10);
+            first = first < 0 ? pid : first;
             const char* at = std::strstr(line, "Collected :");
-            if (at != nullptr) {
+            if (at != nullptr && pid == first) {
                 count = std::strtod(at + std::strlen("Collected :"), nullptr);
             }
         }
@@ -799,6 +807,11 @@ int main(int argc, char** argv) {
     loop_once.emplace_back("1");
     const double ir_loop_none = instructions(loop_none);
     const double ir_loop_once = instructions(loop_once);
+    // the coordinating process of --jobs 8 (its jobs are counted apart)
+    const double ir_coordinator_one =
+        big_count > 0 ? instructions({binary, "--jobs", "8", "--words", one_file}) : 0;
+    const double ir_coordinator =
+        big_count > 0 ? instructions({binary, "--jobs", "8", "--words", list_file}) : 0;
 
     const double words_n = static_cast<double>(words.size());
     const double keys_per_word_ns = (word_run.median() - esc_run.median()) * 1e9 / words_n;
@@ -914,6 +927,17 @@ int main(int argc, char** argv) {
             const std::string had = fixed(series->median_cpu(), "s") + ", " +
                                     fixed(series->median_cpu() / series->median(), "cores", 1);
             row("      processor time, cores it had", had, "", "", "");
+        }
+        if (counted) {
+            // what no load changes: the most eight jobs can give, eight
+            // jobs' words in the time of one against libhyphen's words on
+            // one core, and the share of the coordinating process
+            row("    8 jobs at most (instructions a word)", count(ir_batch_per_word), count(ir_loop_per_word),
+                ratio(8 * ir_loop_per_word, ir_batch_per_word),
+                "(information: 8 x the second over the first)");
+            const double coordinating = (ir_coordinator - ir_coordinator_one) / (words_n - 1);
+            row("    coordinating process, a word of --jobs 8", count(coordinating), count(ir_batch_per_word),
+                fixed(coordinating / ir_batch_per_word, "x", 3), "(information: against a job's word)");
         }
         const double copies_words_a_second = big_n / loop_copies.median();
         row("    libhyphen's loop, 8 copies at once", fixed(copies_words_a_second, "w/s", 0),
