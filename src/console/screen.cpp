@@ -6,6 +6,7 @@
 //
 // Every operation loads only the registers its BIOS call takes; rows,
 // columns, scan lines, characters and attributes go in as their low 8 bits.
+// set_cursor is inline in screen.h.
 #include "console/screen.h"
 
 #include "platform/pc.h"
@@ -16,7 +17,8 @@ namespace {
 
 namespace fn = platform::video_function;
 
-constexpr uint8_t display_page = 0;
+using screen_call::display_page;
+using screen_call::low_byte;
 constexpr uint8_t blank_whole_window = 0;  // AL of a scroll call
 constexpr uint8_t clear_attribute = 0x07;  // light grey on black
 constexpr uint8_t last_row = 24;
@@ -26,8 +28,6 @@ constexpr uint8_t last_column = 79;
 // or sets the cursor-off bit alone.
 constexpr uint16_t cursor_on_mask = 0xDF0F;
 constexpr uint16_t cursor_off_in_cx = platform::cursor_off_bit << 8;  // CH holds the start line
-
-uint8_t low_byte(int16_t value) { return static_cast<uint8_t>(static_cast<uint16_t>(value) & 0xFF); }
 
 // A register image with only AH and AL loaded.
 platform::Registers call_with(uint8_t function, uint8_t al) {
@@ -66,14 +66,6 @@ platform::Registers read_cursor() {
 }
 
 }  // namespace
-
-void set_cursor(int16_t row, int16_t column) {
-    platform::Registers regs = call_with(fn::set_cursor_position, 0);
-    regs.set_bh(display_page);
-    regs.set_dh(low_byte(row));
-    regs.set_dl(low_byte(column));
-    video(regs);
-}
 
 void clear_screen() {
     scroll(fn::scroll_up, blank_whole_window, clear_attribute, 0, 0, last_row, last_column);
