@@ -173,10 +173,14 @@ bool send_some(Worker& w) {
 // piece: room for one read, kept for the whole run (growing the string by
 // a read's size would clear that many bytes first, every time)
 void receive_some(Worker& w, std::vector<char>& piece) {
-    // what was taken goes, so that the room holds only results on their way
-    w.received.erase(0, w.received_at);
-    w.scanned_at -= w.received_at;
-    w.received_at = 0;
+    // what was taken goes once it is the larger part, so that the room
+    // holds mostly results on their way and what waits is not moved at
+    // every read
+    if (w.received_at > w.received.size() / 2) {
+        w.received.erase(0, w.received_at);
+        w.scanned_at -= w.received_at;
+        w.received_at = 0;
+    }
     const ssize_t got = ::read(w.results, piece.data(), piece.size());
     if (got > 0) {
         w.received.append(piece.data(), static_cast<std::size_t>(got));
