@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/liang.h"
@@ -27,9 +28,9 @@ constexpr const char* words[] = {"hyphenation", "informazione", "asszony", "co-o
 
 using fuzz::fail;
 
-// The input's file, written once a run in the target's folder (the builder
-// reads a file by its name).
-std::string input_path() { return (fuzz::scratch_folder() / "input.dic").string(); }
+// the name the builder is given for the input's bytes (a file's name gives
+// the dictionary its name; no file of that name is read)
+constexpr const char* input_name = "input.dic";
 
 struct Prepared {
     const std::string* bytes;
@@ -46,22 +47,16 @@ uint8_t fetch(const liang::Patterns& patterns, uint32_t offset) {
 }  // namespace
 
 // NOLINTNEXTLINE(readability-identifier-naming): the fuzzer's entry
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::scratch_folder();
-    return 0;
-}
-
-// NOLINTNEXTLINE(readability-identifier-naming): the fuzzer's entry
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size < 1) {
         return 0;
     }
     const host::CodePage& page = *host::code_pages[data[0] % host::code_pages.size()];
-    fuzz::write_file(input_path(), std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
+    const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
     std::string out;
     std::string report;
     std::vector<std::string> notes;
-    if (!pattern_builder::prepare(input_path(), out, report, page.number, &notes)) {
+    if (!pattern_builder::prepare_text(input_name, text, out, report, page.number, &notes)) {
         if (report.empty()) {
             fail("a refusal without its reason");
         }

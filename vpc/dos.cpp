@@ -45,9 +45,11 @@ void resize(Machine& m, Registers& regs) {
     regs.set_carry(false);
 }
 
+}  // namespace
+
 // The functions a program calls seldom (the table, out of line so that
 // the calls for each key pay nothing for it).
-[[gnu::noinline]] void dispatch_other(Machine& m, Registers& regs) {
+[[gnu::noinline]] void dos_service_seldom(Machine& m, Registers& regs) {
     switch (regs.ah()) {
     case fn::set_vector: m.set_vector(regs.al(), FarAddress{regs.dx, regs.ds}); break;
     case fn::get_vector: {
@@ -75,7 +77,7 @@ void resize(Machine& m, Registers& regs) {
     }
 }
 
-void dispatch(Machine& m, Registers& regs) {
+void dos_service(Machine& m, Registers& regs) {
     // the program's calls for each key, ahead of the table
     const uint8_t function = regs.ah();
     if (function == fn::write) {
@@ -85,14 +87,12 @@ void dispatch(Machine& m, Registers& regs) {
     } else if (function == fn::input_no_echo) {
         dos_input_no_echo(m, regs);
     } else {
-        dispatch_other(m, regs);
+        dos_service_seldom(m, regs);
     }
 }
 
-}  // namespace
-
 void install_dos(Machine& machine) {
-    machine.install_builtin_service(dos_interrupt, dispatch);
+    machine.install_builtin_service(dos_interrupt, dos_service);
     // DOS's own Ctrl-C handling: end the program
     machine.install_service(break_interrupt, [](Machine&, Registers&, FarAddress) {
         throw ProgramExit{0, true};

@@ -12,7 +12,6 @@ namespace vpc {
 
 namespace {
 
-constexpr uint8_t ctrl_c = 3;
 constexpr uint8_t tab_width = 8;
 
 // Waits through the keyboard's callback until a key is queued.
@@ -37,6 +36,12 @@ inline uint8_t next_key(Machine& m) {
 
 }  // namespace
 
+[[gnu::noinline]] void console_write_tab(Machine& m) {
+    do {
+        video_teletype(m, ' ');
+    } while (m.video.cursor_column % tab_width != 0);
+}
+
 // out of line, so that the one-character writes around it stay short
 [[gnu::noinline]] void console_write_text(Machine& m, const uint8_t* bytes, std::size_t count) {
     const uint8_t* const end = bytes + count;
@@ -48,17 +53,13 @@ inline uint8_t next_key(Machine& m) {
         if (tab == nullptr) {
             return;
         }
-        do {
-            video_teletype(m, ' ');
-        } while (m.video.cursor_column % tab_width != 0);
+        console_write_tab(m);
         start = tab + 1;
     }
 }
 
-namespace {
-
 // 06h's read: the key, or zero flag set when none is queued.
-[[gnu::noinline]] void direct_console_read(Machine& m, Registers& regs) {
+[[gnu::noinline]] void dos_direct_console_read(Machine& m, Registers& regs) {
     if (m.keyboard.queue.empty()) {
         regs.set_al(0);
         regs.flags = static_cast<uint16_t>(regs.flags | platform::flag_zero);
@@ -69,7 +70,7 @@ namespace {
 }
 
 // 08h from its first key on: the wait, and Ctrl-C's break.
-[[gnu::noinline]] void input_no_echo_waiting(Machine& m, Registers& regs) {
+[[gnu::noinline]] void dos_input_no_echo_waiting(Machine& m, Registers& regs) {
     for (;;) {
         const uint8_t key = next_key(m);
         if (key != ctrl_c) {
@@ -86,30 +87,6 @@ namespace {
             throw ProgramExit{0, true};
         }
     }
-}
-
-}  // namespace
-
-// The write, the program's usual call, kept short; the read out of line.
-void dos_direct_console(Machine& m, Registers& regs) {
-    if (regs.dl() == platform::direct_console_input) {
-        direct_console_read(m, regs);
-        return;
-    }
-    const uint8_t c = regs.dl();
-    console_write(m, &c, 1);
-    regs.set_al(c);
-}
-
-// A queued key that is no Ctrl-C taken inline, everything else out of line.
-void dos_input_no_echo(Machine& m, Registers& regs) {
-    std::deque<uint8_t>& queue = m.keyboard.queue;
-    if (!queue.empty() && queue.front() != ctrl_c) {
-        regs.set_al(queue.front());
-        queue.pop_front();
-        return;
-    }
-    input_no_echo_waiting(m, regs);
 }
 
 }  // namespace vpc

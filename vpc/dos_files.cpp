@@ -29,10 +29,6 @@ void succeed(Registers& regs, uint16_t ax) {
     regs.set_carry(false);
 }
 
-bool is_console(const DosFiles& files, uint16_t handle) {
-    return handle < console_handles && !files.console_closed[handle];
-}
-
 OpenFile* open_file(DosFiles& files, uint16_t handle) {
     const auto found = files.handles.find(handle);
     return found == files.handles.end() ? nullptr : &found->second;
@@ -146,6 +142,16 @@ void dos_read(Machine& m, Registers& regs) {
     succeed(regs, static_cast<uint16_t>(got));
 }
 
+void console_write_memory(Machine& m, uint16_t segment, uint16_t offset, uint16_t count) {
+    // text in one run away from the screen is written from where it lies
+    const uint8_t* text = m.memory.run(segment, offset, count);
+    if (text != nullptr && !overlaps_screen(Memory::linear(segment, offset), count)) {
+        console_write(m, text, count);
+    } else {
+        write_console_in_pieces(m, segment, offset, count);
+    }
+}
+
 void dos_write(Machine& m, Registers& regs) {
     if (!is_console(m.dos_files, regs.bx)) {
         dos_fail(regs, open_file(m.dos_files, regs.bx) == nullptr
@@ -153,19 +159,7 @@ void dos_write(Machine& m, Registers& regs) {
                            : platform::dos_error_access_denied);  // opened for reading only
         return;
     }
-    if (regs.cx == 1) {
-        const uint8_t c = m.memory.read8(regs.ds, regs.dx);
-        console_write(m, &c, 1);
-        succeed(regs, 1);
-        return;
-    }
-    // text in one run away from the screen is written from where it lies
-    const uint8_t* text = m.memory.run(regs.ds, regs.dx, regs.cx);
-    if (text != nullptr && !overlaps_screen(Memory::linear(regs.ds, regs.dx), regs.cx)) {
-        console_write(m, text, regs.cx);
-    } else {
-        write_console_in_pieces(m, regs.ds, regs.dx, regs.cx);
-    }
+    console_write_from(m, regs.ds, regs.dx, regs.cx);
     succeed(regs, regs.cx);
 }
 

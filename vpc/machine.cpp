@@ -135,6 +135,26 @@ void Machine::set_vector(uint8_t number, FarAddress address) {
     memory.write16(platform::vector_table_segment, static_cast<uint16_t>(at + 2), address.segment);
 }
 
+void Machine::push_frame_elsewhere(uint32_t frame) {
+    const auto ss = static_cast<uint16_t>(frame >> 16);
+    const auto sp = static_cast<uint16_t>(frame & 0xFFFF);
+    uint8_t* const stack = memory.run(ss, sp, return_address_bytes);
+    if (stack == nullptr) {
+        memory.write16(ss, sp, return_thunk_offset);
+        memory.write16(ss, static_cast<uint16_t>(sp + 2), rom_segment);
+        return;
+    }
+    last_frame_ = frame;
+    last_frame_host_ = stack;
+    push_builtin_frame(stack);
+}
+
+void Machine::note_program_frame() {
+    const auto sp = static_cast<uint16_t>(program.stack_pointer - interrupt_frame_bytes);
+    program_frame_host_ = memory.run(program.psp_segment, sp, return_address_bytes);
+    program_frame_stack_ = program_frame_host_ != nullptr ? program.stack() : 0;
+}
+
 void Machine::interrupt_through_vector(uint8_t number, Registers& regs) {
     // INT pushes the flags as well; the thunk returns like IRET would, with
     // the flags the routine left (as services that return status in CF do)

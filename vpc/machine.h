@@ -15,7 +15,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -74,12 +76,21 @@ struct KeysExhausted {};
 
 // Where the running program lives.
 struct ProgramInfo {
-    uint16_t psp_segment;  // also its data, code and stack segment
-    uint16_t environment_segment;
+    uint16_t psp_segment;    // also its data, code and stack segment
     uint16_t stack_pointer;  // SP while the program runs
-    uint16_t arena_start;    // offsets of the run-time's arena
+    uint16_t environment_segment;
+    uint16_t arena_start;  // offsets of the run-time's arena
     uint16_t arena_end;
+
+    // SS:SP while the program runs, as one number to compare (the bytes of
+    // the first two fields).
+    uint32_t stack() const {
+        uint32_t both = 0;
+        std::memcpy(&both, this, sizeof both);
+        return both;
+    }
 };
+static_assert(offsetof(ProgramInfo, stack_pointer) == sizeof(uint16_t), "stack() reads the first two fields");
 
 struct MachineOptions {
     uint8_t video_mode = platform::video_mode_colour_text;
@@ -138,9 +149,8 @@ public:
     // service whose vector still points at its thunk is run here, inline:
     // the program's usual calls cost no look-up.
     void interrupt(uint8_t number, Registers& regs) {
-        const BuiltinService& service = builtins_[number];
-        if (service.handler != nullptr && vector_bits(number) == service.entry_vector) {
-            run_builtin(service.handler, regs);
+        if (const ServiceHandler handler = bound_service(number)) {
+            run_builtin(regs, [this, handler](Registers& r) { handler(*this, r); });
             return;
         }
         interrupt_through_vector(number, regs);
@@ -154,6 +164,49 @@ public:
     // registered again.
     using ServiceHandler = void (*)(Machine&, Registers&);
     void install_builtin_service(uint8_t number, ServiceHandler handler);
+    // The built-in service that an interrupt through vector number runs
+    // now: its handler while the vector (read from the table, which a
+    // program may have hooked) still points at the service's thunk, else
+    // nullptr.
+    ServiceHandler bound_service(uint8_t number) const {
+        const BuiltinService& service = builtins_[number];
+        return vector_bits(number) == service.entry_vector ? service.handler : nullptr;
+    }
+    // What INT and the thunk's RETF do around a routine known in advance:
+    // the flags' slot and the return address (the ROM's RETF) pushed, the
+    // routine run (run(regs)), the frame taken off again.
+    template <typename Run>
+    void run_builtin(Registers& regs, Run run) {
+        regs.sp = static_cast<uint16_t>(regs.sp - interrupt_frame_bytes);
+        push_builtin_frame(regs.ss, regs.sp);
+        run(regs);
+        regs.sp = static_cast<uint16_t>(regs.sp + interrupt_frame_bytes);
+    }
+    // The bytes INT leaves for a built-in service: its return address (the
+    // ROM's RETF) at SS:SP, SP being what INT left (the flags' slot above
+    // it is not written).
+    void push_builtin_frame(uint16_t ss, uint16_t sp) {
+        const uint32_t frame = (static_cast<uint32_t>(ss) << 16) | sp;
+        if (frame == last_frame_) {
+            push_builtin_frame(last_frame_host_);
+            return;
+        }
+        push_frame_elsewhere(frame);
+    }
+    // The same where it lies in one run: stack, its place in memory.
+    static void push_builtin_frame(uint8_t* stack) {
+        std::memcpy(stack, builtin_return_address, return_address_bytes);
+    }
+    // Where the frame of a built-in service lies in memory when the program
+    // makes the interrupt on its own stack (SS:SP the program's, as the
+    // register contract enters): kept by note_program_frame, nullptr while
+    // the program's stack is not the one noted, or its frame wraps.
+    uint8_t* program_frame() const {
+        return program.stack() == program_frame_stack_ ? program_frame_host_ : nullptr;
+    }
+    void note_program_frame();
+    // Any other interrupt: a far call through the vector, the flags pushed.
+    void interrupt_through_vector(uint8_t number, Registers& regs);
 
 private:
     const NativeRoutine* find_routine(uint16_t number);
@@ -185,50 +238,25 @@ private:
         return static_cast<uint32_t>(v[0]) | (static_cast<uint32_t>(v[1]) << 8) |
                (static_cast<uint32_t>(v[2]) << 16) | (static_cast<uint32_t>(v[3]) << 24);
     }
-    // What INT and the thunk's RETF do around a routine known in advance:
-    // the flags' slot and the return address (the ROM's RETF) pushed, the
-    // handler run, the frame taken off again.
-    void run_builtin(ServiceHandler handler, Registers& regs) {
-        regs.sp = static_cast<uint16_t>(regs.sp - interrupt_frame_bytes);
-        const uint32_t frame = (static_cast<uint32_t>(regs.ss) << 16) | regs.sp;
-        uint8_t* const stack = frame == last_frame_ ? last_frame_host_ : frame_host(frame);
-        if (stack != nullptr) {
-            stack[0] = static_cast<uint8_t>(return_thunk_offset & 0xFF);
-            stack[1] = static_cast<uint8_t>(return_thunk_offset >> 8);
-            stack[2] = static_cast<uint8_t>(rom_segment & 0xFF);
-            stack[3] = static_cast<uint8_t>(rom_segment >> 8);
-        } else {
-            memory.write16(regs.ss, regs.sp, return_thunk_offset);
-            memory.write16(regs.ss, static_cast<uint16_t>(regs.sp + 2), rom_segment);
-        }
-        handler(*this, regs);
-        regs.sp = static_cast<uint16_t>(regs.sp + interrupt_frame_bytes);
-    }
-    // Where the frame's return address at SS:SP (frame: SS high, SP low)
-    // lies in memory, or nullptr when its four bytes wrap the segment or
-    // memory's end. A frame that lies in one run is kept with its place, as
-    // the program's interrupts all push theirs at the same SS:SP.
-    uint8_t* frame_host(uint32_t frame) {
-        const auto ss = static_cast<uint16_t>(frame >> 16);
-        const auto sp = static_cast<uint16_t>(frame & 0xFFFF);
-        const uint32_t at = Memory::linear(ss, sp);
-        if (sp > segment_size - return_address_bytes || at > memory_size - return_address_bytes) {
-            return nullptr;
-        }
-        last_frame_ = frame;
-        last_frame_host_ = memory.host(at);
-        return last_frame_host_;
-    }
+    // The frame at SS:SP (frame: SS high, SP low) other than the last one:
+    // a frame whose four bytes lie in one run is kept with its place, as
+    // the program's interrupts all push theirs at the same SS:SP; one that
+    // wraps the segment or memory's end is written byte by byte.
+    void push_frame_elsewhere(uint32_t frame);
+    // the frame's four bytes: the return address, offset then segment
+    static constexpr uint8_t builtin_return_address[return_address_bytes] = {
+        static_cast<uint8_t>(return_thunk_offset & 0xFF), static_cast<uint8_t>(return_thunk_offset >> 8),
+        static_cast<uint8_t>(rom_segment & 0xFF), static_cast<uint8_t>(rom_segment >> 8)};
     // an SP past 0xFFFC never lies in one run, so no frame matches at first
     uint32_t last_frame_ = 0xFFFFFFFF;
     uint8_t* last_frame_host_ = nullptr;
-    // Any other interrupt: a far call through the vector, the flags pushed.
-    void interrupt_through_vector(uint8_t number, Registers& regs);
+    uint32_t program_frame_stack_ = 0;  // SS 0 is no program's: nothing noted at first
+    uint8_t* program_frame_host_ = nullptr;
     uint16_t next_number_ = 0x1000;
     uint32_t next_rom_offset_ = 0x0800;  // past 0xFFFF once the ROM is full
 };
 
-inline void video_teletype_char(Machine& m, uint8_t c) {
+[[gnu::always_inline]] inline void video_teletype_char(Machine& m, uint8_t c) {
     VideoState& v = m.video;
     if (teletype_acts(c) || v.cursor_row >= screen_rows || v.cursor_column + 1 >= screen_columns) {
         video_teletype(m, c);
@@ -238,6 +266,19 @@ inline void video_teletype_char(Machine& m, uint8_t c) {
     m.memory.write8(text_segment, static_cast<uint16_t>(cell_offset(v.cursor_row, v.cursor_column)), c);
     ++v.cursor_column;
     ++v.generation;
+}
+
+// INT 10h as video_service runs it, for a caller that reaches the service
+// straight: setting the cursor, the program's call for each key, inline;
+// the other functions out of line.
+inline void video_service_inline(Machine& m, Registers& regs) {
+    if (regs.ah() != platform::video_function::set_cursor_position) {
+        video_service_seldom(m, regs);
+    } else if (regs.bh() == 0) {
+        m.video.cursor_row = regs.dh();
+        m.video.cursor_column = regs.dl();
+        ++m.video.generation;
+    }
 }
 
 // Installs the BIOS and DOS services (video_bios.cpp, dos.cpp).

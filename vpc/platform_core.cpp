@@ -13,7 +13,7 @@
 
 #include "platform/core.h"
 #include "platform/pc.h"
-#include "vpc/machine.h"
+#include "vpc/dos_services.h"
 
 #ifndef SILBORA_CALL_LOG
 #define SILBORA_CALL_LOG 0
@@ -92,12 +92,47 @@ uint64_t memory_hash(const vpc::Machine& m) {
     std::fprintf(log, " %016llX\n", static_cast<unsigned long long>(memory_hash(machine())));
 }
 
+// Every interrupt that run_interrupt does not run itself: through the
+// contract's entry image (out of line, so that the calls below keep their
+// registers to themselves). Notes where the program's frame lies for the
+// next ones.
+[[gnu::noinline]] void interrupt_by_contract(uint8_t number, Registers& regs) {
+    machine().note_program_frame();
+    transfer_in_place<interrupt_contract>(
+        regs, [number](vpc::Machine& m, Registers& r) { m.interrupt(number, r); });
+}
+
+// The program's calls for each key, when the vector still points at the
+// machine's own video BIOS or DOS: run straight on the caller's image as it
+// stands, without the contract's entry image. Those services read and
+// write only AX to DI and the flags of the image (INT 10h all of it, INT
+// 21h as dos_service_in_place says), so the callee finds what the contract
+// would load and the caller gets back what it would return; the frame INT
+// pushes is written where the entry image's SS:SP puts it. Any other call
+// goes through the contract (which writes the same frame again).
+inline void run_interrupt(vpc::Machine& m, uint8_t number, Registers& regs) {
+    uint8_t* const frame = m.program_frame();
+    if (frame != nullptr) {
+        if (number == video_interrupt && m.bound_service(video_interrupt) == vpc::video_service) {
+            vpc::Machine::push_builtin_frame(frame);
+            vpc::video_service_inline(m, regs);
+            return;
+        }
+        if (number == dos_interrupt && m.bound_service(dos_interrupt) == vpc::dos_service) {
+            vpc::Machine::push_builtin_frame(frame);
+            vpc::dos_service_in_place(m, m.program.psp_segment, regs,
+                                      [number, &regs] { interrupt_by_contract(number, regs); });
+            return;
+        }
+    }
+    interrupt_by_contract(number, regs);
+}
+
 }  // namespace
 
 void interrupt(uint8_t number, Registers& regs) {
     const Registers before = regs;
-    transfer_in_place<interrupt_contract>(
-        regs, [number](vpc::Machine& m, Registers& r) { m.interrupt(number, r); });
+    run_interrupt(machine(), number, regs);
     if (logging_calls) {
         log_call("int", number, before, regs);
     }

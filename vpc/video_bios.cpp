@@ -56,18 +56,23 @@ uint8_t attribute_at(const Machine& m, uint32_t offset) {
         if (i < height - count) {
             std::memmove(to, row_run(up ? row + count : row - count), run_bytes);
         } else {
-            for (std::size_t at = 0; at < run_bytes; at += 2) {
-                to[at] = blank;
-                to[at + 1] = attribute;
+            // the cells as whole words, so that the loop fills a vector at a time
+            const uint8_t cell_bytes[2] = {blank, attribute};
+            uint16_t cell = 0;
+            std::memcpy(&cell, cell_bytes, sizeof cell);
+            for (std::size_t at = 0; at < run_bytes; at += sizeof cell) {
+                std::memcpy(to + at, &cell, sizeof cell);
             }
         }
     }
     ++m.video.generation;
 }
 
+}  // namespace
+
 // The functions called less often than the cursor is set (out of line, so
 // that setting the cursor pays nothing for them).
-[[gnu::noinline]] void bios_other(Machine& m, Registers& regs) {
+[[gnu::noinline]] void video_service_seldom(Machine& m, Registers& regs) {
     VideoState& v = m.video;
     switch (regs.ah()) {
     case fn::set_cursor_type:
@@ -111,18 +116,7 @@ uint8_t attribute_at(const Machine& m, uint32_t offset) {
     }
 }
 
-void bios(Machine& m, Registers& regs) {
-    // the program's call for each key, ahead of the table
-    if (regs.ah() != fn::set_cursor_position) {
-        bios_other(m, regs);
-    } else if (regs.bh() == 0) {
-        m.video.cursor_row = regs.dh();
-        m.video.cursor_column = regs.dl();
-        ++m.video.generation;
-    }
-}
-
-}  // namespace
+void video_service(Machine& m, Registers& regs) { video_service_inline(m, regs); }
 
 [[gnu::noinline]] void video_teletype(Machine& m, uint8_t character) {
     VideoState& v = m.video;
@@ -204,7 +198,7 @@ void video_reset(Machine& m) {
 
 void install_video_bios(Machine& machine) {
     video_reset(machine);
-    machine.install_builtin_service(video_interrupt, bios);
+    machine.install_builtin_service(video_interrupt, video_service);
 }
 
 }  // namespace vpc

@@ -48,11 +48,17 @@ void video_teletype(Machine& machine, uint8_t character);
 // The same for a character written on its own, the console's usual case:
 // a character that neither acts nor reaches the last column goes straight
 // into its cell (inline, in machine.h).
-inline void video_teletype_char(Machine& machine, uint8_t character);
+[[gnu::always_inline]] inline void video_teletype_char(Machine& machine, uint8_t character);
 // The teletype for each of count characters in turn; a character that
 // neither acts (BEL, BS, LF, CR) nor reaches the last column goes straight
 // into its cell.
 void video_teletype_text(Machine& machine, const uint8_t* characters, std::size_t count);
+
+// INT 10h, the service on the video vector; video_service_inline
+// (machine.h) is the same for a caller that reaches it straight, and
+// video_service_seldom every function but 02h, set cursor position.
+void video_service(Machine& machine, platform::Registers& regs);
+void video_service_seldom(Machine& machine, platform::Registers& regs);
 
 // Blanks the screen with the default attribute and homes the cursor, as
 // the BIOS leaves it after setting a text mode.

@@ -314,38 +314,59 @@ void hyphenate_level(const HyphenDict& dict, const char* word, int word_size, ch
     }
 }
 
+// One slot of hnj_hyphen_norm: the digit and replacement of byte i go to
+// character j, START and COUNT counted in characters.
+void renumber_slot(const char* word, int word_size, int i, int j, char* hyphens, StepReplacements& r) {
+    hyphens[j] = hyphens[i];
+    int l = r.pos[i];
+    r.pos[j] = 0;
+    for (int k = 0; k < l && i - k >= 0; ++k) {
+        if (!continues(word[i - k])) {
+            ++r.pos[j];
+        }
+    }
+    int k = i - l + 1;
+    l = k + r.cut[i];
+    r.cut[j] = 0;
+    for (; k < l; ++k) {
+        if (k >= 0 && k < word_size && !continues(word[k])) {
+            ++r.cut[j];
+        }
+    }
+    r.rep[j] = r.rep[i];
+    if (j < i) {
+        r.rep[i] = nullptr;
+        r.pos[i] = 0;
+        r.cut[i] = 0;
+    }
+}
+
 // hnj_hyphen_norm: digits and replacements by UTF-8 character, not byte.
 bool by_characters(const char* word, int word_size, char* hyphens, StepReplacements& r) {
     if (continues(word[0])) {
         return false;  // libhyphen: "bad, non UTF-8 input"
+    }
+    bool continued = false;
+    for (int i = 0; i < word_size; ++i) {
+        continued |= continues(word[i]);
+    }
+    if (!continued) {
+        // each byte is a character (the usual ASCII word): only a slot that
+        // holds a START or a COUNT can change
+        for (int i = 0; i < word_size; ++i) {
+            if (r.pos[i] != 0 || r.cut[i] != 0) {
+                renumber_slot(word, word_size, i, i, hyphens, r);
+            }
+        }
+        hyphens[word_size] = '\0';
+        return true;
     }
     int j = -1;
     for (int i = 0; i < word_size; ++i) {
         if (!continues(word[i])) {
             ++j;
         }
-        hyphens[j] = hyphens[i];
-        int l = r.pos[i];
-        r.pos[j] = 0;
-        for (int k = 0; k < l && i - k >= 0; ++k) {
-            if (!continues(word[i - k])) {
-                ++r.pos[j];
-            }
-        }
-        int k = i - l + 1;
-        l = k + r.cut[i];
-        r.cut[j] = 0;
-        for (; k < l; ++k) {
-            if (k >= 0 && k < word_size && !continues(word[k])) {
-                ++r.cut[j];
-            }
-        }
-        r.rep[j] = r.rep[i];
-        if (j < i) {
-            r.rep[i] = nullptr;
-            r.pos[i] = 0;
-            r.cut[i] = 0;
-        }
+        renumber_slot(word, word_size, i, j, hyphens, r);
     }
     hyphens[j + 1] = '\0';
     return true;

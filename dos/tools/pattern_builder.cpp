@@ -15,11 +15,13 @@
 // table of its own.
 #include "pattern_builder.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
-#include <fstream>
-#include <map>
-#include <sstream>
+#include <iterator>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -32,62 +34,215 @@
 namespace pattern_builder {
 namespace {
 
+constexpr int no_node = -1;
+
+// A node of the trie: its children in a list ascending by character, its
+// digits a run of the trie's value store.
 struct Node {
-    std::map<uint8_t, int> children;
-    std::vector<uint8_t> values;  // count, then (position, digit) pairs; empty for none
+    int first_child = no_node;
+    int next_sibling = no_node;
+    uint32_t values = 0;      // where its digits start in the store
+    uint32_t value_size = 0;  // count, then (position, digit) pairs; 0 for none
+    uint8_t character = 0;
 };
 
 struct Trie {
     std::vector<Node> nodes{Node{}};
+    std::vector<uint8_t> store;  // the nodes' digits
 
-    void add(const std::string& letters, const std::vector<uint8_t>& values) {
-        int at = 0;
-        for (char ch : letters) {
-            const auto c = static_cast<uint8_t>(ch);
-            auto found = nodes[at].children.find(c);
-            if (found == nodes[at].children.end()) {
-                nodes.push_back(Node{});
-                const int fresh = static_cast<int>(nodes.size()) - 1;
-                nodes[at].children[c] = fresh;
-                at = fresh;
-            } else {
-                at = found->second;
-            }
+    // The child of node at for c, made (in its place among its siblings)
+    // when there is none.
+    int child(int at, uint8_t c) {
+        int before = no_node;
+        int next = nodes[at].first_child;
+        while (next != no_node && nodes[next].character < c) {
+            before = next;
+            next = nodes[next].next_sibling;
         }
-        nodes[at].values = values;
+        if (next != no_node && nodes[next].character == c) {
+            return next;
+        }
+        const int fresh = static_cast<int>(nodes.size());
+        Node node;
+        node.character = c;
+        node.next_sibling = next;
+        nodes.push_back(node);
+        (before == no_node ? nodes[at].first_child : nodes[before].next_sibling) = fresh;
+        return fresh;
     }
 
-    // letters as a path of the trie, the digits of a node already there kept
-    void add_path(const std::string& letters) {
+    // letters as a path of the trie, its end holding values (none when
+    // empty, in place of what an earlier pattern of the same letters held)
+    void add(std::string_view letters, const std::vector<uint8_t>& values) {
+        const int at = add_path(letters);
+        nodes[at].values = static_cast<uint32_t>(store.size());
+        nodes[at].value_size = static_cast<uint32_t>(values.size());
+        store.insert(store.end(), values.begin(), values.end());
+    }
+
+    // letters as a path of the trie, the digits of a node already there
+    // kept; its last node
+    int add_path(std::string_view letters) {
         int at = 0;
         for (char ch : letters) {
-            const auto c = static_cast<uint8_t>(ch);
-            const auto found = nodes[at].children.emplace(c, static_cast<int>(nodes.size()));
-            if (found.second) {
-                nodes.push_back(Node{});
-            }
-            at = found.first->second;
+            at = child(at, static_cast<uint8_t>(ch));
         }
+        return at;
+    }
+
+    std::string_view values_of(const Node& node) const {
+        return {reinterpret_cast<const char*>(store.data()) + node.values, node.value_size};
     }
 };
 
-// The letters of a UTF-8 pattern up to its first character that page
-// lacks, as page's bytes.
-std::string held_letters(const std::string& utf8, const host::CodePage& page) {
-    std::string letters;
+// The next line of text from at, without its line feed, as std::getline
+// takes it; false at the end.
+bool next_line(std::string_view text, std::size_t& at, std::string_view& line) {
+    if (at >= text.size()) {
+        return false;
+    }
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    line = text.substr(at, end - at);
+    at = end + 1;
+    return true;
+}
+
+// White space as a stream of the "C" locale skips it.
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// The next word of line from at, past the blanks before it ("" when none),
+// as a stream reads a string.
+std::string_view next_word(std::string_view line, std::size_t& at) {
+    while (at < line.size() && is_space(line[at])) {
+        ++at;
+    }
+    const std::size_t start = at;
+    while (at < line.size() && !is_space(line[at])) {
+        ++at;
+    }
+    return line.substr(start, at - start);
+}
+
+// The number that follows in line from at, read as a stream reads an int:
+// value kept when only blanks follow, 0 when no digits do, the nearest
+// int when it lies beyond one.
+void next_number(std::string_view line, std::size_t at, int& value) {
+    while (at < line.size() && is_space(line[at])) {
+        ++at;
+    }
+    if (at == line.size()) {
+        return;
+    }
+    const bool negative = line[at] == '-';
+    at += negative || line[at] == '+' ? 1 : 0;
+    constexpr long long beyond = static_cast<long long>(INT_MAX) + 1;
+    long long number = 0;
+    std::size_t digits = 0;
+    for (; at < line.size() && line[at] >= '0' && line[at] <= '9'; ++at, ++digits) {
+        number = std::min(number * 10 + (line[at] - '0'), beyond);
+    }
+    if (digits == 0) {
+        value = 0;
+    } else if (negative) {
+        value = static_cast<int>(std::max(-number, static_cast<long long>(INT_MIN)));
+    } else {
+        value = static_cast<int>(std::min(number, static_cast<long long>(INT_MAX)));
+    }
+}
+
+std::string upper_ascii(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return upper;
+}
+
+// A pattern file's lines as UTF-8, from the encoding its first line names:
+// UTF-8 as it stands, ISO 8859-1 byte by byte, an encoding whose every byte
+// stands alone by its table (host::byte_table), any other through iconv a
+// line at a time.
+class LineDecoder {
+public:
+    explicit LineDecoder(std::string encoding) : encoding_(std::move(encoding)) {
+        const std::string name = upper_ascii(encoding_);
+        way_ = name == "UTF-8" || name == "UTF8"             ? Way::utf8
+               : name == "ISO8859-1" || name == "ISO-8859-1" ? Way::latin1
+                                                             : Way::not_looked_at;
+    }
+
+    // line as UTF-8; false when it is not in the encoding (or iconv knows
+    // no such encoding).
+    bool to_utf8(std::string_view line, std::string& utf8) {
+        if (way_ == Way::not_looked_at) {
+            choose_way();
+        }
+        switch (way_) {
+        case Way::utf8: utf8.assign(line); return true;
+        case Way::latin1:
+            utf8.clear();
+            for (char c : line) {
+                host::append_utf8(utf8, static_cast<unsigned char>(c));
+            }
+            return true;
+        case Way::table:
+            utf8.clear();
+            for (char c : line) {
+                const char32_t character = table_.characters[static_cast<unsigned char>(c)];
+                if (character == host::byte_in_no_text) {
+                    return false;
+                }
+                host::append_utf8(utf8, character);
+            }
+            return true;
+        case Way::iconv: return host::iconv_text("UTF-8", encoding_, std::string(line), utf8);
+        case Way::unknown:
+        case Way::not_looked_at: break;
+        }
+        utf8.clear();
+        return false;
+    }
+
+private:
+    enum class Way { not_looked_at, utf8, latin1, table, iconv, unknown };
+
+    // the first time a line needs it
+    void choose_way() {
+        const host::ByteTable& table = host::byte_table(encoding_);
+        if (!table.known) {
+            way_ = Way::unknown;
+            return;
+        }
+        const bool alone = std::none_of(table.characters.begin(), table.characters.end(),
+                                        [](char32_t c) { return c == host::byte_not_alone; });
+        way_ = alone ? Way::table : Way::iconv;
+        table_ = table;
+    }
+
+    std::string encoding_;
+    Way way_ = Way::unknown;
+    host::ByteTable table_;  // a copy: the cache may replace its own
+};
+
+// utf8 as page's bytes, up to its first character page lacks (or its first
+// byte that is no UTF-8); false when there is one.
+bool page_bytes(std::string_view utf8, const host::CodePage& page, std::string& bytes) {
+    bytes.clear();
     char32_t c = 0;
     uint8_t byte = 0;
     for (std::size_t at = 0, length = 0; at < utf8.size(); at += length) {
         length = host::decode_utf8(utf8, at, c);
         if (length == 0 || !host::to_code_page(c, page, byte)) {
-            break;
+            return false;
         }
-        if (c < '0' || c > '9') {
-            letters.push_back(static_cast<char>(byte));
-        }
+        bytes.push_back(static_cast<char>(byte));
     }
-    return letters;
+    return true;
 }
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // A non-standard pattern: "PATTERN/TEXT,START,COUNT", the COUNT letters
 // from the START-th (counted from 1, a word edge not counted) put in place
@@ -114,8 +269,8 @@ int positive_number(const std::string& text) {
 
 // What is wrong with the replacement after the slash in pattern; empty
 // when nothing is. The letters are counted as characters of encoding.
-std::string replacement_problem(const std::string& pattern, std::size_t slash, const std::string& encoding) {
-    const std::string rest = pattern.substr(slash + 1);
+std::string replacement_problem(std::string_view pattern, std::size_t slash, LineDecoder& decoder) {
+    const std::string rest(pattern.substr(slash + 1));
     const std::size_t first = rest.find(replacement_field);
     const std::size_t second = first == std::string::npos ? first : rest.find(replacement_field, first + 1);
     if (second == std::string::npos || rest.find(replacement_field, second + 1) != std::string::npos) {
@@ -130,7 +285,7 @@ std::string replacement_problem(const std::string& pattern, std::size_t slash, c
     const int count = positive_number(rest.substr(second + 1));
     std::string utf8;
     std::size_t letters = 0;
-    if (line_to_utf8(encoding, pattern.substr(0, slash), utf8)) {
+    if (decoder.to_utf8(pattern.substr(0, slash), utf8)) {
         char32_t c = 0;
         for (std::size_t at = 0, length = 0; at < utf8.size(); at += length == 0 ? 1 : length) {
             length = host::decode_utf8(utf8, at, c);
@@ -161,23 +316,14 @@ void put_index(std::string& out, unsigned value, bool wide) {
     }
 }
 
-std::string upper_ascii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return text;
-}
-
-// The language record of the patterns at input, for code page page, and
-// its limits (the declared ones, else the language's defaults), which the
-// header carries too.
-bool language_record(const std::string& input, const host::CodePage& page, std::string& record, int& left_min,
-                     int& right_min, std::string& report) {
+// The language record of the pattern file's text (input names it), for
+// code page page, and its limits (the declared ones, else the language's
+// defaults), which the header carries too.
+bool language_record(const std::string& input, std::string_view text, const host::CodePage& page,
+                     std::string& record, int& left_min, int& right_min, std::string& report) {
     namespace layout = contracts::prepared;
     host::LanguageFacts facts;
-    if (!host::read_language(input, facts, report)) {
+    if (!host::read_language_text(input, text, facts, report)) {
         return false;
     }
     const host::LanguageSettings settings = host::language_settings(facts, page);
@@ -203,10 +349,11 @@ bool language_record(const std::string& input, const host::CodePage& page, std::
 bool serialize(const Trie& trie, bool wide, std::string& nodes, std::string& pool, std::size_t& node_count,
                std::string& report) {
     std::vector<int> order{0};
-    std::vector<int> index(trie.nodes.size(), -1);
+    order.reserve(trie.nodes.size());
+    std::vector<int> index(trie.nodes.size(), no_node);
     index[0] = 0;
     for (std::size_t i = 0; i < order.size(); ++i) {
-        for (const auto& [c, n] : trie.nodes[order[i]].children) {
+        for (int n = trie.nodes[order[i]].first_child; n != no_node; n = trie.nodes[n].next_sibling) {
             index[n] = static_cast<int>(order.size());
             order.push_back(n);
         }
@@ -216,33 +363,29 @@ bool serialize(const Trie& trie, bool wide, std::string& nodes, std::string& poo
         report = "too many trie nodes";
         return false;
     }
-    std::map<std::vector<uint8_t>, unsigned> interned;
+    std::unordered_map<std::string_view, unsigned> interned;
     nodes.clear();
+    nodes.reserve(order.size() * (wide ? liang::wide_node_size : liang::node_size));
     pool.clear();
     for (int n : order) {
         const Node& node = trie.nodes[n];
         unsigned values = 0;
-        if (!node.values.empty()) {
-            auto found = interned.find(node.values);
-            if (found == interned.end()) {
-                values = static_cast<unsigned>(pool.size()) + 1;
-                interned[node.values] = values;
-                pool.append(node.values.begin(), node.values.end());
-            } else {
-                values = found->second;
+        if (node.value_size > 0) {
+            const auto found = interned.emplace(trie.values_of(node), static_cast<unsigned>(pool.size()) + 1);
+            if (found.second) {
+                pool += found.first->first;
             }
+            values = found.first->second;
         }
-        const int first_child = node.children.empty() ? 0 : index[node.children.begin()->second];
-        nodes.push_back(0);  // the character, set below
-        nodes.push_back(static_cast<char>(node.children.size()));
-        put_index(nodes, static_cast<unsigned>(first_child), wide);
+        unsigned children = 0;
+        for (int c = node.first_child; c != no_node; c = trie.nodes[c].next_sibling) {
+            ++children;
+        }
+        nodes.push_back(static_cast<char>(node.character));
+        nodes.push_back(static_cast<char>(children));
+        put_index(nodes, static_cast<unsigned>(node.first_child == no_node ? 0 : index[node.first_child]),
+                  wide);
         put_index(nodes, values, wide);
-    }
-    const std::size_t size = wide ? liang::wide_node_size : liang::node_size;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        for (const auto& [c, n] : trie.nodes[order[i]].children) {
-            nodes[static_cast<std::size_t>(index[n]) * size] = static_cast<char>(c);
-        }
     }
     if (pool.size() > most - 1) {
         report = "value pool too large";
@@ -309,65 +452,69 @@ bool prepare_levels(const Trie* tries, std::size_t count, int left_min, int righ
 }  // namespace
 
 bool line_to_utf8(const std::string& encoding, std::string_view line, std::string& utf8) {
-    const std::string name = upper_ascii(encoding);
-    if (name == "UTF-8" || name == "UTF8") {
-        utf8.assign(line);
-        return true;
-    }
-    if (name == "ISO8859-1" || name == "ISO-8859-1") {
-        utf8.clear();
-        for (char c : line) {
-            host::append_utf8(utf8, static_cast<unsigned char>(c));
-        }
-        return true;
-    }
-    return host::iconv_text("UTF-8", encoding, std::string(line), utf8);
+    return LineDecoder(encoding).to_utf8(line, utf8);
 }
 
 bool prepare(const std::string& input, std::string& out, std::string& report, int code_page,
              std::vector<std::string>* notes) {
+    if (host::find_code_page(code_page) == nullptr) {
+        report = "code page " + std::to_string(code_page) + " is not one of " + host::code_page_numbers();
+        return false;
+    }
+    std::string text;
+    if (!host::read_pattern_file(input, text, report)) {
+        return false;
+    }
+    return prepare_text(input, text, out, report, code_page, notes);
+}
+
+bool prepare_text(const std::string& input, std::string_view text, std::string& out, std::string& report,
+                  int code_page, std::vector<std::string>* notes) {
     const host::CodePage* page = host::find_code_page(code_page);
     if (page == nullptr) {
         report = "code page " + std::to_string(code_page) + " is not one of " + host::code_page_numbers();
         return false;
     }
-    std::ifstream in(input);
-    if (!in) {
-        report = "cannot read " + input;
-        return false;
+    const auto trailing_blank = [](char c) { return c == '\r' || c == ' ' || c == '\t'; };
+    std::size_t at = 0;
+    std::string_view line;
+    std::string encoding;  // the first line
+    if (next_line(text, at, line)) {
+        while (!line.empty() && trailing_blank(line.back())) {
+            line.remove_suffix(1);
+        }
+        encoding = line;
     }
+    LineDecoder decoder(encoding);
     Trie tries[liang::most_levels];
     std::size_t level = 0;
     int compound_left = 0;
     int compound_right = 0;
     int dropped = 0;
     int kept = 0;
-    std::string line;
-    std::string encoding;
-    bool first = true;
-    std::size_t line_number = 0;
-    while (std::getline(in, line)) {
+    std::size_t line_number = 1;
+    // each line's pieces, kept from line to line
+    std::string pattern;  // as UTF-8
+    std::string bytes;
+    std::string letters;
+    std::vector<uint8_t> values;
+    const std::vector<uint8_t> no_values;
+    while (next_line(text, at, line)) {
         ++line_number;
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
-            line.pop_back();
-        }
-        if (first) {
-            first = false;  // the encoding line
-            encoding = line;
-            continue;
+        while (!line.empty() && trailing_blank(line.back())) {
+            line.remove_suffix(1);
         }
         if (line.empty() || line[0] == '%' || line[0] == '#') {
             continue;
         }
-        std::istringstream words(line);
-        std::string keyword;
-        words >> keyword;
+        std::size_t word_at = 0;
+        std::string_view keyword = next_word(line, word_at);
         if (keyword == "COMPOUNDLEFTHYPHENMIN") {
-            words >> compound_left;
+            next_number(line, word_at, compound_left);
             continue;
         }
         if (keyword == "COMPOUNDRIGHTHYPHENMIN") {
-            words >> compound_right;
+            next_number(line, word_at, compound_right);
             continue;
         }
         if (keyword == "NEXTLEVEL") {
@@ -378,38 +525,39 @@ bool prepare(const std::string& input, std::string& out, std::string& report, in
             ++level;
             continue;
         }
-        if (keyword.find("MIN") != std::string::npos || keyword == "NOHYPHEN") {
+        if (keyword.find("MIN") != std::string_view::npos || keyword == "NOHYPHEN") {
             continue;
         }
         const std::size_t slash = keyword.find(replacement_mark);
-        if (slash != std::string::npos) {
+        if (slash != std::string_view::npos) {
             // a non-standard point: its digits count as any pattern's, and
             // what it puts in place of the letters is the host's business
-            const std::string why = replacement_problem(keyword, slash, encoding);
+            const std::string why = replacement_problem(keyword, slash, decoder);
             if (!why.empty() && notes != nullptr) {
                 std::string note = "line " + std::to_string(line_number) + ": ";
                 note.append(why).append(" (").append(keyword).append("): its digits are kept");
                 notes->push_back(std::move(note));
             }
-            keyword.resize(slash);
+            keyword = keyword.substr(0, slash);
         }
-        std::string bytes;
-        std::string unconverted;
-        std::string utf8;
-        if (!line_to_utf8(encoding, keyword, utf8)) {
+        if (!decoder.to_utf8(keyword, pattern)) {
             report = input;
             report.append(": a pattern not in ").append(encoding).append(": ").append(keyword);
             return false;
         }
-        if (!host::utf8_to_code_page(utf8, *page, bytes, unconverted)) {
-            tries[level].add_path(held_letters(utf8, *page));
+        if (!page_bytes(pattern, *page, bytes)) {
+            // the letters before the character the page lacks
+            letters.clear();
+            std::copy_if(bytes.begin(), bytes.end(), std::back_inserter(letters),
+                         [](char c) { return !is_digit(c); });
+            tries[level].add_path(letters);
             ++dropped;
             continue;
         }
-        std::string letters;
-        std::vector<uint8_t> values{0};
+        letters.clear();
+        values.assign(1, 0);
         for (char ch : bytes) {
-            if (ch >= '0' && ch <= '9') {
+            if (is_digit(ch)) {
                 // of two digits in a row the second holds, as libhyphen reads them
                 if (values[0] > 0 && values[values.size() - 2] == letters.size()) {
                     values.resize(values.size() - 2);
@@ -428,14 +576,14 @@ bool prepare(const std::string& input, std::string& out, std::string& report, in
             ++dropped;
             continue;
         }
-        tries[level].add(letters, values[0] > 0 ? values : std::vector<uint8_t>{});
+        tries[level].add(letters, values[0] > 0 ? values : no_values);
         ++kept;
     }
 
     std::string language;
     int left_min = 0;
     int right_min = 0;
-    if (!language_record(input, *page, language, left_min, right_min, report)) {
+    if (!language_record(input, text, *page, language, left_min, right_min, report)) {
         return false;
     }
     const std::string encoding_name = upper_ascii(encoding);

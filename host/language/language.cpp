@@ -4,7 +4,6 @@
 #include "host/language.h"
 
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -192,7 +191,7 @@ public:
             for (; at < text.size(); ++at) {
                 const auto byte = static_cast<unsigned char>(text[at]);
                 const char32_t c = byte < high_byte ? byte : table_[byte - high_byte];
-                if (c == no_character) {
+                if (c == byte_in_no_text) {
                     return false;
                 }
                 seen.add(c);
@@ -208,39 +207,26 @@ public:
 private:
     enum class Way { not_looked_at, utf8, table, iconv, unknown };
     static constexpr unsigned high_byte = 0x80;
-    static constexpr unsigned byte_values = 256;
     static constexpr std::size_t utf32_bytes = 4;
-    static constexpr char32_t no_character = 0xFFFFFFFF;
 
     // The way for an encoding other than UTF-8, found once the first byte
     // beyond ASCII comes (a file in ASCII alone needs none): the table of
     // its bytes when each stands for one character, else iconv.
     void choose_way() {
-        iconv_t cd = iconv_open("UTF-32LE", encoding_.c_str());
-        // iconv's failure value is (iconv_t)-1
-        if (cd == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
+        const ByteTable& bytes = byte_table(encoding_);
+        if (!bytes.known) {
             way_ = Way::unknown;
             return;
         }
         way_ = Way::table;
-        for (unsigned byte = high_byte; byte < byte_values && way_ == Way::table; ++byte) {
-            char in = static_cast<char>(byte);
-            unsigned char out[utf32_bytes * 2] = {};
-            char* src = &in;
-            std::size_t src_left = 1;
-            char* dst = reinterpret_cast<char*>(out);
-            std::size_t dst_left = sizeof out;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-            const std::size_t done = iconv(cd, &src, &src_left, &dst, &dst_left);
-            if (done != static_cast<std::size_t>(-1) && sizeof out - dst_left == utf32_bytes) {
-                table_[byte - high_byte] = utf32_character(out);
-            } else if (done == static_cast<std::size_t>(-1) && errno == EILSEQ) {
-                table_[byte - high_byte] = no_character;
-            } else {
+        for (unsigned byte = high_byte; byte < byte_values; ++byte) {
+            const char32_t c = bytes.characters[byte];
+            if (c == byte_not_alone) {
                 way_ = Way::iconv;  // a byte that begins a longer sequence
+                return;
             }
+            table_[byte - high_byte] = c;
         }
-        iconv_close(cd);
     }
 
     // The UTF-32LE character at bytes.
@@ -313,9 +299,10 @@ bool next_number(std::string_view line, std::size_t at, int& value) {
     return true;
 }
 
-// The whole of the regular file at path, at most limit bytes, opened once
-// and read through that descriptor; false with error.
-bool read_text(const std::string& path, std::size_t limit, std::string& text, std::string& error) {
+}  // namespace
+
+bool read_pattern_file(const std::string& path, std::string& text, std::string& error) {
+    const std::size_t limit = largest_pattern_file;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat info {};
     if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -356,8 +343,6 @@ bool read_text(const std::string& path, std::size_t limit, std::string& text, st
     }
     return !failed;
 }
-
-}  // namespace
 
 std::string folded_language_code(std::string text) {
     for (char& c : text) {
@@ -410,7 +395,7 @@ std::string own_language_name(const std::string& code) {
 
 bool read_language(const std::string& path, LanguageFacts& facts, std::string& error) {
     std::string text;
-    if (!read_text(path, largest_pattern_file, text, error)) {
+    if (!read_pattern_file(path, text, error)) {
         facts = LanguageFacts{};
         facts.path = path;
         facts.code = language_code_of(file_name(path));

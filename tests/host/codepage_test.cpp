@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -202,6 +203,57 @@ TEST(CodePage, EveryPagesUpperHalfComesBackFromItsGlyphs) {
         EXPECT_EQ(undefined, page->number == 869 ? 9 : page->number == 857 ? 3 : 0) << page->number;
     }
     EXPECT_EQ(found, numbers);
+}
+
+// The way back is an index made from each page's table: every character
+// finds the byte the table itself gives (the highest byte showing it among
+// the control codes' glyphs, 7Fh and the upper half), or none.
+TEST(CodePage, EveryCharacterComesBackAsTheByteItsTableShowsItBy) {
+    const auto by_table = [](char32_t c, const host::CodePage& page, uint8_t& byte) {
+        if (c < 0x80) {
+            byte = static_cast<uint8_t>(c);
+            return true;
+        }
+        for (unsigned code = 255; code > 0; --code) {
+            if ((code < 0x20 || code >= 0x7F) && c != U'\uFFFD' && (*page.glyphs)[code] == c) {
+                byte = static_cast<uint8_t>(code);
+                return true;
+            }
+        }
+        return false;
+    };
+    std::vector<char32_t> characters;
+    for (char32_t c = 0; c < 0x3000; ++c) {
+        characters.push_back(c);
+    }
+    for (const char32_t c : {U'\uFFFD', U'\uFFFF', U'\U0001F600', U'\U0010FFFF'}) {
+        characters.push_back(c);
+    }
+    for (const host::CodePage* page : host::code_pages) {
+        int found = 0;
+        for (const char32_t c : characters) {
+            uint8_t expected = 0;
+            uint8_t byte = 0;
+            bool shown = by_table(c, *page, expected);
+            // the two stand-ins: beta for the sharp s, Romanian's comma letters
+            if (!shown && c == U'\u03B2' && (*page->glyphs)[0xE1] == U'\u00DF') {
+                shown = true;
+                expected = 0xE1;
+            } else if (!shown && host::cedilla_for(c) != 0) {
+                shown = by_table(host::cedilla_for(c), *page, expected);
+            }
+            ASSERT_EQ(host::to_code_page(c, *page, byte), shown) << page->number << " U+" << std::hex << +c;
+            if (shown) {
+                ASSERT_EQ(byte, expected) << page->number << " U+" << std::hex << +c;
+                found += c >= 0x80 ? 1 : 0;
+            }
+        }
+        // the upper half's glyphs, the control codes' and 7Fh's, less those shown twice
+        EXPECT_GT(found, 140) << page->number;
+    }
+    uint8_t byte = 0;
+    ASSERT_TRUE(host::to_code_page(U'\u00B6', *host::find_code_page(850), byte));
+    EXPECT_EQ(byte, 0xF4);  // shown by 14h and by F4h
 }
 
 TEST(CodePage, CapitalsFoldToTheirSmallLettersWithinTheCodePage) {

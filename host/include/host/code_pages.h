@@ -5,12 +5,17 @@
 // byte a page leaves undefined shows as the replacement character and is
 // no character's form. The conversions are in host/codepage.h.
 //
+// Each page's way back, from a character to the byte that shows it, is an
+// index made from its table when the program is compiled.
+//
 // To add one: its upper half here, a CodePage beside the others (its
-// number, and the script its letters are in besides the Latin one) and an
-// entry in code_pages below.
+// number, its table and the index made from it, and the script its letters
+// are in besides the Latin one) and an entry in code_pages below.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "host/cp437.h"
@@ -25,10 +30,27 @@ using CodePageTable = std::array<char32_t, 256>;
 // Code page 437's Greek letters are mathematical signs, not a script.
 enum class Script : uint8_t { latin, greek, cyrillic };
 
+// A character a page shows and the byte that shows it.
+struct GlyphByte {
+    char32_t character;
+    uint8_t byte;
+};
+
+// A page's glyphs by character, ascending, for finding a character's byte
+// by halving: the bytes a character comes back as (the upper half, 7Fh and
+// the control codes: printable ASCII is its own byte), the highest of two
+// bytes with one glyph (in code page 850 the pilcrow and the section sign
+// are both), no undefined byte.
+struct ByteIndex {
+    std::array<GlyphByte, 256> entries;
+    std::size_t size;
+};
+
 struct CodePage {
     const char* name;  // "code page 437"
     const CodePageTable* glyphs;
-    uint16_t number;  // 437
+    const ByteIndex* bytes;  // made from glyphs
+    uint16_t number;         // 437
     Script script;
 };
 
@@ -325,17 +347,54 @@ inline constexpr CodePageTable cp860_glyphs = with_upper_half(cp860_upper_half);
 inline constexpr CodePageTable cp863_glyphs = with_upper_half(cp863_upper_half);  // Canadian French
 inline constexpr CodePageTable cp865_glyphs = with_upper_half(cp865_upper_half);  // Nordic
 
-inline constexpr CodePage cp437_page{"code page 437", &cp437_glyphs, 437, Script::latin};
-inline constexpr CodePage cp850_page{"code page 850", &cp850_glyphs, 850, Script::latin};
-inline constexpr CodePage cp852_page{"code page 852", &cp852_glyphs, 852, Script::latin};
-inline constexpr CodePage cp857_page{"code page 857", &cp857_glyphs, 857, Script::latin};
-inline constexpr CodePage cp866_page{"code page 866", &cp866_glyphs, 866, Script::cyrillic};
-inline constexpr CodePage cp737_page{"code page 737", &cp737_glyphs, 737, Script::greek};
-inline constexpr CodePage cp869_page{"code page 869", &cp869_glyphs, 869, Script::greek};
-inline constexpr CodePage cp775_page{"code page 775", &cp775_glyphs, 775, Script::latin};
-inline constexpr CodePage cp860_page{"code page 860", &cp860_glyphs, 860, Script::latin};
-inline constexpr CodePage cp863_page{"code page 863", &cp863_glyphs, 863, Script::latin};
-inline constexpr CodePage cp865_page{"code page 865", &cp865_glyphs, 865, Script::latin};
+constexpr unsigned control_end_code = 0x20;  // the control codes' glyphs below it
+constexpr unsigned delete_code = 0x7F;
+
+// The index of the way back from a page's table (see ByteIndex).
+constexpr ByteIndex byte_index(const CodePageTable& glyphs) {
+    ByteIndex index{};
+    for (unsigned code = 1; code < glyphs.size(); ++code) {
+        if ((code < control_end_code || code >= delete_code) && glyphs[code] != no_glyph) {
+            index.entries[index.size++] = GlyphByte{glyphs[code], static_cast<uint8_t>(code)};
+        }
+    }
+    // by character, the highest byte first, then the others of that glyph dropped
+    GlyphByte* const first = index.entries.data();
+    std::sort(first, first + index.size, [](const GlyphByte& a, const GlyphByte& b) {
+        return a.character != b.character ? a.character < b.character : a.byte > b.byte;
+    });
+    const GlyphByte* const last =
+        std::unique(first, first + index.size,
+                    [](const GlyphByte& a, const GlyphByte& b) { return a.character == b.character; });
+    index.size = static_cast<std::size_t>(last - first);
+    return index;
+}
+
+template <const CodePageTable& glyphs>
+inline constexpr ByteIndex byte_index_of = byte_index(glyphs);
+
+inline constexpr CodePage cp437_page{"code page 437", &cp437_glyphs, &byte_index_of<cp437_glyphs>, 437,
+                                     Script::latin};
+inline constexpr CodePage cp850_page{"code page 850", &cp850_glyphs, &byte_index_of<cp850_glyphs>, 850,
+                                     Script::latin};
+inline constexpr CodePage cp852_page{"code page 852", &cp852_glyphs, &byte_index_of<cp852_glyphs>, 852,
+                                     Script::latin};
+inline constexpr CodePage cp857_page{"code page 857", &cp857_glyphs, &byte_index_of<cp857_glyphs>, 857,
+                                     Script::latin};
+inline constexpr CodePage cp866_page{"code page 866", &cp866_glyphs, &byte_index_of<cp866_glyphs>, 866,
+                                     Script::cyrillic};
+inline constexpr CodePage cp737_page{"code page 737", &cp737_glyphs, &byte_index_of<cp737_glyphs>, 737,
+                                     Script::greek};
+inline constexpr CodePage cp869_page{"code page 869", &cp869_glyphs, &byte_index_of<cp869_glyphs>, 869,
+                                     Script::greek};
+inline constexpr CodePage cp775_page{"code page 775", &cp775_glyphs, &byte_index_of<cp775_glyphs>, 775,
+                                     Script::latin};
+inline constexpr CodePage cp860_page{"code page 860", &cp860_glyphs, &byte_index_of<cp860_glyphs>, 860,
+                                     Script::latin};
+inline constexpr CodePage cp863_page{"code page 863", &cp863_glyphs, &byte_index_of<cp863_glyphs>, 863,
+                                     Script::latin};
+inline constexpr CodePage cp865_page{"code page 865", &cp865_glyphs, &byte_index_of<cp865_glyphs>, 865,
+                                     Script::latin};
 }  // namespace detail
 
 // Every code page there is, in the order a language's page is looked for

@@ -149,20 +149,25 @@ inline bool to_code_page(char32_t character, const CodePage& code_page, uint8_t&
         byte = static_cast<uint8_t>(character);
         return true;
     }
-    if (character == detail::no_glyph) {
-        return false;  // what an undefined byte shows stands for none
-    }
-    // the upper half, then the glyphs of 0x7F and the control codes (in
-    // code page 850 the pilcrow and the section sign are both)
-    const CodePageTable& glyphs = *code_page.glyphs;
-    for (unsigned code = glyphs.size() - 1; code > 0; --code) {
-        if ((code < detail::control_end || code >= detail::delete_character) && glyphs[code] == character) {
-            byte = static_cast<uint8_t>(code);
-            return true;
+    // the upper half, then the glyphs of 0x7F and the control codes: found
+    // by halving the page's index (an undefined byte's glyph is in none)
+    const ByteIndex& index = *code_page.bytes;
+    std::size_t low = 0;
+    std::size_t high = index.size;
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (index.entries[middle].character < character) {
+            low = middle + 1;
+        } else {
+            high = middle;
         }
     }
+    if (low < index.size && index.entries[low].character == character) {
+        byte = index.entries[low].byte;
+        return true;
+    }
     // Greek small beta is what many keyboards type for the PC's sharp s
-    if (character == detail::greek_small_beta && glyphs[detail::sharp_s_byte] == U'\u00DF') {
+    if (character == detail::greek_small_beta && (*code_page.glyphs)[detail::sharp_s_byte] == U'\u00DF') {
         byte = detail::sharp_s_byte;
         return true;
     }

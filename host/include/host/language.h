@@ -80,6 +80,11 @@ bool is_latin_letter(char32_t c);
 // its patterns' letters alone are a language's then.
 bool in_other_script(char32_t c);
 
+// The whole of the pattern file at path, opened once (non-blocking, a
+// regular file only) and read through that descriptor, at most 16 MiB;
+// false with error.
+bool read_pattern_file(const std::string& path, std::string& text, std::string& error);
+
 // Reads what the pattern file at path tells; false with error.
 bool read_language(const std::string& path, LanguageFacts& facts, std::string& error);
 
