@@ -70,15 +70,15 @@ void suppress_marks(char* result, uint16_t length, uint16_t before, uint16_t aft
 void show_result(const char* result, uint16_t length) {
     for (uint16_t i = 0; i < length; ++i) {
         const char byte = result[i];
-        if (!may_be_mark(byte)) {
-            platform::put_char(byte);
-        } else if (is_hyphen_mark(byte)) {
-            platform::put_char(shown_hyphen);
-        } else if (static_cast<uint8_t>(byte) == mark_suppressed) {
-            platform::put_char(shown_suppressed);
-        } else {
-            platform::put_char(byte);
+        char shown = byte;
+        if (may_be_mark(byte)) {
+            if (is_hyphen_mark(byte)) {
+                shown = shown_hyphen;
+            } else if (static_cast<uint8_t>(byte) == mark_suppressed) {
+                shown = shown_suppressed;
+            }
         }
+        platform::put_char(shown);
     }
 }
 
