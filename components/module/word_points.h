@@ -1,6 +1,6 @@
 // The points of a word as the module stand-in finds them: the user's
-// exceptions first, then the patterns through libhyphen (which takes a
-// word with apostrophes or hyphens part by part), case folded for the
+// exceptions first, then the patterns by libhyphen's steps (hyphen_steps.h:
+// a word with apostrophes or hyphens part by part), case folded for the
 // look-up. Host code, on the bytes of the code page the word was typed in;
 // a word takes no allocations once the scratch space has grown.
 #pragma once

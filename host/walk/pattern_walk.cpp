@@ -102,18 +102,27 @@ void read_line(Level& level, std::string_view line, std::size_t number) {
             }
         }
     }
-    p.digits.push_back(0);
-    std::size_t i = 0;
-    for (; i < body.size() && static_cast<uint8_t>(body[i]) > ' '; ++i) {
-        const char c = body[i];
-        if (c >= '0' && c <= '9') {
-            p.digits.back() = static_cast<uint8_t>(c - '0');
+    // the letters and digits gathered by pointer, then kept in one step each
+    // (a line holds at most line_limit bytes)
+    char letters[line_limit];
+    uint8_t digits[line_limit + 1];
+    char* letter = letters;
+    uint8_t* digit = digits;
+    *digit = 0;
+    const char* c = body.data();
+    for (; c != body.data() + body.size() && static_cast<uint8_t>(*c) > ' '; ++c) {
+        if (*c >= '0' && *c <= '9') {
+            *digit = static_cast<uint8_t>(*c - '0');
         } else {
-            p.letters.push_back(c);
-            p.digits.push_back(0);
+            *letter++ = *c;
+            *++digit = 0;
         }
     }
-    p.text = std::string(line.substr(0, slash != std::string_view::npos ? line.find_first_of(" \t\r\n") : i));
+    p.letters.assign(letters, letter);
+    p.digits.assign(digits, digit + 1);
+    const auto read = static_cast<std::size_t>(c - body.data());
+    p.text =
+        std::string(line.substr(0, slash != std::string_view::npos ? line.find_first_of(" \t\r\n") : read));
     add_pattern(level, std::move(p));
 }
 
@@ -166,13 +175,6 @@ void clear_from_right(bool utf8, std::string_view part, std::size_t from, std::v
     }
 }
 
-// A pattern's letters found in a pass's text, from start to end (with it).
-struct Hit {
-    std::size_t start = 0;
-    std::size_t end = 0;
-    uint32_t pattern = 0;
-};
-
 struct Walker {
     const PatternSet& set;
     const Limits& limits;
@@ -181,105 +183,69 @@ struct Walker {
     // a pass's working storage, kept from pass to pass
     struct Storage {
         std::string text;  // ".part."
-        std::vector<std::size_t> reach;
-        std::vector<Hit> hits;
-        std::vector<std::size_t> hits_before;  // by end: how many hits end before it
-        std::vector<Hit> in_order;
+        std::vector<Match> matches;
         std::vector<uint8_t> applied;
         std::vector<uint8_t> liang;
     } kept;
-
-    // Every pattern in ".part.", through the trie from each start: reach[s]
-    // is the first byte the trie has no path to from s (text[s..reach[s])
-    // is a prefix of some pattern), and the hits are in the order the
-    // automaton meets them: by their end, the longest first.
-    void find_patterns(const Trie& trie) {
-        kept.reach.assign(kept.text.size(), 0);
-        kept.hits.clear();
-        for (std::size_t s = 0; s < kept.text.size(); ++s) {
-            uint32_t node = 0;
-            std::size_t e = s;
-            for (; e < kept.text.size(); ++e) {
-                node = trie.child(node, byte_of(kept.text[e]));
-                if (node == Trie::none) {
-                    break;
-                }
-                if (trie.pattern[node] != Trie::none) {
-                    kept.hits.push_back(Hit{s, e, trie.pattern[node]});
-                }
-            }
-            kept.reach[s] = e;
-        }
-        // sorted by end, stably (the hits of one end come by their start)
-        kept.hits_before.assign(kept.text.size() + 1, 0);
-        for (const Hit& h : kept.hits) {
-            ++kept.hits_before[h.end + 1];
-        }
-        for (std::size_t e = 1; e <= kept.text.size(); ++e) {
-            kept.hits_before[e] += kept.hits_before[e - 1];
-        }
-        kept.in_order.resize(kept.hits.size());
-        for (const Hit& h : kept.hits) {
-            kept.in_order[kept.hits_before[h.end]++] = h;
-        }
-    }
 
     // One pass of one level over the part from..from+length: its step
     // recorded, its gaps returned.
     std::vector<uint8_t> pass(std::size_t level_index, std::size_t from, std::size_t length, int depth) {
         const Level& level = set.levels[level_index];
-        kept.text.assign(1, edge);
-        for (std::size_t i = 0; i < length; ++i) {
-            const char c = word[from + i];
-            kept.text.push_back(c >= '0' && c <= '9' ? edge : c);
+        const Trie& trie = level.trie;
+        std::string& text = kept.text;
+        // (loops by pointer in this pass: it runs for every part of every
+        // word, and the fuzz target's coverage traces every comparison of
+        // numbers, not of pointers)
+        text.assign(length + 2, edge);
+        const char* const part = word.data() + from;
+        char* to = &text[1];
+        for (const char* c = part; c != part + length; ++c, ++to) {
+            *to = *c >= '0' && *c <= '9' ? edge : *c;
         }
-        kept.text.push_back(edge);
         Step step;
         step.level = level_index;
         step.from = from;
         step.length = length;
         step.depth = depth;
-        kept.applied.assign(kept.text.size() + 1, 0);
-        kept.liang.assign(kept.text.size() + 1, 0);
-        find_patterns(level.trie);
-        std::size_t state_start = 0;  // where the automaton's state begins
-        std::size_t next = 0;         // in in_order
-        for (std::size_t end = 0; end < kept.text.size(); ++end) {
-            // the automaton's state: the longest tail that begins a pattern
-            // (its start only moves on: a start the trie cannot take to
-            // this end cannot take it further either)
-            while (state_start <= end && kept.reach[state_start] <= end) {
-                ++state_start;
-            }
-            const std::size_t state = state_start <= end ? end + 1 - state_start : 0;
-            for (; next < kept.in_order.size() && kept.in_order[next].end == end; ++next) {
-                const Hit& hit = kept.in_order[next];
+        kept.applied.assign(text.size() + 1, 0);
+        kept.liang.assign(text.size() + 1, 0);
+        kept.matches.clear();
+        uint32_t state = 0;  // the automaton's: the longest tail read that begins a pattern
+        for (std::size_t end = 0; end < text.size(); ++end) {
+            state = trie.step(state, byte_of(text[end]));
+            // the patterns ending here, the longest first
+            for (uint32_t node = trie.pattern[state] != Trie::none ? state : trie.next_match[state];
+                 node != Trie::none; node = trie.next_match[node]) {
                 Match m;
-                m.pattern = hit.pattern;
-                m.start = hit.start;
-                m.applied = end + 1 - hit.start == state;
+                m.pattern = trie.pattern[node];
+                m.start = end + 1 - trie.depth[node];
+                m.applied = node == state;
                 if (!m.applied) {
-                    m.hiding = kept.text.substr(end + 1 - state, state);
+                    m.hiding = text.substr(end + 1 - trie.depth[state], trie.depth[state]);
                 }
                 const Pattern& p = level.patterns[m.pattern];
-                for (std::size_t k = 0; k < p.digits.size(); ++k) {
-                    uint8_t& all = kept.liang[m.start + k];
-                    all = std::max(all, p.digits[k]);
+                uint8_t* all = kept.liang.data() + m.start;
+                uint8_t* mine = kept.applied.data() + m.start;
+                for (const uint8_t digit : p.digits) {
+                    *all = std::max(*all, digit);
+                    ++all;
                     if (m.applied) {
-                        uint8_t& mine = kept.applied[m.start + k];
-                        mine = std::max(mine, p.digits[k]);
+                        *mine = std::max(*mine, digit);
                     }
+                    ++mine;
                 }
-                step.matches.push_back(std::move(m));
+                kept.matches.push_back(std::move(m));
             }
         }
+        step.matches = kept.matches;  // one block, however many
         // the gap after the part's byte i lies before text[i + 2]; none after the last
-        step.applied.assign(length, 0);
-        step.liang.assign(length, 0);
-        for (std::size_t i = 0; i + 1 < length; ++i) {
-            step.applied[i] = kept.applied[i + 2];
-            step.liang[i] = kept.liang[i + 2];
-        }
+        step.applied.assign(kept.applied.begin() + 2,
+                            kept.applied.begin() + 2 + static_cast<std::ptrdiff_t>(length));
+        step.liang.assign(kept.liang.begin() + 2,
+                          kept.liang.begin() + 2 + static_cast<std::ptrdiff_t>(length));
+        step.applied.back() = 0;
+        step.liang.back() = 0;
         out.steps.push_back(std::move(step));
         return out.steps.back().applied;
     }
@@ -340,9 +306,10 @@ uint32_t Trie::child(uint32_t from, uint8_t byte) const {
     if (edges.empty()) {
         return none;
     }
+    const Edge* const table = edges.data();
     const std::size_t mask = edges.size() - 1;
     for (std::size_t slot = edge_slot(from, byte, mask);; slot = (slot + 1) & mask) {
-        const Edge& e = edges[slot];
+        const Edge& e = table[slot];
         if (e.child == 0) {
             return none;
         }
@@ -353,33 +320,93 @@ uint32_t Trie::child(uint32_t from, uint8_t byte) const {
 }
 
 uint32_t Trie::add_child(uint32_t from, uint8_t byte) {
-    const uint32_t found = child(from, byte);
-    if (found != none) {
-        return found;
-    }
     constexpr std::size_t first_edges = 16;
-    const auto made = static_cast<uint32_t>(pattern.size());
-    pattern.push_back(none);
-    // at most half the slots in use (one edge a node but the first)
-    if (2 * static_cast<std::size_t>(made) > edges.size()) {
+    // at most half the slots in use, a new one counted (one edge a node but the root)
+    if (2 * pattern.size() > edges.size()) {
         std::vector<Edge> old = std::move(edges);
         edges.assign(std::max(first_edges, 2 * old.size()), Edge{});
+        Edge* const table = edges.data();
+        const std::size_t mask = edges.size() - 1;
         for (const Edge& e : old) {
             if (e.child != 0) {
-                std::size_t slot = edge_slot(e.from, e.byte, edges.size() - 1);
-                while (edges[slot].child != 0) {
-                    slot = (slot + 1) & (edges.size() - 1);
+                std::size_t slot = edge_slot(e.from, e.byte, mask);
+                while (table[slot].child != 0) {
+                    slot = (slot + 1) & mask;
                 }
-                edges[slot] = e;
+                table[slot] = e;
             }
         }
     }
-    std::size_t slot = edge_slot(from, byte, edges.size() - 1);
-    while (edges[slot].child != 0) {
-        slot = (slot + 1) & (edges.size() - 1);
+    Edge* const table = edges.data();
+    const std::size_t mask = edges.size() - 1;
+    std::size_t slot = edge_slot(from, byte, mask);
+    for (; table[slot].child != 0; slot = (slot + 1) & mask) {
+        if (table[slot].from == from && table[slot].byte == byte) {
+            return table[slot].child;
+        }
     }
-    edges[slot] = Edge{from, made, byte};
+    const auto made = static_cast<uint32_t>(pattern.size());
+    pattern.push_back(none);
+    depth.push_back(depth[from] + 1);
+    table[slot] = Edge{from, made, byte};
     return made;
+}
+
+void Trie::link() {
+    // each node's parent and byte, and the nodes by depth (a fallback is
+    // shallower than its node)
+    const std::size_t nodes = pattern.size();
+    std::vector<uint32_t> parent(nodes, 0);
+    std::vector<uint8_t> last(nodes, 0);
+    root_step = {};
+    for (const Edge& e : edges) {
+        if (e.child != 0) {
+            parent[e.child] = e.from;
+            last[e.child] = e.byte;
+            if (e.from == 0) {
+                root_step[e.byte] = e.child;
+            }
+        }
+    }
+    std::vector<uint32_t> by_depth(nodes);
+    std::vector<std::size_t> before(nodes + 1, 0);  // nodes shallower than each depth
+    for (std::size_t n = 0; n < nodes; ++n) {
+        ++before[depth[n] + 1];
+    }
+    for (std::size_t d = 1; d <= nodes; ++d) {
+        before[d] += before[d - 1];
+    }
+    for (std::size_t n = 0; n < nodes; ++n) {
+        by_depth[before[depth[n]]++] = static_cast<uint32_t>(n);
+    }
+    fallback.assign(nodes, 0);
+    next_match.assign(nodes, none);
+    for (const uint32_t n : by_depth) {
+        if (depth[n] > 1) {
+            // the parent's fallbacks, longest first, until one goes on by the byte
+            for (uint32_t f = fallback[parent[n]];; f = fallback[f]) {
+                const uint32_t c = f == 0 ? root_step[last[n]] : child(f, last[n]);
+                if (c != none || f == 0) {
+                    fallback[n] = c;
+                    break;
+                }
+            }
+        }
+        if (n != 0) {
+            const uint32_t f = fallback[n];
+            next_match[n] = pattern[f] != none ? f : next_match[f];
+        }
+    }
+}
+
+uint32_t Trie::step(uint32_t state, uint8_t byte) const {
+    for (; state != 0; state = fallback[state]) {
+        const uint32_t c = child(state, byte);
+        if (c != none) {
+            return c;
+        }
+    }
+    return root_step[byte];
 }
 
 PatternSet read_patterns(std::string_view text) {
@@ -420,6 +447,9 @@ PatternSet read_patterns(std::string_view text) {
     }
     for (Level& level : read) {
         set.levels.push_back(std::move(level));
+    }
+    for (Level& level : set.levels) {
+        level.trie.link();
     }
     return set;
 }

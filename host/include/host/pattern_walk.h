@@ -13,6 +13,7 @@
 // character_points turns the result into one entry per character.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,10 +37,19 @@ struct Pattern {
 // Every prefix of a level's patterns' letters (libhyphen's states) as a
 // trie: node 0 is the empty prefix, and a node's child for a byte is found
 // in one open-addressed table of edges, so that a level is one block of
-// nodes and one of edges however many patterns it has.
+// nodes and one of edges however many patterns it has. Once linked, it is
+// the automaton libhyphen walks: each node also knows its fallback (the
+// longest tail of its prefix that is a node too) and the longest tail that
+// spells a pattern, so that one step a byte finds the state and every
+// pattern ending there.
 struct Trie {
     static constexpr uint32_t none = UINT32_MAX;
-    std::vector<uint32_t> pattern{none};  // a node's pattern (in its level) spelling its prefix, or none
+    // per node
+    std::vector<uint32_t> pattern{none};  // the pattern (in its level) spelling its prefix, or none
+    std::vector<uint32_t> depth{0};       // its prefix's length
+    std::vector<uint32_t> fallback{0};    // after link()
+    std::vector<uint32_t> next_match{
+        none};  // the node of the longest shorter tail with a pattern (after link())
     // an edge: from (node) and byte lead to child; child 0 marks a free slot
     struct Edge {
         uint32_t from = 0;
@@ -47,9 +57,13 @@ struct Trie {
         uint8_t byte = 0;
     };
     std::vector<Edge> edges;
+    std::array<uint32_t, UINT8_MAX + 1>
+        root_step{};  // the state after each byte from the root (after link())
 
     uint32_t child(uint32_t from, uint8_t byte) const;
-    uint32_t add_child(uint32_t from, uint8_t byte);  // the child, made when missing
+    uint32_t add_child(uint32_t from, uint8_t byte);    // the child, made when missing
+    void link();                                        // once every pattern is in
+    uint32_t step(uint32_t state, uint8_t byte) const;  // the state after byte (linked)
 };
 
 // One level of patterns. A file without NEXTLEVEL has two, as libhyphen
@@ -57,7 +71,7 @@ struct Trie {
 // and the file's patterns second.
 struct Level {
     std::vector<Pattern> patterns;      // a pattern given twice: the last
-    Trie trie;                          // their letters' prefixes
+    Trie trie;                          // their letters' prefixes, linked
     std::vector<std::string> nohyphen;  // NOHYPHEN's strings
     bool built_in = false;
     std::size_t first_line = 0;  // where the level starts in the file
