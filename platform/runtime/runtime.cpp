@@ -62,15 +62,9 @@ void emit(detail::RuntimeState& s, char c) {
     s.output_buffer[s.output_used++] = c;
 }
 
-struct OutputSink {
-    detail::FormatSink sink;
-    detail::RuntimeState* s;
-};
-
 // What emit does for each character, the runs between line feeds and the
 // buffer's end copied whole, the buffer's state held in locals meanwhile.
-void put_to_output(detail::FormatSink& sink, const char* text, std::size_t length) {
-    detail::RuntimeState& s = *reinterpret_cast<OutputSink&>(sink).s;
+void put_run(detail::RuntimeState& s, const char* text, std::size_t length) {
     char* const buffer = s.output_buffer;
     if (buffer == nullptr) {
         return;
@@ -96,6 +90,15 @@ void put_to_output(detail::FormatSink& sink, const char* text, std::size_t lengt
         i += n;
     }
     s.output_used = used;
+}
+
+struct OutputSink {
+    detail::FormatSink sink;
+    detail::RuntimeState* s;
+};
+
+void put_to_output(detail::FormatSink& sink, const char* text, std::size_t length) {
+    put_run(*reinterpret_cast<OutputSink&>(sink).s, text, length);
 }
 
 }  // namespace
@@ -136,6 +139,17 @@ void print(const char* fmt, ...) {
     va_start(args, fmt);
     vprint(fmt, args);
     va_end(args);
+}
+
+void put_text(const char* text) {
+    if (text == nullptr) {
+        text = "(null)";  // as the formatter shows it
+    }
+    detail::RuntimeState& s = detail::state();
+    put_run(s, text, string_length(text));
+    if (output_is_device(s)) {
+        flush_buffer(s);
+    }
 }
 
 void put_char(char c) {

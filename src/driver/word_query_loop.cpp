@@ -20,17 +20,6 @@ constexpr int16_t no_start_at_end = 0;
 constexpr int16_t loop_done = 0;
 constexpr char chosen_terminators[] = {static_cast<char>(key_escape), static_cast<char>(key_enter), '\0'};
 
-// Whether print may take text as its own format: without a '%' it writes
-// the same bytes in the same one write as print("%s", text), with less work.
-constexpr bool plain_text(const char* text) {
-    for (; *text != '\0'; ++text) {
-        if (*text == '%') {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The module's mark bytes lie in [mark_suppressed, mark_hyphen_2]: one test
 // passes over a letter.
 static_assert(mark_suppressed < mark_hyphen && mark_hyphen < mark_hyphen_2);
@@ -85,11 +74,8 @@ void show_result(const char* result, uint16_t length) {
 }  // namespace
 
 int16_t word_query_loop(DriverState& s) {
-    // the prompt's text is the same every time (a loaded message is kept,
-    // the fallback line never holds a '%')
-    const char* const first_prompt = get_message(s.message_group, msg_prompt);
-    const auto word_column = static_cast<int16_t>(column_prompt + platform::string_length(first_prompt));
-    const bool prompt_plain = plain_text(first_prompt);
+    const auto word_column = static_cast<int16_t>(
+        column_prompt + platform::string_length(get_message(s.message_group, msg_prompt)));
     // the word characters stay as start-up built them
     KeySet word_keys;
     make_key_set(s.word_characters, word_keys);
@@ -97,12 +83,7 @@ int16_t word_query_loop(DriverState& s) {
     for (;;) {
         clear_window(row_prompt, 0, row_prompt, last_column);
         set_cursor(row_prompt, column_prompt);
-        const char* const prompt = get_message(s.message_group, msg_prompt);
-        if (prompt_plain) {
-            platform::print(prompt);
-        } else {
-            platform::print("%s", prompt);
-        }
+        platform::put_text(get_message(s.message_group, msg_prompt));
         platform::fill_bytes(s.word, 0, sizeof s.word);
 
         int16_t edited_length = 0;
@@ -122,16 +103,15 @@ int16_t word_query_loop(DriverState& s) {
         for (uint16_t i = 0; i < word_length; ++i) {
             platform::put_char(s.word[i]);
         }
-        static_assert(plain_text(word_gap));
-        platform::print(word_gap);
+        platform::put_text(word_gap);
 
         s.request.word_length = word_length;
         if (word_length < static_cast<uint16_t>(s.live_block.min_word_length)) {
-            platform::print("%s", get_message(s.message_group, msg_word_too_short));
+            platform::put_text(get_message(s.message_group, msg_word_too_short));
             continue;
         }
         if (hyphen_call(hyphen_function_hyphenate, s.request) == 0) {
-            platform::print("%s", get_message(s.message_group, msg_no_result));
+            platform::put_text(get_message(s.message_group, msg_no_result));
             continue;
         }
 

@@ -98,26 +98,48 @@ int print_to_the_buffer_end() {
     return 0;
 }
 
-// Runs program with handle 1 a file; what it wrote is in output_seen.
-void run_redirected(vpc::Machine& redirected, int (*program)()) {
+// Texts print("%s", text) and put_text(text) are both given: a '%', line
+// feeds, a run past the buffer's end, an empty text, none at all.
+bool through_put_text = false;
+
+int print_texts() {
+    const std::string long_text = std::string(300, 'a') + "\n" + std::string(300, 'b');
+    const char* const texts[] = {"50% off\n", "", long_text.c_str(), nullptr, "%s%d\n"};
+    for (const char* text : texts) {
+        if (through_put_text) {
+            platform::put_text(text);
+        } else {
+            platform::print("%s", text);
+        }
+    }
+    return 0;
+}
+
+constexpr uint16_t a_file_on_c = 0x0042;
+constexpr uint16_t the_console = 0x0083;
+
+// Runs program with handle 1 a file (or the device that device_information
+// describes); what it wrote is in output_seen.
+void run_redirected(vpc::Machine& redirected, int (*program)(), uint16_t device_information = a_file_on_c) {
     ASSERT_TRUE(vpc::load_program(redirected, {}));
     const platform::FarAddress dos = redirected.vector(0x21);
-    redirected.install_service(0x21, [dos](vpc::Machine& m, platform::Registers& r, platform::FarAddress) {
-        if (r.ax == 0x4400 && r.bx == 1) {
-            r.dx = 0x0042;  // a file on drive C:
-            r.set_carry(false);
-        } else if (r.ah() == 0x40 && r.bx == 1) {
-            for (uint16_t i = 0; i < r.cx; ++i) {
-                output_seen.written.push_back(
-                    static_cast<char>(m.memory.read8(r.ds, static_cast<uint16_t>(r.dx + i))));
+    redirected.install_service(
+        0x21, [dos, device_information](vpc::Machine& m, platform::Registers& r, platform::FarAddress) {
+            if (r.ax == 0x4400 && r.bx == 1) {
+                r.dx = device_information;
+                r.set_carry(false);
+            } else if (r.ah() == 0x40 && r.bx == 1) {
+                for (uint16_t i = 0; i < r.cx; ++i) {
+                    output_seen.written.push_back(
+                        static_cast<char>(m.memory.read8(r.ds, static_cast<uint16_t>(r.dx + i))));
+                }
+                output_seen.writes.push_back(r.cx);
+                r.ax = r.cx;
+                r.set_carry(false);
+            } else {
+                m.far_call(dos, r);
             }
-            output_seen.writes.push_back(r.cx);
-            r.ax = r.cx;
-            r.set_carry(false);
-        } else {
-            m.far_call(dos, r);
-        }
-    });
+        });
     output_seen = OutputSeen{};
     EXPECT_EQ(vpc::run_program(redirected, program).exit_code, 0);
 }
@@ -146,6 +168,24 @@ TEST(StandardOutput, UnbufferedOnTheConsoleBufferedWhenAFile) {
     run_redirected(filled, print_to_the_buffer_end);
     EXPECT_EQ(output_seen.written, std::string(510, 'x') + "\r\n\r\n" + std::string(510, 'w') + "z");
     EXPECT_EQ(output_seen.writes, (std::vector<uint16_t>{512, 512, 1}));
+}
+
+TEST(StandardOutput, PutTextWritesWhatPrintOfItsTextWrites) {
+    const std::string long_text = std::string(300, 'a') + "\r\n" + std::string(300, 'b');
+    const std::string expected = "50% off\r\n" + long_text + "(null)%s%d\r\n";
+    for (const uint16_t device : {a_file_on_c, the_console}) {
+        SCOPED_TRACE(device);
+        through_put_text = false;
+        vpc::Machine by_print;
+        run_redirected(by_print, print_texts, device);
+        const OutputSeen printed = output_seen;
+        through_put_text = true;
+        vpc::Machine by_put_text;
+        run_redirected(by_put_text, print_texts, device);
+        EXPECT_EQ(output_seen.written, expected);
+        EXPECT_EQ(output_seen.writes, printed.writes);
+        EXPECT_EQ(printed.written, expected);
+    }
 }
 
 TEST(Strings, CopyOverlappingAndBounded) {

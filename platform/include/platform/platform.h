@@ -110,6 +110,9 @@ void* fixed_storage(std::size_t size);
 void print(const char* format, ...);
 void vprint(const char* format, va_list args);
 void put_char(char c);  // one byte through print's path
+// What print("%s", text) does, the same bytes and the same writes, without
+// the formatter.
+void put_text(const char* text);
 void flush_output();
 
 // Into buffer of size bytes, always terminated when size > 0; a text that
