@@ -28,6 +28,17 @@ uint8_t attribute_at(const Machine& m, uint32_t offset) {
                                      : default_attribute;
 }
 
+// Blanks the cells of bytes bytes at to with attribute, a cell as one
+// word, so that the loop fills a vector at a time.
+void blank_cells(uint8_t* to, std::size_t bytes, uint8_t attribute) {
+    const uint8_t cell_bytes[2] = {blank, attribute};
+    uint16_t cell = 0;
+    std::memcpy(&cell, cell_bytes, sizeof cell);
+    for (std::size_t at = 0; at < bytes; at += sizeof cell) {
+        std::memcpy(to + at, &cell, sizeof cell);
+    }
+}
+
 // Kept out of line: the per-key calls (cursor, teletype) stay short.
 [[gnu::noinline]] void scroll(Machine& m, bool up, uint8_t lines, uint8_t attribute, int top, int left,
                               int bottom, int right) {
@@ -42,27 +53,32 @@ uint8_t attribute_at(const Machine& m, uint32_t offset) {
     }
     const int height = bottom - top + 1;
     const int count = (lines == 0 || lines >= height) ? height : lines;
-    // each row of the window is one run of cells in screen memory
-    const std::size_t run_bytes = static_cast<std::size_t>(right - left + 1) * 2;
-    const auto row_run = [&](int row) {
-        return m.memory.run(
-            text_segment,
-            static_cast<uint16_t>(cell_offset(static_cast<uint32_t>(row), static_cast<uint32_t>(left))),
-            run_bytes);
+    uint8_t* const screen = m.memory.run(text_segment, 0, screen_bytes);
+    const auto cells_at = [screen, left](int row) {
+        return screen + cell_offset(static_cast<uint32_t>(row), static_cast<uint32_t>(left));
     };
+    const std::size_t run_bytes = static_cast<std::size_t>(right - left + 1) * 2;
+    if (left == 0 && right == screen_columns - 1) {
+        // rows as wide as the screen follow one another: the rows kept move
+        // in one go, the new ones are blanked in one go
+        const std::size_t kept = static_cast<std::size_t>(height - count) * run_bytes;
+        const std::size_t blanked = static_cast<std::size_t>(count) * run_bytes;
+        if (kept > 0) {  // none when the window is blanked
+            std::memmove(up ? cells_at(top) : cells_at(top + count),
+                         up ? cells_at(top + count) : cells_at(top), kept);
+        }
+        blank_cells(up ? cells_at(bottom - count + 1) : cells_at(top), blanked, attribute);
+        ++m.video.generation;
+        return;
+    }
+    // each row of the window is one run of cells in screen memory
     for (int i = 0; i < height; ++i) {
         const int row = up ? top + i : bottom - i;
-        uint8_t* to = row_run(row);
+        uint8_t* to = cells_at(row);
         if (i < height - count) {
-            std::memmove(to, row_run(up ? row + count : row - count), run_bytes);
+            std::memmove(to, cells_at(up ? row + count : row - count), run_bytes);
         } else {
-            // the cells as whole words, so that the loop fills a vector at a time
-            const uint8_t cell_bytes[2] = {blank, attribute};
-            uint16_t cell = 0;
-            std::memcpy(&cell, cell_bytes, sizeof cell);
-            for (std::size_t at = 0; at < run_bytes; at += sizeof cell) {
-                std::memcpy(to + at, &cell, sizeof cell);
-            }
+            blank_cells(to, run_bytes, attribute);
         }
     }
     ++m.video.generation;

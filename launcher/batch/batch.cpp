@@ -272,8 +272,7 @@ bool BatchRun::State::read_job_bytes() {
     job_bytes.erase(0, job_at);
     job_at = 0;
     job_piece.resize(read_chunk);
-    int error = 0;
-    const std::size_t got = read_some(input, job_piece.data(), job_piece.size(), error);
+    const std::size_t got = read_job_pipe(input, job_piece.data(), job_piece.size());
     job_bytes.append(job_piece.data(), got);
     return got > 0;
 }
@@ -501,7 +500,9 @@ void BatchRun::State::append_hyphenated_as_given(std::string& line, Result resul
 }
 
 void BatchRun::State::flush() {
-    if (write_error == 0) {
+    if (write_error == 0 && worker) {
+        write_job_pipe(options.output_descriptor, out.data(), out.size(), write_error);
+    } else if (write_error == 0) {
         write_until_stopped(options.output_descriptor, out.data(), out.size(), write_error);
     }
     out.clear();

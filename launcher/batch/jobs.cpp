@@ -139,6 +139,9 @@ bool start(std::vector<Worker>& workers, std::size_t own, JobWords& words, bool&
     if (pid == 0) {
         ::close(to_worker[1]);
         ::close(from_worker[0]);
+        for (const int fd : {to_worker[0], from_worker[1]}) {
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        }
         keep_only(workers, own, to_worker[0], from_worker[1], words);
         is_worker = true;
         return true;
@@ -170,10 +173,14 @@ bool send_some(Worker& w) {
 // piece: room for one read, kept for the whole run (growing the string by
 // a read's size would clear that many bytes first, every time)
 void receive_some(Worker& w, std::vector<char>& piece) {
-    // what was taken goes, so that the room holds only results on their way
-    w.received.erase(0, w.received_at);
-    w.scanned_at -= w.received_at;
-    w.received_at = 0;
+    // what was taken goes once it is the larger part, so that the room
+    // holds mostly results on their way and what waits is not moved at
+    // every read
+    if (w.received_at > w.received.size() / 2) {
+        w.received.erase(0, w.received_at);
+        w.scanned_at -= w.received_at;
+        w.received_at = 0;
+    }
     const ssize_t got = ::read(w.results, piece.data(), piece.size());
     if (got > 0) {
         w.received.append(piece.data(), static_cast<std::size_t>(got));
@@ -281,6 +288,35 @@ bool take_job_result(const std::string& bytes, std::size_t& at, std::string& lin
     lines.assign(bytes, at + result_head, line_length);
     warning.assign(bytes, at + result_head + line_length, size - result_head - line_length);
     at += size;
+    return true;
+}
+
+std::size_t read_job_pipe(int fd, char* data, std::size_t size) {
+    for (;;) {
+        const ssize_t got = ::read(fd, data, size);
+        if (got >= 0) {
+            return static_cast<std::size_t>(got);
+        }
+        int error = 0;
+        if (errno != EAGAIN || wait_ready(fd, POLLIN, error) != Ready::ready) {
+            return 0;
+        }
+    }
+}
+
+bool write_job_pipe(int fd, const char* data, std::size_t size, int& error) {
+    while (size > 0) {
+        const ssize_t put = ::write(fd, data, size);
+        if (put > 0) {
+            data += put;
+            size -= static_cast<std::size_t>(put);
+        } else if (put == 0 || errno != EAGAIN) {
+            error = put == 0 ? ENOSPC : errno;
+            return false;
+        } else if (wait_ready(fd, POLLOUT, error) != Ready::ready) {
+            return false;
+        }
+    }
     return true;
 }
 

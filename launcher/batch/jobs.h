@@ -80,6 +80,14 @@ void append_job_result(std::string& out, std::string_view lines, std::string_vie
 bool take_job_result(const std::string& bytes, std::size_t& at, std::string& lines, std::string& warning,
                      bool& block_ends);
 
+// A worker's reads and writes of its two pipes, which do not block: each
+// tries at once and waits (for the pipe, or a stopping signal) only while
+// the pipe is empty or full. read_job_pipe: the count read, 0 at the
+// pipe's end, on an error and when a stopping signal ended the wait.
+// write_job_pipe: false with error set when not all got out.
+std::size_t read_job_pipe(int fd, char* data, std::size_t size);
+bool write_job_pipe(int fd, const char* data, std::size_t size, int& error);
+
 // The cores this process may run on (at least 1).
 int available_cores();
 

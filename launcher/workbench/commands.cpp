@@ -520,14 +520,13 @@ struct Items final : JobWords {
             bytes.erase(0, at);
             at = 0;
             if (error == 0 && !results.empty()) {
-                write_until_stopped(results_out, results.data(), results.size(), error);
+                write_job_pipe(results_out, results.data(), results.size(), error);
             }
             results.clear();
             if (error != 0 || HeadlessRun::stop_signal() != 0) {
                 break;
             }
-            int read_error = 0;
-            const std::size_t got = read_some(words_in, buffer.data(), buffer.size(), read_error);
+            const std::size_t got = read_job_pipe(words_in, buffer.data(), buffer.size());
             if (got == 0) {
                 break;
             }

@@ -71,6 +71,16 @@ TEST(VideoBios, WindowsCursorAndMode) {
     EXPECT_EQ(row_text(m, 1), "line2");
     EXPECT_EQ(row_text(m, 2), "");
     EXPECT_EQ(attribute(m, 2, 0), 0x70);
+    // down by one: the rows move down, the top one is new
+    call(m, 0x10, 0x0701, 0x1F00, 0x0000, 0x024F);
+    EXPECT_EQ(row_text(m, 0), "");
+    EXPECT_EQ(attribute(m, 0, 79), 0x1F);
+    EXPECT_EQ(row_text(m, 1), "liQQQ");
+    EXPECT_EQ(row_text(m, 2), "line2");
+    // a window narrower than the screen moves its own columns only
+    call(m, 0x10, 0x0601, 0x0700, 0x0101, 0x0202);
+    EXPECT_EQ(row_text(m, 1), "linQQ");
+    EXPECT_EQ(row_text(m, 2), "l  e2");
     // AL = 0 blanks the window; coordinates past the screen are clipped
     call(m, 0x10, 0x0700, 0x0700, 0x0000, 0xFFFF);
     for (int row = 0; row < 25; ++row) {
