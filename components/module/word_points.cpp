@@ -237,6 +237,7 @@ void prepare_hyphenator(WordHyphenator& h, HyphenDict* patterns, const host::Cod
         single_byte_table(page, patterns->cset, h.single_bytes)) {
         h.encoding = PatternEncoding::single_byte;
     }
+    index_steps(h.in_steps ? patterns : nullptr, h.steps_index);  // only the steps walk by it
     h.unmatched = patterns != nullptr && h.encoding != PatternEncoding::utf8 ? unmatched_byte(patterns) : -1;
     h.page = &page;
     if (h.folded_for != &page) {
@@ -542,7 +543,7 @@ bool pattern_points(WordHyphenator& h, const uint8_t* word, const uint8_t* folde
     if (h.in_steps) {
         // libhyphen's steps, without its copies of the replacements
         if (!hyphenate_in_steps(*first, encoded.c_str(), static_cast<int>(encoded.size()), h.hyphens.data(),
-                                h.steps, before, after, compound_left, compound_right)) {
+                                h.steps, before, after, compound_left, compound_right, &h.steps_index)) {
             return false;
         }
         take_replacements(h, word, length);
