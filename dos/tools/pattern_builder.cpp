@@ -19,7 +19,6 @@
 #include <array>
 #include <climits>
 #include <cstdint>
-#include <iterator>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -35,11 +34,13 @@ namespace pattern_builder {
 namespace {
 
 constexpr int no_node = -1;
+constexpr unsigned char ascii_end = 0x80;  // ASCII below it
 
 // A node of the trie: its children in a list ascending by character, its
 // digits a run of the trie's value store.
 struct Node {
     int first_child = no_node;
+    int last_child = no_node;  // pattern files come sorted: a new child mostly goes last
     int next_sibling = no_node;
     uint32_t values = 0;      // where its digits start in the store
     uint32_t value_size = 0;  // count, then (position, digit) pairs; 0 for none
@@ -49,10 +50,24 @@ struct Node {
 struct Trie {
     std::vector<Node> nodes{Node{}};
     std::vector<uint8_t> store;  // the nodes' digits
+    // the letters added last and their path, node by node from the root:
+    // in a sorted file a pattern shares most of it with the one before
+    std::string last_letters;
+    std::vector<int> last_path{0};
 
     // The child of node at for c, made (in its place among its siblings)
     // when there is none.
     int child(int at, uint8_t c) {
+        const int last = nodes[at].last_child;
+        if (last != no_node && nodes[last].character <= c) {
+            if (nodes[last].character == c) {
+                return last;
+            }
+            const int fresh = make(c, no_node);
+            nodes[last].next_sibling = fresh;
+            nodes[at].last_child = fresh;
+            return fresh;
+        }
         int before = no_node;
         int next = nodes[at].first_child;
         while (next != no_node && nodes[next].character < c) {
@@ -62,13 +77,20 @@ struct Trie {
         if (next != no_node && nodes[next].character == c) {
             return next;
         }
-        const int fresh = static_cast<int>(nodes.size());
+        const int fresh = make(c, next);
+        (before == no_node ? nodes[at].first_child : nodes[before].next_sibling) = fresh;
+        if (next == no_node) {
+            nodes[at].last_child = fresh;
+        }
+        return fresh;
+    }
+
+    int make(uint8_t c, int next_sibling) {
         Node node;
         node.character = c;
-        node.next_sibling = next;
+        node.next_sibling = next_sibling;
         nodes.push_back(node);
-        (before == no_node ? nodes[at].first_child : nodes[before].next_sibling) = fresh;
-        return fresh;
+        return static_cast<int>(nodes.size()) - 1;
     }
 
     // letters as a path of the trie, its end holding values (none when
@@ -83,10 +105,18 @@ struct Trie {
     // letters as a path of the trie, the digits of a node already there
     // kept; its last node
     int add_path(std::string_view letters) {
-        int at = 0;
-        for (char ch : letters) {
-            at = child(at, static_cast<uint8_t>(ch));
+        const std::size_t most = std::min(letters.size(), last_letters.size());
+        std::size_t shared = 0;
+        while (shared < most && letters[shared] == last_letters[shared]) {
+            ++shared;
         }
+        last_path.resize(shared + 1);
+        int at = last_path[shared];
+        for (std::size_t i = shared; i < letters.size(); ++i) {
+            at = child(at, static_cast<uint8_t>(letters[i]));
+            last_path.push_back(at);
+        }
+        last_letters.assign(letters);
         return at;
     }
 
@@ -107,8 +137,16 @@ bool next_line(std::string_view text, std::size_t& at, std::string_view& line) {
     return true;
 }
 
-// White space as a stream of the "C" locale skips it.
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+// White space as a stream of the "C" locale skips it, by byte.
+constexpr std::array<bool, 256> spaces = [] {
+    std::array<bool, 256> space{};
+    for (const char c : {' ', '\t', '\n', '\v', '\f', '\r'}) {
+        space[static_cast<unsigned char>(c)] = true;
+    }
+    return space;
+}();
+
+bool is_space(char c) { return spaces[static_cast<unsigned char>(c)]; }
 
 // The next word of line from at, past the blanks before it ("" when none),
 // as a stream reads a string.
@@ -160,6 +198,22 @@ std::string upper_ascii(std::string_view text) {
     return upper;
 }
 
+// Room for a line's bytes, written afresh for each line and read back as a
+// view of what was written: it grows to the longest line and is never
+// cleared.
+class Room {
+public:
+    char* at_least(std::size_t size) {
+        if (bytes_.size() < size) {
+            bytes_.resize(size);
+        }
+        return bytes_.data();
+    }
+
+private:
+    std::string bytes_;
+};
+
 // A pattern file's lines as UTF-8, from the encoding its first line names:
 // UTF-8 as it stands, ISO 8859-1 byte by byte, an encoding whose every byte
 // stands alone by its table (host::byte_table), any other through iconv a
@@ -173,36 +227,50 @@ public:
                                                              : Way::not_looked_at;
     }
 
-    // line as UTF-8; false when it is not in the encoding (or iconv knows
-    // no such encoding).
-    bool to_utf8(std::string_view line, std::string& utf8) {
+    // line as UTF-8, valid until the next line; false when it is not in
+    // the encoding (or iconv knows no such encoding), utf8 then holding
+    // what came before the fault.
+    bool to_utf8(std::string_view line, std::string_view& utf8) {
         if (way_ == Way::not_looked_at) {
             choose_way();
         }
         switch (way_) {
-        case Way::utf8: utf8.assign(line); return true;
+        case Way::utf8: utf8 = line; return true;
         case Way::latin1:
-            utf8.clear();
+        case Way::table: {
+            char* const out = room_.at_least(line.size() * host::utf8_most_bytes);
+            std::size_t made = 0;
+            bool whole = true;
             for (char c : line) {
-                host::append_utf8(utf8, static_cast<unsigned char>(c));
-            }
-            return true;
-        case Way::table:
-            utf8.clear();
-            for (char c : line) {
-                const char32_t character = table_.characters[static_cast<unsigned char>(c)];
+                const auto byte = static_cast<unsigned char>(c);
+                const char32_t character = way_ == Way::latin1 ? byte : table_.characters[byte];
                 if (character == host::byte_in_no_text) {
-                    return false;
+                    whole = false;
+                    break;
                 }
-                host::append_utf8(utf8, character);
+                made += host::put_utf8(out + made, character);
             }
-            return true;
-        case Way::iconv: return host::iconv_text("UTF-8", encoding_, std::string(line), utf8);
+            utf8 = std::string_view(out, made);
+            return whole;
+        }
+        case Way::iconv: {
+            const bool whole = host::iconv_text("UTF-8", encoding_, std::string(line), converted_);
+            utf8 = converted_;
+            return whole;
+        }
         case Way::unknown:
         case Way::not_looked_at: break;
         }
-        utf8.clear();
+        utf8 = {};
         return false;
+    }
+
+    // Whether a line of ASCII is its own UTF-8.
+    bool ascii_as_is() {
+        if (way_ == Way::not_looked_at) {
+            choose_way();
+        }
+        return way_ == Way::utf8 || way_ == Way::latin1 || (way_ == Way::table && ascii_in_table_);
     }
 
 private:
@@ -219,30 +287,59 @@ private:
                                         [](char32_t c) { return c == host::byte_not_alone; });
         way_ = alone ? Way::table : Way::iconv;
         table_ = table;
+        ascii_in_table_ = true;
+        for (char32_t byte = 0; byte < ascii_end; ++byte) {
+            ascii_in_table_ = ascii_in_table_ && table.characters[byte] == byte;
+        }
     }
 
     std::string encoding_;
     Way way_ = Way::unknown;
-    host::ByteTable table_;  // a copy: the cache may replace its own
+    host::ByteTable table_;        // a copy: the cache may replace its own
+    bool ascii_in_table_ = false;  // the table's ASCII bytes stand for themselves
+    Room room_;
+    std::string converted_;  // by iconv
 };
 
-// utf8 as page's bytes, up to its first character page lacks (or its first
-// byte that is no UTF-8); false when there is one.
-bool page_bytes(std::string_view utf8, const host::CodePage& page, std::string& bytes) {
-    bytes.clear();
+// utf8 as page's bytes in room, up to its first character page lacks (or
+// its first byte that is no UTF-8); false when there is one.
+bool page_bytes(std::string_view utf8, const host::CodePage& page, Room& room, std::string_view& bytes) {
+    char* const out = room.at_least(utf8.size());  // no character is fewer bytes in UTF-8
+    std::size_t made = 0;
+    bool whole = true;
     char32_t c = 0;
     uint8_t byte = 0;
     for (std::size_t at = 0, length = 0; at < utf8.size(); at += length) {
         length = host::decode_utf8(utf8, at, c);
         if (length == 0 || !host::to_code_page(c, page, byte)) {
-            return false;
+            whole = false;
+            break;
         }
-        bytes.push_back(static_cast<char>(byte));
+        out[made++] = static_cast<char>(byte);
     }
-    return true;
+    bytes = std::string_view(out, made);
+    return whole;
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Every byte of text below 80h.
+bool is_ascii(std::string_view text) {
+    unsigned char all = 0;
+    for (char c : text) {
+        all = static_cast<unsigned char>(all | static_cast<unsigned char>(c));
+    }
+    return all < ascii_end;
+}
+
+// By byte: a digit's value and 1, 0 for any other byte.
+constexpr std::array<uint8_t, 256> digit_values = [] {
+    std::array<uint8_t, 256> values{};
+    for (char c = '0'; c <= '9'; ++c) {
+        values[static_cast<unsigned char>(c)] = static_cast<uint8_t>(c - '0' + 1);
+    }
+    return values;
+}();
 
 // A non-standard pattern: "PATTERN/TEXT,START,COUNT", the COUNT letters
 // from the START-th (counted from 1, a word edge not counted) put in place
@@ -283,7 +380,7 @@ std::string replacement_problem(std::string_view pattern, std::size_t slash, Lin
     }
     const int start = positive_number(rest.substr(first + 1, second - first - 1));
     const int count = positive_number(rest.substr(second + 1));
-    std::string utf8;
+    std::string_view utf8;
     std::size_t letters = 0;
     if (decoder.to_utf8(pattern.substr(0, slash), utf8)) {
         char32_t c = 0;
@@ -298,23 +395,32 @@ std::string replacement_problem(std::string_view pattern, std::size_t slash, Lin
     return "";
 }
 
+// value's low bytes, little-endian, at out
+void put_bytes(char* out, uint32_t value, std::size_t bytes) {
+    out[0] = static_cast<char>(value & 0xFFU);
+    out[1] = static_cast<char>((value >> 8) & 0xFFU);
+    if (bytes > 2) {
+        out[2] = static_cast<char>((value >> 16) & 0xFFU);
+    }
+    if (bytes > 3) {
+        out[3] = static_cast<char>((value >> 24) & 0xFFU);
+    }
+}
+
 void put_word(std::string& out, unsigned value) {
-    out.push_back(static_cast<char>(value & 0xFF));
-    out.push_back(static_cast<char>((value >> 8) & 0xFF));
+    char bytes[2];
+    put_bytes(bytes, value, sizeof bytes);
+    out.append(bytes, sizeof bytes);
 }
 
 void put_long(std::string& out, uint32_t value) {
-    put_word(out, value & 0xFFFF);
-    put_word(out, value >> 16);
+    char bytes[4];
+    put_bytes(bytes, value, sizeof bytes);
+    out.append(bytes, sizeof bytes);
 }
 
 // a node's index: 16 bits narrow, 24 bits wide
-void put_index(std::string& out, unsigned value, bool wide) {
-    put_word(out, value & 0xFFFF);
-    if (wide) {
-        out.push_back(static_cast<char>((value >> 16) & 0xFF));
-    }
-}
+constexpr std::size_t index_bytes(bool wide) { return wide ? 3 : 2; }
 
 // The language record of the pattern file's text (input names it), for
 // code page page, and its limits (the declared ones, else the language's
@@ -371,7 +477,8 @@ bool serialize(const Trie& trie, bool wide, std::string& nodes, std::string& poo
         const Node& node = trie.nodes[n];
         unsigned values = 0;
         if (node.value_size > 0) {
-            const auto found = interned.emplace(trie.values_of(node), static_cast<unsigned>(pool.size()) + 1);
+            const auto found =
+                interned.try_emplace(trie.values_of(node), static_cast<unsigned>(pool.size()) + 1);
             if (found.second) {
                 pool += found.first->first;
             }
@@ -381,11 +488,15 @@ bool serialize(const Trie& trie, bool wide, std::string& nodes, std::string& poo
         for (int c = node.first_child; c != no_node; c = trie.nodes[c].next_sibling) {
             ++children;
         }
-        nodes.push_back(static_cast<char>(node.character));
-        nodes.push_back(static_cast<char>(children));
-        put_index(nodes, static_cast<unsigned>(node.first_child == no_node ? 0 : index[node.first_child]),
-                  wide);
-        put_index(nodes, values, wide);
+        // character, child count, first child, values
+        char bytes[liang::wide_node_size];
+        bytes[0] = static_cast<char>(node.character);
+        bytes[1] = static_cast<char>(children);
+        const std::size_t size = index_bytes(wide);
+        put_bytes(bytes + 2, static_cast<uint32_t>(node.first_child == no_node ? 0 : index[node.first_child]),
+                  size);
+        put_bytes(bytes + 2 + size, values, size);
+        nodes.append(bytes, 2 + 2 * size);
     }
     if (pool.size() > most - 1) {
         report = "value pool too large";
@@ -399,11 +510,13 @@ bool serialize(const Trie& trie, bool wide, std::string& nodes, std::string& poo
 // CRC-32 of every byte but the checksum's own.
 void seal(std::string& out) {
     uint32_t crc = liang::crc_start;
-    for (std::size_t at = 0; at < out.size(); ++at) {
-        if (at < liang::header_checksum || at >= liang::header_checksum + liang::checksum_size) {
+    const auto run = [&crc, &out](std::size_t from, std::size_t to) {
+        for (std::size_t at = from; at < to; ++at) {
             crc = liang::crc_update(crc, static_cast<uint8_t>(out[at]));
         }
-    }
+    };
+    run(0, liang::header_checksum);
+    run(liang::header_checksum + liang::checksum_size, out.size());
     crc = liang::crc_finish(crc);
     for (std::size_t i = 0; i < liang::checksum_size; ++i) {
         out[liang::header_checksum + i] = static_cast<char>((crc >> (8 * i)) & 0xFFU);
@@ -452,7 +565,11 @@ bool prepare_levels(const Trie* tries, std::size_t count, int left_min, int righ
 }  // namespace
 
 bool line_to_utf8(const std::string& encoding, std::string_view line, std::string& utf8) {
-    return LineDecoder(encoding).to_utf8(line, utf8);
+    LineDecoder decoder(encoding);
+    std::string_view converted;
+    const bool whole = decoder.to_utf8(line, converted);
+    utf8.assign(converted);
+    return whole;
 }
 
 bool prepare(const std::string& input, std::string& out, std::string& report, int code_page,
@@ -494,9 +611,10 @@ bool prepare_text(const std::string& input, std::string_view text, std::string& 
     int kept = 0;
     std::size_t line_number = 1;
     // each line's pieces, kept from line to line
-    std::string pattern;  // as UTF-8
-    std::string bytes;
-    std::string letters;
+    Room bytes_room;
+    Room letters_room;
+    std::string_view pattern;  // as UTF-8
+    std::string_view bytes;
     std::vector<uint8_t> values;
     const std::vector<uint8_t> no_values;
     while (next_line(text, at, line)) {
@@ -540,43 +658,53 @@ bool prepare_text(const std::string& input, std::string_view text, std::string& 
             }
             keyword = keyword.substr(0, slash);
         }
-        if (!decoder.to_utf8(keyword, pattern)) {
+        // most patterns are ASCII: their bytes are their UTF-8 and their
+        // bytes in the page
+        const bool as_is = decoder.ascii_as_is() && is_ascii(keyword);
+        if (!as_is && !decoder.to_utf8(keyword, pattern)) {
             report = input;
             report.append(": a pattern not in ").append(encoding).append(": ").append(keyword);
             return false;
         }
-        if (!page_bytes(pattern, *page, bytes)) {
+        char* const letters =
+            letters_room.at_least(as_is ? keyword.size() : pattern.size());  // no fewer bytes
+        std::size_t letter_count = 0;
+        if (as_is) {
+            bytes = keyword;
+        } else if (!page_bytes(pattern, *page, bytes_room, bytes)) {
             // the letters before the character the page lacks
-            letters.clear();
-            std::copy_if(bytes.begin(), bytes.end(), std::back_inserter(letters),
-                         [](char c) { return !is_digit(c); });
-            tries[level].add_path(letters);
+            for (char c : bytes) {
+                if (!is_digit(c)) {
+                    letters[letter_count++] = c;
+                }
+            }
+            tries[level].add_path(std::string_view(letters, letter_count));
             ++dropped;
             continue;
         }
-        letters.clear();
         values.assign(1, 0);
         for (char ch : bytes) {
-            if (is_digit(ch)) {
+            const uint8_t digit = digit_values[static_cast<unsigned char>(ch)];
+            if (digit != 0) {
                 // of two digits in a row the second holds, as libhyphen reads them
-                if (values[0] > 0 && values[values.size() - 2] == letters.size()) {
+                if (values[0] > 0 && values[values.size() - 2] == letter_count) {
                     values.resize(values.size() - 2);
                     --values[0];
                 }
-                if (ch != '0') {
-                    values.push_back(static_cast<uint8_t>(letters.size()));
-                    values.push_back(static_cast<uint8_t>(ch - '0'));
+                if (digit > 1) {
+                    values.push_back(static_cast<uint8_t>(letter_count));
+                    values.push_back(static_cast<uint8_t>(digit - 1));
                     ++values[0];
                 }
             } else {
-                letters.push_back(ch);
+                letters[letter_count++] = ch;
             }
         }
-        if (letters.empty() || letters.size() > liang::longest_word) {
+        if (letter_count == 0 || letter_count > liang::longest_word) {
             ++dropped;
             continue;
         }
-        tries[level].add(letters, values[0] > 0 ? values : no_values);
+        tries[level].add(std::string_view(letters, letter_count), values[0] > 0 ? values : no_values);
         ++kept;
     }
 

@@ -3,7 +3,8 @@
 // uses, from a table by language code. Pattern files often hold only the
 // letters their patterns happen to need (the Spanish ones have no k or w,
 // the Italian ones no accents), so these are added to the pattern letters.
-#include <set>
+#include <algorithm>
+#include <utility>
 
 #include "host/language.h"
 
@@ -55,25 +56,32 @@ constexpr Accents accents[] = {
     {"zu", U""},
 };
 
+// letters and their capitals, ascending, each once
+std::u32string ascending(std::u32string letters) {
+    std::sort(letters.begin(), letters.end());
+    letters.erase(std::unique(letters.begin(), letters.end()), letters.end());
+    return letters;
+}
+
 }  // namespace
 
 std::u32string latin_alphabet(const std::string& code) {
-    std::set<char32_t> letters;
+    std::u32string letters;
     for (char32_t c = U'a'; c <= U'z'; ++c) {
-        letters.insert(c);
-        letters.insert(upper_case(c));
+        letters.push_back(c);
+        letters.push_back(upper_case(c));
     }
     const std::string folded = folded_language_code(code);
     const std::string primary = folded.substr(0, folded.find('-'));
     for (const Accents& a : accents) {
         if (primary == a.code) {
             for (const char32_t* c = a.letters; *c != 0; ++c) {
-                letters.insert(*c);
-                letters.insert(upper_case(*c));
+                letters.push_back(*c);
+                letters.push_back(upper_case(*c));
             }
         }
     }
-    return std::u32string(letters.begin(), letters.end());
+    return ascending(std::move(letters));
 }
 
 std::u32string other_alphabet(const std::string& code) {
@@ -83,18 +91,18 @@ std::u32string other_alphabet(const std::string& code) {
         {"uk", U"абвгґдеєжзиіїйклмнопрстуфхцчшщьюя"}, {"be", U"абвгґдеёжзійклмнопрстуўфхцчшыьэюя"},
         {"sr", U"абвгдђежзијклљмнњопрстћуфхцчџш"},    {"el", U"αβγδεζηθικλμνξοπρσςτυφχψωάέήίόύώϊϋΐΰ"},
     };
-    std::set<char32_t> letters;
+    std::u32string letters;
     const std::string folded = folded_language_code(code);
     const std::string primary = folded.substr(0, folded.find('-'));
     for (const Accents& a : alphabets) {
         if (primary == a.code) {
             for (const char32_t* c = a.letters; *c != 0; ++c) {
-                letters.insert(*c);
-                letters.insert(upper_case(*c));
+                letters.push_back(*c);
+                letters.push_back(upper_case(*c));
             }
         }
     }
-    return std::u32string(letters.begin(), letters.end());
+    return ascending(std::move(letters));
 }
 
 bool is_typed_form(char32_t c) {

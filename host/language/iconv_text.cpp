@@ -17,7 +17,7 @@ constexpr std::size_t bytes_per_character = 4;
 constexpr std::size_t spare_bytes = 4;
 
 constexpr std::size_t utf32_bytes = 4;
-constexpr std::size_t tables_kept = 8;
+constexpr std::size_t tables_kept = 16;
 
 // encoding's table as iconv gives it
 void make_table(const std::string& encoding, ByteTable& table) {

@@ -5,6 +5,7 @@
 // of each list here; SILBORA_FULL_AGREEMENT=1 takes every word.
 #include <gtest/gtest.h>
 #include <hyphen.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -733,6 +734,26 @@ TEST(LanguageAgreement, HungarianAndCatalanNonStandardPoints) {
         EXPECT_GT(compared, 0u) << f.code;
         hnj_hyphen_free(dict);
     }
+}
+
+// The builder opens its input once, without blocking, and takes only a
+// regular file: a FIFO with no writer is refused at once (it used to wait
+// for one), a folder and a missing file with their names.
+TEST(LanguageAgreement, BuilderRefusesWhatIsNoRegularFile) {
+    const std::string base = ::testing::TempDir() + "builder_" + std::to_string(getpid());
+    const std::string fifo = base + ".fifo";
+    const std::string folder = base + ".folder";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    for (const std::string& path : {fifo, folder, base + ".missing"}) {
+        std::string bytes;
+        std::string report;
+        EXPECT_FALSE(pattern_builder::prepare(path, bytes, report)) << path;
+        EXPECT_NE(report.find(path), std::string::npos) << report;
+        EXPECT_TRUE(bytes.empty()) << path;
+    }
+    std::remove(fifo.c_str());
+    rmdir(folder.c_str());
 }
 
 }  // namespace

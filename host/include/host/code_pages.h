@@ -13,9 +13,7 @@
 // are in besides the Latin one) and an entry in code_pages below.
 #pragma once
 
-#include <algorithm>
 #include <array>
-#include <cstddef>
 #include <cstdint>
 
 #include "host/cp437.h"
@@ -30,20 +28,26 @@ using CodePageTable = std::array<char32_t, 256>;
 // Code page 437's Greek letters are mathematical signs, not a script.
 enum class Script : uint8_t { latin, greek, cyrillic };
 
-// A character a page shows and the byte that shows it.
-struct GlyphByte {
-    char32_t character;
-    uint8_t byte;
-};
-
-// A page's glyphs by character, ascending, for finding a character's byte
-// by halving: the bytes a character comes back as (the upper half, 7Fh and
-// the control codes: printable ASCII is its own byte), the highest of two
-// bytes with one glyph (in code page 850 the pilcrow and the section sign
-// are both), no undefined byte.
+// A page's way back, by character: the byte a character comes back as, 0
+// for none (the upper half, 7Fh and the control codes; printable ASCII is
+// its own byte), the highest of two bytes with one glyph (in code page 850
+// the pilcrow and the section sign are both), no undefined byte. The glyphs
+// of every page lie in two windows of characters.
 struct ByteIndex {
-    std::array<GlyphByte, 256> entries;
-    std::size_t size;
+    static constexpr char32_t letters_start = 0x80;  // Latin, Greek, Cyrillic
+    static constexpr char32_t letters_end = 0x500;
+    static constexpr char32_t signs_start = 0x2000;  // punctuation, signs, box drawing
+    static constexpr char32_t signs_end = 0x2700;
+    std::array<uint8_t, letters_end - letters_start> letters;
+    std::array<uint8_t, signs_end - signs_start> signs;
+
+    // the byte of c, 0 for none
+    constexpr uint8_t byte_of(char32_t c) const {
+        if (c >= letters_start && c < letters_end) {
+            return letters[c - letters_start];
+        }
+        return c >= signs_start && c < signs_end ? signs[c - signs_start] : 0;
+    }
 };
 
 struct CodePage {
@@ -350,23 +354,27 @@ inline constexpr CodePageTable cp865_glyphs = with_upper_half(cp865_upper_half);
 constexpr unsigned control_end_code = 0x20;  // the control codes' glyphs below it
 constexpr unsigned delete_code = 0x7F;
 
-// The index of the way back from a page's table (see ByteIndex).
+// A glyph outside both windows of ByteIndex: no constant, so that a page
+// holding one does not compile.
+inline uint8_t glyph_outside_the_index() { return 0; }
+
+// The index of the way back from a page's table (see ByteIndex): byte by
+// byte upwards, so that the higher of two bytes with one glyph holds.
 constexpr ByteIndex byte_index(const CodePageTable& glyphs) {
     ByteIndex index{};
     for (unsigned code = 1; code < glyphs.size(); ++code) {
-        if ((code < control_end_code || code >= delete_code) && glyphs[code] != no_glyph) {
-            index.entries[index.size++] = GlyphByte{glyphs[code], static_cast<uint8_t>(code)};
+        const char32_t c = glyphs[code];
+        if ((code >= control_end_code && code < delete_code) || c == no_glyph) {
+            continue;
+        }
+        if (c >= ByteIndex::letters_start && c < ByteIndex::letters_end) {
+            index.letters[c - ByteIndex::letters_start] = static_cast<uint8_t>(code);
+        } else if (c >= ByteIndex::signs_start && c < ByteIndex::signs_end) {
+            index.signs[c - ByteIndex::signs_start] = static_cast<uint8_t>(code);
+        } else {
+            index.letters[0] = glyph_outside_the_index();
         }
     }
-    // by character, the highest byte first, then the others of that glyph dropped
-    GlyphByte* const first = index.entries.data();
-    std::sort(first, first + index.size, [](const GlyphByte& a, const GlyphByte& b) {
-        return a.character != b.character ? a.character < b.character : a.byte > b.byte;
-    });
-    const GlyphByte* const last =
-        std::unique(first, first + index.size,
-                    [](const GlyphByte& a, const GlyphByte& b) { return a.character == b.character; });
-    index.size = static_cast<std::size_t>(last - first);
     return index;
 }
 

@@ -149,21 +149,11 @@ inline bool to_code_page(char32_t character, const CodePage& code_page, uint8_t&
         byte = static_cast<uint8_t>(character);
         return true;
     }
-    // the upper half, then the glyphs of 0x7F and the control codes: found
-    // by halving the page's index (an undefined byte's glyph is in none)
-    const ByteIndex& index = *code_page.bytes;
-    std::size_t low = 0;
-    std::size_t high = index.size;
-    while (low < high) {
-        const std::size_t middle = low + (high - low) / 2;
-        if (index.entries[middle].character < character) {
-            low = middle + 1;
-        } else {
-            high = middle;
-        }
-    }
-    if (low < index.size && index.entries[low].character == character) {
-        byte = index.entries[low].byte;
+    // the upper half, then the glyphs of 0x7F and the control codes, by the
+    // page's index (an undefined byte's glyph is in none)
+    const uint8_t found = code_page.bytes->byte_of(character);
+    if (found != 0) {
+        byte = found;
         return true;
     }
     // Greek small beta is what many keyboards type for the PC's sharp s
@@ -422,13 +412,30 @@ inline uint8_t fold_byte(const CodePage& page, uint8_t byte) {
                                                                                                : byte;
 }
 
-// The 256-byte case-folding table of page.
+// The 256-byte case-folding table of page: every page's made once a run,
+// the first time one is asked for.
 inline std::array<uint8_t, 256> fold_table(const CodePage& page) {
-    std::array<uint8_t, 256> table{};
-    for (unsigned code = 0; code < table.size(); ++code) {
-        table[code] = fold_byte(page, static_cast<uint8_t>(code));
+    using Table = std::array<uint8_t, 256>;
+    const auto make = [](const CodePage& of) {
+        Table table{};
+        for (unsigned code = 0; code < table.size(); ++code) {
+            table[code] = fold_byte(of, static_cast<uint8_t>(code));
+        }
+        return table;
+    };
+    static const std::array<Table, code_pages.size()> tables = [&make] {
+        std::array<Table, code_pages.size()> made{};
+        for (std::size_t i = 0; i < code_pages.size(); ++i) {
+            made[i] = make(*code_pages[i]);
+        }
+        return made;
+    }();
+    for (std::size_t i = 0; i < code_pages.size(); ++i) {
+        if (code_pages[i] == &page) {
+            return tables[i];
+        }
     }
-    return table;
+    return make(page);
 }
 
 }  // namespace host

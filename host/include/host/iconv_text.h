@@ -29,7 +29,7 @@ struct ByteTable {
     std::array<char32_t, byte_values> characters{};
 };
 
-// encoding's table, made once a thread for each of the last few encodings
+// encoding's table, made once a thread for each of the last 16 encodings
 // asked for (iconv loads an encoding's module at each opening).
 const ByteTable& byte_table(const std::string& encoding);
 
