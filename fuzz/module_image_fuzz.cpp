@@ -216,7 +216,8 @@ Bench& bench() {
 // NOHYPHEN a later line repeats is left out; a line read in several pieces
 // (the encoding's with more than 19 bytes, a pattern of 98 bytes with a
 // carriage return) is kept, and what repeats its pieces is left out (the
-// later one of two such lines); in a long comment each later piece starts
+// later one of two such lines, but a NEXTLEVEL that starts it, so that the
+// levels stay as the patterns were keyed); in a long comment each later piece starts
 // with '%', so that libhyphen reads all of it as comments. (A hash, not a
 // tree, and storage kept from one input to the next: this runs for every
 // input, and a tree's string comparisons cost more than loading the
@@ -347,6 +348,11 @@ std::string without_repeated_patterns(const uint8_t* file, std::size_t size) {
         const bool keep = l.pieces > 1 ? !l.dropped : p.key == none || slots[slot_of(i)] == i + 1;
         if (keep) {
             kept.append(text, p.start, p.end - p.start);
+        } else if (p.start == l.start && std::string_view(text).substr(p.start).starts_with(next_level)) {
+            // a level's line left out with the rest it was read with: the
+            // level stays, as its patterns were keyed
+            kept += next_level;
+            kept.push_back('\n');
         }
     }
     return kept;

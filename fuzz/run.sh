@@ -108,6 +108,9 @@ done
 # (a TEXT before '=' as long as the letters from START is refused: where
 # a word of parts is cut there, libhyphen cut the part again without end)
 { byte 1; printf 'PAT\FUZZ.DIC'; byte 0; printf 'UTF-8\n1\ns1e/se=,1,2\nt1aoo1p1t\nNEXTLEVEL'; } | seed module_image endless-cut
+# (a NEXTLEVEL line read in pieces that the target leaves out: the level
+# stays, else a pattern repeated across it reached libhyphen twice in one level)
+seed module_image dropped-level <fuzz/seeds/module_image_dropped_level.bin
 # (an empty NOHYPHEN string is refused: libhyphen would find it everywhere)
 { byte 3; printf 'FUZZ.DIC'; byte 0; printf 'UTF-8\nNOHYPHEN a,\nh1y\n'; } | seed module_image no-hyphen-empty
 if [ -f /usr/share/hyphen/hyph_en_US.dic ]; then

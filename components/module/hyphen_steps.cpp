@@ -134,8 +134,21 @@ void clear(StepReplacements& r, int size) {
 // hnj_hyphen_hyph_: the level's automaton over the word between edges,
 // then, where the level has a next one, each part the level cuts the word
 // into through this level again, or the whole word through the next.
+// index's tables for the level dict, null when it has none.
+const StepIndex::Level* indexed_level(const StepIndex* index, const HyphenDict& dict) {
+    if (index != nullptr) {
+        for (const StepIndex::Level& level : index->levels) {
+            if (level.dict == &dict) {
+                return &level;
+            }
+        }
+    }
+    return nullptr;
+}
+
 void hyphenate_level(const HyphenDict& dict, const char* word, int word_size, char* hyphens,
-                     StepReplacements& r, int clhmin, int crhmin, int lend, int rend, int depth) {
+                     StepReplacements& r, int clhmin, int crhmin, int lend, int rend, int depth,
+                     const StepIndex* index) {
     if (word_size < 0 || word_size > frame_size || depth > deepest_step) {
         for (int i = 0; i < word_size + 3 && i < frame_size + 3; ++i) {
             hyphens[i] = no_digit;
@@ -159,6 +172,7 @@ void hyphenate_level(const HyphenDict& dict, const char* word, int word_size, ch
     // the automaton: after each character the longest tail read that
     // starts a pattern; only that state's pattern applies
     int replacement_slots = 0;  // libhyphen's isrepl: slots made ready once a replacement matched
+    const StepIndex::Level* const indexed = indexed_level(index, dict);
     int state = 0;
     for (int i = 0; i < j; ++i) {
         const char ch = prep_word[i];
@@ -166,10 +180,17 @@ void hyphenate_level(const HyphenDict& dict, const char* word, int word_size, ch
         while (state != -1) {
             const HyphenState& s = dict.states[state];
             int next = -1;
-            for (int k = 0; k < s.num_trans; ++k) {
-                if (s.trans[k].ch == ch) {
-                    next = s.trans[k].new_state;
-                    break;
+            const int32_t table = indexed != nullptr ? indexed->table_of_state[state] : StepIndex::no_table;
+            if (table != StepIndex::no_table) {
+                const uint8_t k = indexed->tables[static_cast<std::size_t>(table) * characters_indexed +
+                                                  static_cast<unsigned char>(ch)];
+                next = k != StepIndex::no_transition ? s.trans[k].new_state : -1;
+            } else {
+                for (int k = 0; k < s.num_trans; ++k) {
+                    if (s.trans[k].ch == ch) {
+                        next = s.trans[k].new_state;
+                        break;
+                    }
                 }
             }
             if (next >= 0) {
@@ -278,7 +299,7 @@ void hyphenate_level(const HyphenDict& dict, const char* word, int word_size, ch
             const int part_size = i - begin + 1 + lengthened;
             if (part_size >= 0 && begin + 1 + part_size < prep_word_size) {
                 hyphenate_level(dict, prep_word + begin + 1, part_size, part_hyphens, part, clhmin, crhmin,
-                                begin > 0 ? 0 : lend, (hyphens[i] & 1) != 0 ? 0 : rend, depth + 1);
+                                begin > 0 ? 0 : lend, (hyphens[i] & 1) != 0 ? 0 : rend, depth + 1, index);
             } else {
                 for (int k = 0; k < frame_size + 3; ++k) {
                     part_hyphens[k] = no_digit;
@@ -304,7 +325,8 @@ void hyphenate_level(const HyphenDict& dict, const char* word, int word_size, ch
     // a word this level does not cut: the next level's patterns, the
     // compound limits where it is a part
     if (begin == 0) {
-        hyphenate_level(*dict.nextlevel, word, word_size, hyphens, r, clhmin, crhmin, lend, rend, depth + 1);
+        hyphenate_level(*dict.nextlevel, word, word_size, hyphens, r, clhmin, crhmin, lend, rend, depth + 1,
+                        index);
         if (lend == 0) {
             left_limit(dict.utf8, word, hyphens, r, clhmin);
         }
@@ -374,8 +396,32 @@ bool by_characters(const char* word, int word_size, char* hyphens, StepReplaceme
 
 }  // namespace
 
+void index_steps(const HyphenDict* dict, StepIndex& index, int fewest) {
+    index.levels.clear();
+    for (const HyphenDict* level = dict; level != nullptr; level = level->nextlevel) {
+        StepIndex::Level& l = index.levels.emplace_back();
+        l.dict = level;
+        l.table_of_state.assign(static_cast<std::size_t>(level->num_states > 0 ? level->num_states : 0),
+                                StepIndex::no_table);
+        for (int state = 0; state < level->num_states; ++state) {
+            const HyphenState& s = level->states[state];
+            if (s.num_trans < fewest || s.num_trans >= StepIndex::no_transition) {
+                continue;
+            }
+            const std::size_t at = l.tables.size();
+            l.table_of_state[static_cast<std::size_t>(state)] = static_cast<int32_t>(at / characters_indexed);
+            l.tables.resize(at + characters_indexed, StepIndex::no_transition);
+            // the first transition for a character is the one the walk takes
+            for (int k = s.num_trans - 1; k >= 0; --k) {
+                l.tables[at + static_cast<unsigned char>(s.trans[k].ch)] = static_cast<uint8_t>(k);
+            }
+        }
+    }
+}
+
 bool hyphenate_in_steps(const HyphenDict& dict, const char* word, int word_size, char* hyphens,
-                        StepReplacements& replacements, int lhmin, int rhmin, int clhmin, int crhmin) {
+                        StepReplacements& replacements, int lhmin, int rhmin, int clhmin, int crhmin,
+                        const StepIndex* index) {
     if (word_size < 0 || word_size > longest_stepped_word) {
         return false;
     }
@@ -386,7 +432,7 @@ bool hyphenate_in_steps(const HyphenDict& dict, const char* word, int word_size,
     crhmin = crhmin > dict.crhmin ? crhmin : dict.crhmin;
     // the top level's own frame may hold a part lengthened past the word
     char digits[frame_size + 5];
-    hyphenate_level(dict, word, word_size, digits, replacements, clhmin, crhmin, 1, 1, 0);
+    hyphenate_level(dict, word, word_size, digits, replacements, clhmin, crhmin, 1, 1, 0, index);
     left_limit(dict.utf8, word, digits, replacements, lhmin > 0 ? lhmin : 2);
     right_limit(dict.utf8, word, word_size, digits, replacements, rhmin > 0 ? rhmin : 2);
     if (dict.nohyphen != nullptr) {

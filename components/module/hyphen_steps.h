@@ -13,6 +13,8 @@
 #include <hyphen.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace components {
 
@@ -31,13 +33,36 @@ struct StepReplacements {
     int cut[stepped_slots];
 };
 
+// For each level, a table by character of the transitions of each state
+// that has many (the walk looks through them for every letter it reads):
+// the same transition the walk's search finds, without the search.
+inline constexpr int characters_indexed = 256;
+struct StepIndex {
+    static constexpr int32_t no_table = -1;
+    static constexpr uint8_t no_transition = 0xFF;  // no state has as many
+    static constexpr int fewest_indexed = 6;        // transitions a state needs for a table
+    struct Level {
+        const HyphenDict* dict = nullptr;
+        std::vector<int32_t> table_of_state;  // no_table, or which of tables
+        std::vector<uint8_t> tables;          // characters_indexed each: the transition's place
+    };
+    std::vector<Level> levels;
+};
+
+// Makes index for dict and its next levels (dict may be null: none), a
+// table for each state of at least fewest transitions. It holds while the
+// dictionary does.
+void index_steps(const HyphenDict* dict, StepIndex& index, int fewest = StepIndex::fewest_indexed);
+
 // Hyphenates word (word_size bytes, NUL after them) as hnj_hyphen_hyphenate3
 // does with these limits: hyphens (word_size + 5 bytes) gets the digit after
 // each character (after each UTF-8 character in a UTF-8 dictionary),
 // replacements what stands at each point. False where libhyphen reports a
 // failure (a UTF-8 word that starts inside a character) or the word is
 // longer than longest_stepped_word.
+// index, when given, was made for dict or a level above it.
 bool hyphenate_in_steps(const HyphenDict& dict, const char* word, int word_size, char* hyphens,
-                        StepReplacements& replacements, int lhmin, int rhmin, int clhmin, int crhmin);
+                        StepReplacements& replacements, int lhmin, int rhmin, int clhmin, int crhmin,
+                        const StepIndex* index = nullptr);
 
 }  // namespace components

@@ -192,6 +192,7 @@ void prepare_hyphenator(WordHyphenator& h, HyphenDict* patterns, const host::Cod
         single_byte_table(page, patterns->cset, h.single_bytes)) {
         h.encoding = PatternEncoding::single_byte;
     }
+    index_steps(patterns, h.steps_index);
     h.unmatched = patterns != nullptr && h.encoding != PatternEncoding::utf8 ? unmatched_byte(patterns) : -1;
     h.page = &page;
     if (h.folded_for != &page) {
@@ -453,7 +454,7 @@ bool pattern_points(WordHyphenator& h, const uint8_t* word, const uint8_t* folde
     // libhyphen's steps, without its copies of the replacements (it loses
     // some of them in a word of parts)
     if (!hyphenate_in_steps(*first, encoded.c_str(), static_cast<int>(encoded.size()), h.hyphens.data(),
-                            h.steps, before, after, compound_left, compound_right)) {
+                            h.steps, before, after, compound_left, compound_right, &h.steps_index)) {
         return false;
     }
     take_replacements(h, word, length);

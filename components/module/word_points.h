@@ -69,6 +69,7 @@ struct WordHyphenator {
     std::string encoded;
     std::vector<char> hyphens;
     StepReplacements steps;
+    StepIndex steps_index;  // of patterns
 };
 
 // A byte that no pattern of patterns (of any level) holds, so that it

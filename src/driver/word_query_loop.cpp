@@ -31,6 +31,15 @@ constexpr bool plain_text(const char* text) {
     return true;
 }
 
+// The module's mark bytes lie in [mark_suppressed, mark_hyphen_2]: one test
+// passes over a letter.
+static_assert(mark_suppressed < mark_hyphen && mark_hyphen < mark_hyphen_2);
+
+bool may_be_mark(char byte) {
+    return static_cast<uint8_t>(static_cast<uint8_t>(byte) - mark_suppressed) <=
+           mark_hyphen_2 - mark_suppressed;
+}
+
 bool is_hyphen_mark(char byte) {
     const auto b = static_cast<uint8_t>(byte);
     return b == mark_hyphen || b == mark_hyphen_2;
@@ -61,13 +70,15 @@ void suppress_marks(char* result, uint16_t length, uint16_t before, uint16_t aft
 void show_result(const char* result, uint16_t length) {
     for (uint16_t i = 0; i < length; ++i) {
         const char byte = result[i];
-        if (is_hyphen_mark(byte)) {
-            platform::put_char(shown_hyphen);
-        } else if (static_cast<uint8_t>(byte) == mark_suppressed) {
-            platform::put_char(shown_suppressed);
-        } else {
-            platform::put_char(byte);
+        char shown = byte;
+        if (may_be_mark(byte)) {
+            if (is_hyphen_mark(byte)) {
+                shown = shown_hyphen;
+            } else if (static_cast<uint8_t>(byte) == mark_suppressed) {
+                shown = shown_suppressed;
+            }
         }
+        platform::put_char(shown);
     }
 }
 

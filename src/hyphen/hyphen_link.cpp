@@ -34,14 +34,19 @@ struct HyphenLink {
 
 struct LinkState {
     HyphenLink* link;
+    // where the last request lies in the data segment: the word loop hands
+    // the same record for every word
+    const HyphenRequest* request;
+    platform::FarAddress request_address;
 };
 
-LinkState state{nullptr};
+LinkState state{nullptr, nullptr, {0, 0}};
 
 }  // namespace
 
 uint16_t load_hyphen_module(const char* path) {
     // a fresh record for every load: a failed load leaves nothing callable
+    state = LinkState{nullptr, nullptr, {0, 0}};
     state.link = static_cast<HyphenLink*>(platform::fixed_storage(sizeof(HyphenLink)));
     if (state.link == nullptr) {
         return platform::dos_error_insufficient_memory;
@@ -80,12 +85,16 @@ uint16_t hyphen_call(int16_t function, HyphenRequest& request) {
     if (state.link == nullptr || !state.link->loaded) {
         return 0;
     }
-    const uint16_t ds = platform::data_segment();
+    if (state.request != &request) {
+        state.request = &request;
+        state.request_address =
+            platform::FarAddress{platform::data_offset(&request), platform::data_segment()};
+    }
     platform::Registers regs{};
     regs.cx = static_cast<uint16_t>(function);
-    regs.bx = platform::data_offset(&request);
-    regs.es = ds;
-    regs.ds = ds;
+    regs.bx = state.request_address.offset;
+    regs.es = state.request_address.segment;
+    regs.ds = state.request_address.segment;
     platform::far_call(state.link->entry, regs);
     // only AX is the module's answer; the rest of the image is whatever it left
     return regs.ax;

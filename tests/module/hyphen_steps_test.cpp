@@ -100,14 +100,24 @@ std::string libhyphens(HyphenDict& dict, const std::string& word, const Limits& 
     return out;
 }
 
-std::string in_steps(const HyphenDict& dict, const std::string& word, const Limits& l) {
+std::string in_steps(const HyphenDict& dict, const std::string& word, const Limits& l,
+                     const components::StepIndex* index = nullptr) {
     static components::StepReplacements r;
     std::vector<char> hyphens(word.size() + 5, '0');
     if (!components::hyphenate_in_steps(dict, word.c_str(), static_cast<int>(word.size()), hyphens.data(), r,
-                                        l.left, l.right, l.compound_left, l.compound_right)) {
+                                        l.left, l.right, l.compound_left, l.compound_right, index)) {
         return "(failed)";
     }
     return described(hyphens.data(), characters_of(dict, word), r.rep, r.pos, r.cut, word.size());
+}
+
+// The steps with the transitions' tables (index) and without: the same, or
+// both named.
+std::string both_ways(const HyphenDict& dict, const components::StepIndex& index, const std::string& word,
+                      const Limits& l) {
+    const std::string searched = in_steps(dict, word, l);
+    const std::string looked_up = in_steps(dict, word, l, &index);
+    return searched == looked_up ? searched : searched + " (with the tables: " + looked_up + ")";
 }
 
 // Small files, each with words that take it through a step of its own.
@@ -148,9 +158,11 @@ TEST(HyphenSteps, TakeLibhyphensStepsOnSmallFiles) {
     for (const FileCase& c : file_cases) {
         Dictionary dict = load_text(c.text);
         ASSERT_NE(dict, nullptr) << c.name;
+        components::StepIndex every_state;  // a table for each state, however few its transitions
+        components::index_steps(dict.get(), every_state, 1);
         for (const std::string& word : c.words) {
             for (const Limits& l : limit_sets) {
-                EXPECT_EQ(in_steps(*dict, word, l), libhyphens(*dict, word, l))
+                EXPECT_EQ(both_ways(*dict, every_state, word, l), libhyphens(*dict, word, l))
                     << c.name << ": " << word << " at " << l.left << "/" << l.right;
             }
         }
@@ -211,6 +223,8 @@ TEST(HyphenSteps, TakeLibhyphensStepsOnRandomCheckedFiles) {
         }
         Dictionary dict = load_text(text);
         ASSERT_NE(dict, nullptr) << text;
+        components::StepIndex every_state;
+        components::index_steps(dict.get(), every_state, 1);
         ++files;
         for (int w = 0; w < 25; ++w) {
             std::string word;
@@ -219,7 +233,7 @@ TEST(HyphenSteps, TakeLibhyphensStepsOnRandomCheckedFiles) {
                 word += at == 0 ? '-' : at == 1 ? '\'' : letters[static_cast<std::size_t>(at % 3)];
             }
             const Limits& l = limit_sets[static_cast<std::size_t>(pick(4))];
-            ASSERT_EQ(in_steps(*dict, word, l), libhyphens(*dict, word, l)) << text << word;
+            ASSERT_EQ(both_ways(*dict, every_state, word, l), libhyphens(*dict, word, l)) << text << word;
         }
     }
     EXPECT_GT(files, 500u);
@@ -246,6 +260,8 @@ TEST_P(EachList, TakeLibhyphensStepsOverTheWordsAndTheirParts) {
     }
     Dictionary dict(hnj_hyphen_load(c.dictionary));
     ASSERT_NE(dict, nullptr) << c.dictionary;
+    components::StepIndex index;  // as the module stand-in makes it
+    components::index_steps(dict.get(), index);
     std::size_t compared = 0;
     std::size_t differ = 0;
     std::string line;
@@ -258,7 +274,7 @@ TEST_P(EachList, TakeLibhyphensStepsOverTheWordsAndTheirParts) {
         for (const std::string& form : {word, "nagy-" + word, word + "-l", "l'" + word}) {
             for (const Limits& l : {limit_sets[0], limit_sets[1]}) {
                 ++compared;
-                const std::string ours = in_steps(*dict, form, l);
+                const std::string ours = both_ways(*dict, index, form, l);
                 const std::string theirs = libhyphens(*dict, form, l);
                 if (ours != theirs) {
                     ADD_FAILURE() << form << ": " << ours << " against " << theirs;
