@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "components/module/libhyphen_heap.h"
 #include "components/module/pattern_cache.h"
 #include "components/module/pattern_file.h"
 #include "components/module/word_points.h"
@@ -265,6 +266,7 @@ void module_entry(Machine& machine, InstalledModule& state, Registers& regs, Far
     case exchange::function_finish:
         state.hyphenator.patterns = nullptr;
         state.patterns.reset();
+        release_libhyphen_blocks();
         state.min_before = default_min_before;
         state.min_after = default_min_after;
         ax = ax_done;

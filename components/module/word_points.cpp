@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "components/module/libhyphen_heap.h"
 #include "host/iconv_text.h"
 
 namespace components {
@@ -17,6 +18,7 @@ constexpr uint8_t apostrophe = '\'';
 constexpr uint8_t hyphen = '-';
 constexpr uint8_t ascii_end = 0x80;              // the first byte that is not ASCII
 constexpr uint8_t utf8_punctuation_lead = 0xE2;  // U+2000 to U+2FFF in UTF-8
+constexpr char word_edge = '.';
 
 constexpr bool separates_parts(uint8_t c) { return c == apostrophe || c == hyphen; }
 
@@ -180,9 +182,52 @@ int16_t unmatched_byte(const HyphenDict* patterns) {
     return -1;
 }
 
+bool libhyphen_unsound(const HyphenDict* patterns) {
+    // a pattern's state lies as many steps from the first state as the
+    // pattern has letters; its digits (leading zeros left out) are one more
+    // only when a digit stands before its first letter
+    struct Step {
+        int state;
+        std::size_t letters;
+        bool from_edge;  // the first letter is a word edge
+    };
+    for (const HyphenDict* level = patterns; level != nullptr; level = level->nextlevel) {
+        if (level->num_states <= 0) {
+            continue;
+        }
+        std::vector<bool> seen(static_cast<std::size_t>(level->num_states), false);
+        std::vector<Step> steps{{0, 0, false}};
+        seen[0] = true;
+        while (!steps.empty()) {
+            const Step step = steps.back();
+            steps.pop_back();
+            const HyphenState& state = level->states[step.state];
+            if (state.repl != nullptr ||
+                (step.from_edge && state.match != nullptr && std::strlen(state.match) > step.letters)) {
+                return true;
+            }
+            for (int t = 0; t < state.num_trans; ++t) {
+                const int next = state.trans[t].new_state;
+                if (next < 0 || next >= level->num_states || seen[static_cast<std::size_t>(next)]) {
+                    continue;
+                }
+                seen[static_cast<std::size_t>(next)] = true;
+                steps.push_back({next, step.letters + 1,
+                                 step.letters == 0 ? state.trans[t].ch == word_edge : step.from_edge});
+            }
+        }
+    }
+    return false;
+}
+
 void prepare_hyphenator(WordHyphenator& h, HyphenDict* patterns, const host::CodePage& page,
                         const DictionaryLimits& declared, bool own_levels) {
     h.patterns = patterns;
+    h.in_steps = libhyphen_unsound(patterns);
+    h.utf8_levels.clear();
+    for (const HyphenDict* level = patterns; level != nullptr; level = level->nextlevel) {
+        h.utf8_levels.push_back(level->utf8);
+    }
     // libhyphen puts a level of its own before a file's patterns that name
     // no levels: two levels, the second the file's
     h.default_first_level = !own_levels && patterns != nullptr && patterns->nextlevel != nullptr &&
@@ -192,7 +237,7 @@ void prepare_hyphenator(WordHyphenator& h, HyphenDict* patterns, const host::Cod
         single_byte_table(page, patterns->cset, h.single_bytes)) {
         h.encoding = PatternEncoding::single_byte;
     }
-    index_steps(patterns, h.steps_index);
+    index_steps(h.in_steps ? patterns : nullptr, h.steps_index);  // only the steps walk by it
     h.unmatched = patterns != nullptr && h.encoding != PatternEncoding::utf8 ? unmatched_byte(patterns) : -1;
     h.page = &page;
     if (h.folded_for != &page) {
@@ -417,6 +462,50 @@ constexpr std::array<uint8_t, 256> byte_kinds = [] {
     return kinds;
 }();
 
+// libhyphen's digits for h.encoded from level first on, with these
+// limits; patterns with no non-standard point, so it finds no
+// replacements. ascii: the encoded word is all ASCII.
+bool libhyphen_points(WordHyphenator& h, HyphenDict* first, bool ascii, int before, int after,
+                      int compound_left, int compound_right) {
+    const std::string& encoded = h.encoded;
+    // for ASCII bytes libhyphen's UTF-8 counting and its renumbering of the
+    // digits afterwards change nothing: the levels read them as one-byte
+    // text for this call
+    const bool as_one_byte = ascii && h.encoding == PatternEncoding::utf8;
+    if (as_one_byte) {
+        for (HyphenDict* level = h.patterns; level != nullptr; level = level->nextlevel) {
+            level->utf8 = 0;
+        }
+    }
+    char** rep = nullptr;
+    int* pos = nullptr;
+    int* cut = nullptr;
+    int failed = 0;
+    {
+        const LibhyphenWord marked;
+        failed =
+            hnj_hyphen_hyphenate3(first, encoded.c_str(), static_cast<int>(encoded.size()), h.hyphens.data(),
+                                  nullptr, &rep, &pos, &cut, before, after, compound_left, compound_right);
+    }
+    if (as_one_byte) {
+        std::size_t index = 0;
+        for (HyphenDict* level = h.patterns; level != nullptr && index < h.utf8_levels.size();
+             level = level->nextlevel) {
+            level->utf8 = h.utf8_levels[index++];
+        }
+    }
+    // none is found without non-standard patterns; freed all the same
+    if (rep != nullptr) {
+        for (std::size_t i = 0; i < encoded.size(); ++i) {
+            std::free(rep[i]);
+        }
+    }
+    std::free(rep);
+    std::free(pos);
+    std::free(cut);
+    return failed == 0;
+}
+
 // The points libhyphen gives for the folded word (word as typed), with
 // these limits, and its non-standard points. kinds: what folded holds.
 bool pattern_points(WordHyphenator& h, const uint8_t* word, const uint8_t* folded, std::size_t length,
@@ -450,14 +539,17 @@ bool pattern_points(WordHyphenator& h, const uint8_t* word, const uint8_t* folde
     // file's patterns alone: the same digits, without a pass that finds
     // nothing (held to the two levels over the word lists by the tests)
     const bool whole = ascii ? (kinds & holds_separator) == 0 : !reaches_first_level(encoded);
-    const HyphenDict* const first = h.default_first_level && whole ? dict->nextlevel : dict;
-    // libhyphen's steps, without its copies of the replacements (it loses
-    // some of them in a word of parts)
-    if (!hyphenate_in_steps(*first, encoded.c_str(), static_cast<int>(encoded.size()), h.hyphens.data(),
-                            h.steps, before, after, compound_left, compound_right, &h.steps_index)) {
+    HyphenDict* const first = h.default_first_level && whole ? dict->nextlevel : dict;
+    if (h.in_steps) {
+        // libhyphen's steps, without its copies of the replacements
+        if (!hyphenate_in_steps(*first, encoded.c_str(), static_cast<int>(encoded.size()), h.hyphens.data(),
+                                h.steps, before, after, compound_left, compound_right, &h.steps_index)) {
+            return false;
+        }
+        take_replacements(h, word, length);
+    } else if (!libhyphen_points(h, first, ascii, before, after, compound_left, compound_right)) {
         return false;
     }
-    take_replacements(h, word, length);
     // with UTF-8 patterns the digit array counts characters, not bytes
     for (std::size_t i = 0; i < length; ++i) {
         points[i] = i + 1 < length && (h.hyphens[i] & 1) != 0;

@@ -1,8 +1,9 @@
 // The points of a word as the module stand-in finds them: the user's
-// exceptions first, then the patterns by libhyphen's steps (hyphen_steps.h:
-// a word with apostrophes or hyphens part by part), case folded for the
-// look-up. Host code, on the bytes of the code page the word was typed in;
-// a word takes no allocations once the scratch space has grown.
+// exceptions first, then the patterns through libhyphen (which takes a
+// word with apostrophes or hyphens part by part), or by libhyphen's steps
+// (hyphen_steps.h) for patterns libhyphen cannot hyphenate with soundly
+// (see libhyphen_unsound), case folded for the look-up. Host code, on the bytes of the code page the word was
+// typed in; a word takes no allocations once the scratch space has grown.
 #pragma once
 
 #include <hyphen.h>
@@ -62,6 +63,11 @@ struct WordHyphenator {
     // the file declares no levels of its own: libhyphen's first level is its
     // default one, which only breaks at hyphens and apostrophes
     bool default_first_level = false;
+    // libhyphen cannot hyphenate soundly with these patterns
+    // (libhyphen_unsound): every word goes through hyphenate_in_steps;
+    // decided once, as the patterns are set up
+    bool in_steps = false;
+    std::vector<int> utf8_levels;  // each level's own UTF-8 flag, as loaded
     // the non-standard points of the word word_points found last, in the
     // word's case (a replaced run of capitals gets capitals)
     std::vector<host::Replacement> replacements;
@@ -77,6 +83,17 @@ struct WordHyphenator {
 // none: one above 7Fh where one is free, else an ASCII one that is no
 // digit, dot, apostrophe or hyphen; -1 when every byte is taken.
 int16_t unmatched_byte(const HyphenDict* patterns);
+
+// Whether hnj_hyphen_hyphenate3 goes wrong with patterns (any level):
+// - a level holds a non-standard pattern (a replacement): libhyphen loses
+//   the copies of the replacements it drops (one a part finds beside its
+//   last letter, one a later level or match puts where another stands);
+// - a pattern starts with a word edge and has a digit before it (1.ab):
+//   its digits are one more than its letters, and where it matches at the
+//   word's start libhyphen writes the first of them one place before its
+//   digit array (and the replacement pointer before its pointer array).
+// Only then does a word go through libhyphen's steps taken here.
+bool libhyphen_unsound(const HyphenDict* patterns);
 
 // Sets up hyphenator for patterns (may be null), page and the limits the
 // pattern file declares. own_levels: the file may declare levels of its

@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "components/module/pattern_cache.h"
+
 namespace {
 
 using components::WordHyphenator;
@@ -204,6 +206,52 @@ INSTANTIATE_TEST_SUITE_P(WordPoints, EachWordList, ::testing::ValuesIn(levels_ca
                          [](const ::testing::TestParamInfo<LevelsCase>& info) {
                              return case_name(info.index, info.param.dictionary);
                          });
+
+// libhyphen hyphenates unless it goes wrong with the patterns: a
+// replacement in any level, or a digit before a leading word edge (which it
+// writes before its digit array); only then are its steps taken here. The
+// compiled form of the cache decides as libhyphen's own load does.
+TEST(WordPoints, LibhyphenHyphenatesWhereverItIsSound) {
+    struct Choice {
+        const char* name;  // a file of /usr/share/hyphen or of the tests, or the text itself
+        bool in_steps;
+    };
+    const std::string data = std::string(SILBORA_TESTS_SOURCE) + "/module/data/";
+    const Choice choices[] = {
+        {"/usr/share/hyphen/hyph_en_US.dic", false},
+        {"small.dic", false},
+        {"UTF-8\n.1ab\n1ab\na1.\nb1c\nNEXTLEVEL\n.a1b\n", false},
+        {"nonstandard.dic", true},
+        {"/usr/share/hyphen/hyph_hu_HU.dic", true},
+        {"/usr/share/hyphen/hyph_ca_ES.dic", true},
+        {"UTF-8\ns1s1z/sz=sz,1,3\n", true},
+        {"UTF-8\nb1c\nNEXTLEVEL\ns1s1z/sz=sz,1,3\n", true},  // in the second level only
+        {"UTF-8\n1.ab\n", true},
+        {"UTF-8\n2.ab\n", true},  // an even digit is written there too
+        {"UTF-8\nb1c\nNEXTLEVEL\nc1d\n3.xy\n", true},
+    };
+    for (const Choice& c : choices) {
+        const std::string name = c.name;
+        std::string text = name.find('\n') != std::string::npos ? name
+                           : name.front() == '/'                ? text_of(name)
+                                                                : text_of(data + name);
+        ASSERT_FALSE(text.empty()) << name;
+        FILE* in = fmemopen(text.data(), text.size(), "r");
+        ASSERT_NE(in, nullptr);
+        Dictionary dict(hnj_hyphen_load_file(in));
+        std::fclose(in);
+        ASSERT_NE(dict, nullptr) << name;
+        WordHyphenator h;
+        components::prepare_hyphenator(h, dict.get(), host::code_page_850(),
+                                       components::declared_limits(text), components::declares_levels(text));
+        EXPECT_EQ(h.in_steps, c.in_steps) << name;
+        const std::string compiled = components::compile_patterns(*dict, text);
+        HyphenDict* from_cache = components::load_compiled_patterns(compiled, text);
+        ASSERT_NE(from_cache, nullptr) << name;
+        EXPECT_EQ(components::libhyphen_unsound(from_cache), c.in_steps) << name << " (compiled)";
+        components::free_compiled_patterns(from_cache);
+    }
+}
 
 TEST(WordPoints, TakeTheUsersExceptionsFirstWhateverTheCase) {
     Dictionary dict(hnj_hyphen_load("/usr/share/hyphen/hyph_en_US.dic"));
