@@ -21,12 +21,12 @@
 // marks in at most 50 bytes, a non-standard point that is none of the
 // result's points or reaches past the word.
 // libhyphen keeps the last of two patterns with the same letters and drops
-// the earlier one's digits without freeing them, and the same for two
-// NOHYPHEN lines of one level: the file written leaves out a pattern line
-// whose letters a later line repeats, and a NOHYPHEN line a later one of
-// its level replaces (what libhyphen would keep), so that the leak check
-// stays on for every input and no input costs a full leak scan for that
-// known loss.
+// the earlier one's digits without freeing them: the file written leaves
+// out a pattern line whose letters a later line repeats (what libhyphen
+// would keep), so that the leak check stays on for every input and no
+// input costs a full leak scan for that known loss. (It loses the first of
+// two NOHYPHEN lines of one level too, but those the pattern file check
+// refuses: they reach it as they are, and a leak from them is a finding.)
 #include <malloc.h>
 #include <sanitizer/asan_interface.h>
 #include <sys/stat.h>
@@ -157,8 +157,6 @@ constexpr const char* words[] = {"hyphenation", "Representation"};
 constexpr const char* keywords[] = {"LEFTHYPHENMIN",          "RIGHTHYPHENMIN", "COMPOUNDLEFTHYPHENMIN",
                                     "COMPOUNDRIGHTHYPHENMIN", "NOHYPHEN",       "NEXTLEVEL"};
 constexpr const char* next_level = "NEXTLEVEL";
-constexpr const char* no_hyphen_keyword = "NOHYPHEN";
-constexpr char no_hyphen_key = '\x01';
 constexpr std::size_t encoding_read = 19;  // libhyphen's read of the encoding's name
 constexpr std::size_t line_read = 99;      // and of each line after it
 constexpr char comment_mark = '%';
@@ -211,9 +209,8 @@ Bench& bench() {
 // the encoding's name in one read of 19 bytes, then the rest in reads of at
 // most 99 bytes, each up to and with a line feed: a longer line is several
 // lines to it. It keeps the last of two patterns with the same letters
-// (digits and what follows a '/' left out), and the last NOHYPHEN line of a
-// level, and loses the earlier one's strings. So a line whose pattern or
-// NOHYPHEN a later line repeats is left out; a line read in several pieces
+// (digits and what follows a '/' left out), and loses the earlier one's
+// digits. So a line whose pattern a later line repeats is left out; a line read in several pieces
 // (the encoding's with more than 19 bytes, a pattern of 98 bytes with a
 // carriage return) is kept, and what repeats its pieces is left out (the
 // later one of two such lines, but a NEXTLEVEL that starts it, so that the
@@ -282,20 +279,16 @@ std::string without_repeated_patterns(const uint8_t* file, std::size_t size) {
         if (read.starts_with(next_level)) {
             ++level;  // a new level: its patterns are keyed apart
         }
-        const bool no_hyphen = read.starts_with(no_hyphen_keyword);
         const bool pattern = !read.starts_with(comment_mark) && !keyword && !read.starts_with(next_level);
-        if (i == 0 || (!pattern && !no_hyphen)) {
+        if (i == 0 || !pattern) {
             continue;  // the encoding's name, a comment, a keyword
         }
         p.key = key_at.size();
         const std::size_t from = keys.size();
         keys += std::to_string(level);
         keys.push_back(':');
-        if (no_hyphen) {
-            keys.push_back(no_hyphen_key);  // a byte no pattern holds
-        }
-        for (std::size_t c = 0;
-             pattern && c < read.size() && static_cast<uint8_t>(read[c]) > ' ' && read[c] != '/'; ++c) {
+        for (std::size_t c = 0; c < read.size() && static_cast<uint8_t>(read[c]) > ' ' && read[c] != '/';
+             ++c) {
             if (read[c] < '0' || read[c] > '9') {
                 keys.push_back(read[c]);
             }

@@ -95,7 +95,7 @@ for lang in it_IT es_ES; do
   fi
 done
 # (libhyphen loses the first of two NOHYPHEN lines of one level: the
-# target leaves it out, as it does a repeated pattern)
+# pattern file check refuses them)
 { byte 3; printf 'FUZZ.DIC'; byte 0; printf 'UTF-8\nNOHYPHEN a\nNOHYPHEN b\n1a1\nNEXTLEVEL\nNOHYPHEN c\nh1y\n'; } |
   seed module_image no-hyphen-twice
 # (libhyphen reads 19 bytes of the first line as the encoding's name and
@@ -111,6 +111,10 @@ done
 # (a NEXTLEVEL line read in pieces that the target leaves out: the level
 # stays, else a pattern repeated across it reached libhyphen twice in one level)
 seed module_image dropped-level <fuzz/seeds/module_image_dropped_level.bin
+# (NOHYPHEN lines in pieces of a NEXTLEVEL line cut by NUL bytes: where
+# the target left the level out, two NOHYPHEN lines of one level reached
+# libhyphen, which lost the first; two in one level are refused)
+seed module_image no-hyphen-twice-merged <fuzz/seeds/module_image_no_hyphen_twice_merged.bin
 # (an empty NOHYPHEN string is refused: libhyphen would find it everywhere)
 { byte 3; printf 'FUZZ.DIC'; byte 0; printf 'UTF-8\nNOHYPHEN a,\nh1y\n'; } | seed module_image no-hyphen-empty
 if [ -f /usr/share/hyphen/hyph_en_US.dic ]; then

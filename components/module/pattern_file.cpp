@@ -335,6 +335,12 @@ bool check_pattern_shape(const std::string& bytes, std::string& why) {
         why = "it holds no patterns";
         return false;
     }
+    if (const std::size_t repeated = repeated_no_hyphen_line(bytes); repeated != 0) {
+        why =
+            "line " + std::to_string(repeated) +
+            " is a second NOHYPHEN line in its level (libhyphen would lose the first; list them on one line)";
+        return false;
+    }
     return true;
 }
 

@@ -114,4 +114,33 @@ bool replacement_within_letters(const NonStandardPattern& pattern, bool utf8) {
     return !(edge_last && letters.size() > 1 && odd(pattern.digits[letters.size()]));
 }
 
+std::size_t repeated_no_hyphen_line(std::string_view bytes) {
+    constexpr std::string_view no_hyphen = "NOHYPHEN";
+    constexpr std::string_view next_level = "NEXTLEVEL";
+    constexpr std::size_t piece_limit = 99;  // libhyphen's line buffer, less its terminator
+    constexpr int levels = 2;                // what follows a second NEXTLEVEL is not read
+    bool seen[levels] = {false, false};
+    int level = 0;
+    std::size_t line_number = 2;
+    for (std::size_t at = bytes.find('\n'); at != std::string_view::npos && at + 1 < bytes.size();
+         ++line_number) {
+        const std::size_t start = at + 1;
+        at = bytes.find('\n', start);
+        const std::size_t end = at == std::string_view::npos ? bytes.size() : at + 1;
+        for (std::size_t piece = start; piece < end; piece += piece_limit) {
+            const std::string_view read = bytes.substr(piece, std::min(piece_limit, end - piece));
+            if (read.starts_with(next_level) && ++level == levels) {
+                return 0;
+            }
+            if (read.starts_with(no_hyphen)) {
+                if (seen[level]) {
+                    return line_number;
+                }
+                seen[level] = true;
+            }
+        }
+    }
+    return 0;
+}
+
 }  // namespace components

@@ -83,4 +83,16 @@ bool replacement_within_letters(const NonStandardPattern& pattern, bool utf8);
 // replacement after such a pattern and a blank whatever it holds.
 bool punctuation_alone(std::string_view letters);
 
+// The line (counted from 1) that gives a level of the file its second
+// NOHYPHEN line as libhyphen reads them, or 0 when no level has two.
+// libhyphen keeps a level's NOHYPHEN strings in one block and on each
+// NOHYPHEN line takes a copy of the line's strings in place of the block
+// it held, never freed, while the count of strings goes on from the
+// earlier lines: the earlier strings are lost, and with a comma among them
+// a word is then matched against strings past the block's end. It reads
+// the lines after the first in pieces of at most 99 bytes (a longer line,
+// a comment, is several lines to it), takes a piece that starts with
+// NOHYPHEN or NEXTLEVEL as that keyword, and stops at a second NEXTLEVEL.
+std::size_t repeated_no_hyphen_line(std::string_view bytes);
+
 }  // namespace components

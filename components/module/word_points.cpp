@@ -185,25 +185,38 @@ int16_t unmatched_byte(const HyphenDict* patterns) {
 bool libhyphen_unsound(const HyphenDict* patterns) {
     // a pattern's state lies as many steps from the first state as the
     // pattern has letters; its digits (leading zeros left out) are one more
-    // only when a digit stands before its first letter
+    // only when a digit stands before its first letter, which matters only
+    // where that letter is a word edge: so every state is looked at for a
+    // replacement, and only the states behind the first state's edge for
+    // their digits
     struct Step {
         int state;
         std::size_t letters;
-        bool from_edge;  // the first letter is a word edge
     };
     for (const HyphenDict* level = patterns; level != nullptr; level = level->nextlevel) {
         if (level->num_states <= 0) {
             continue;
         }
+        for (int i = 0; i < level->num_states; ++i) {
+            if (level->states[i].repl != nullptr) {
+                return true;
+            }
+        }
         std::vector<bool> seen(static_cast<std::size_t>(level->num_states), false);
-        std::vector<Step> steps{{0, 0, false}};
-        seen[0] = true;
+        std::vector<Step> steps;
+        const HyphenState& first = level->states[0];
+        for (int t = 0; t < first.num_trans; ++t) {
+            const int next = first.trans[t].new_state;
+            if (first.trans[t].ch == word_edge && next > 0 && next < level->num_states) {
+                seen[static_cast<std::size_t>(next)] = true;
+                steps.push_back({next, 1});
+            }
+        }
         while (!steps.empty()) {
             const Step step = steps.back();
             steps.pop_back();
             const HyphenState& state = level->states[step.state];
-            if (state.repl != nullptr ||
-                (step.from_edge && state.match != nullptr && std::strlen(state.match) > step.letters)) {
+            if (state.match != nullptr && std::strlen(state.match) > step.letters) {
                 return true;
             }
             for (int t = 0; t < state.num_trans; ++t) {
@@ -212,8 +225,7 @@ bool libhyphen_unsound(const HyphenDict* patterns) {
                     continue;
                 }
                 seen[static_cast<std::size_t>(next)] = true;
-                steps.push_back({next, step.letters + 1,
-                                 step.letters == 0 ? state.trans[t].ch == word_edge : step.from_edge});
+                steps.push_back({next, step.letters + 1});
             }
         }
     }

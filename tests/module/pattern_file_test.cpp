@@ -223,6 +223,16 @@ TEST(PatternFile, ShapeOfEverySystemDictionaryAndOfBadOnes) {
           "UTF-8\n1a\nNOHYPHEN ab", "UTF-8\nNOHYPHEN -,'\n1a\n"}) {
         EXPECT_TRUE(components::check_pattern_shape(good, why)) << good << ": " << why;
     }
+    // one NOHYPHEN line in each level, where libhyphen reads them: a
+    // NOHYPHEN within a comment's first 99 bytes, or past a second
+    // NEXTLEVEL, is not read
+    const std::string one_a_level[] = {
+        "UTF-8\nNOHYPHEN a\nNEXTLEVEL\nNOHYPHEN b\n1a\n",
+        "UTF-8\nNOHYPHEN a\n%" + std::string(97, 'c') + "NOHYPHEN b\n1a\n",
+        "UTF-8\nNOHYPHEN a\n1a\nNEXTLEVEL\nNEXTLEVEL\nNOHYPHEN b\nNOHYPHEN c\n"};
+    for (const std::string& good : one_a_level) {
+        EXPECT_TRUE(components::check_pattern_shape(good, why)) << good << ": " << why;
+    }
 
     const std::pair<std::string, const char*> bad[] = {
         {"", "no patterns"},
@@ -270,6 +280,12 @@ TEST(PatternFile, ShapeOfEverySystemDictionaryAndOfBadOnes) {
         {"UTF-8\n1a\nNEXTLEVEL\nNOHYPHENx,\n", "line 4 lists an empty NOHYPHEN"},
         {"UTF-8\n1a\nNOHYPHEN a", "empty NOHYPHEN"},  // a last line loses its last byte
         {"UTF-8\n1a\nNOHYPHEN", "empty NOHYPHEN"},
+        // a second NOHYPHEN line in one level: libhyphen loses the first's
+        // strings (and counts its commas against the second's); a comment
+        // past 99 bytes is read on as lines of its own
+        {"UTF-8\nNOHYPHEN a,b\n1a\nNOHYPHEN c\n", "line 4 is a second NOHYPHEN line"},
+        {"UTF-8\nNOHYPHEN a\nNEXTLEVEL\nNOHYPHEN b\n1a\nNOHYPHEN c\n", "line 6 is a second NOHYPHEN"},
+        {"UTF-8\nNOHYPHEN a\n%" + std::string(98, 'c') + "NOHYPHEN b\n1a\n", "line 3 is a second NOHYPHEN"},
     };
     for (const auto& [bytes, says] : bad) {
         SCOPED_TRACE(bytes);
