@@ -221,21 +221,6 @@ Worker* least_busy(std::vector<Worker>& workers) {
     return started != nullptr ? started : any;
 }
 
-// Waits for one of fds or a stopping signal.
-void wait_for(std::vector<pollfd>& fds) {
-    sigset_t stopping;
-    sigemptyset(&stopping);
-    for (const int number : stopping_signals) {
-        sigaddset(&stopping, number);
-    }
-    sigset_t before;
-    sigprocmask(SIG_BLOCK, &stopping, &before);
-    if (!stop_requested()) {
-        ::ppoll(fds.data(), fds.size(), nullptr, &before);
-    }
-    sigprocmask(SIG_SETMASK, &before, nullptr);
-}
-
 }  // namespace
 
 void append_job_block(std::string& out, JobBlock kind, std::string_view bytes) {
@@ -433,7 +418,7 @@ JobRole run_jobs(int jobs, JobWords& words, bool& failed) {
                 fds.push_back(pollfd{w.words, POLLOUT, 0});
             }
         }
-        wait_for(fds);
+        wait_any(fds.data(), fds.size());
         for (const pollfd& p : fds) {
             if (p.revents == 0) {
                 continue;

@@ -59,6 +59,17 @@ ReadEnd read_into(int fd, Bytes& bytes, std::size_t limit, int& error) {
     }
 }
 
+// Blocks the stopping signals; before gets the mask to wait under, which
+// lets them through (and to put back after).
+void block_stopping(sigset_t& before) {
+    sigset_t stopping;
+    sigemptyset(&stopping);
+    for (const int number : stopping_signals) {
+        sigaddset(&stopping, number);
+    }
+    sigprocmask(SIG_BLOCK, &stopping, &before);
+}
+
 }  // namespace
 
 bool stop_requested() { return HeadlessRun::stop_signal() != 0 || stop_signal() != 0; }
@@ -72,13 +83,8 @@ bool may_wait(int fd) {
 }
 
 Ready wait_ready(int fd, short events, int& error) {
-    sigset_t stopping;
-    sigemptyset(&stopping);
-    for (const int number : stopping_signals) {
-        sigaddset(&stopping, number);
-    }
     sigset_t before;
-    sigprocmask(SIG_BLOCK, &stopping, &before);
+    block_stopping(before);
     pollfd watched{fd, events, 0};
     Ready result = Ready::ready;
     for (;;) {
@@ -103,6 +109,15 @@ Ready wait_ready(int fd, short events, int& error) {
         error = EINTR;
     }
     return result;
+}
+
+void wait_any(pollfd* fds, std::size_t count) {
+    sigset_t before;
+    block_stopping(before);
+    if (!stop_requested()) {
+        ::ppoll(fds, count, nullptr, &before);
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 bool write_until_stopped(int fd, const char* data, std::size_t size, int& error) {

@@ -7,6 +7,8 @@
 // be read or written at once still is, the rest is given up.
 #pragma once
 
+#include <poll.h>
+
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +31,11 @@ enum class Ready { ready, stopped, failed };
 // Waits until fd is ready for events (POLLIN, POLLOUT). stopped: a stopping
 // signal came first (or had come, and fd is not ready now); failed sets error.
 Ready wait_ready(int fd, short events, int& error);
+
+// Waits until one of count descriptors is ready for its events (or has an
+// error or hang-up to tell) or a stopping signal has come; at once when one
+// had come.
+void wait_any(pollfd* fds, std::size_t count);
 
 // Writes all of size bytes to fd. False with error set when not all got
 // out: the write's errno, ENOSPC for a write that took nothing, EINTR when
